@@ -1,0 +1,2 @@
+/* The public headers are C99. */
+#include "mervo/runtime.h"
