@@ -9,6 +9,7 @@ vorn_result vorn_paths_shutdown();
 // The identifier texts.
 vorn_result vorn_utils_initialize();
 vorn_result vorn_utils_shutdown();
+bool vorn_utils_running();
 
 // The containers, which can be created only while it is running.
 vorn_result vorn_datatypes_initialize();

@@ -1,0 +1,41 @@
+// Runs of bytes, and words in the byte order that a format prescribes.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <concepts>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+namespace vorn {
+
+using Bytes = std::span<const uint8_t>;
+
+inline Bytes bytes_of(const void* data, uint64_t size) { return {static_cast<const uint8_t*>(data), size}; }
+
+// From the processor's byte order to `order`, or back.
+template <std::unsigned_integral Word>
+constexpr Word reorder(Word word, std::endian order) {
+    if (order == std::endian::native) return word;
+    auto bytes = std::bit_cast<std::array<uint8_t, sizeof word>>(word);
+    std::ranges::reverse(bytes);
+    return std::bit_cast<Word>(bytes);
+}
+
+// The place need not be aligned. The caller always names the width: load<uint32_t>(place, std::endian::little).
+template <std::unsigned_integral Word>
+Word load(const void* place, std::endian order) {
+    Word word;
+    std::memcpy(&word, place, sizeof word);
+    return reorder(word, order);
+}
+
+template <std::unsigned_integral Word>
+void store(void* place, std::type_identity_t<Word> word, std::endian order) {
+    word = reorder(word, order);
+    std::memcpy(place, &word, sizeof word);
+}
+
+}  // namespace vorn
