@@ -1,0 +1,72 @@
+#include "runtime/codec/protobuf/wire_reader.h"
+
+#include <algorithm>
+
+#include "runtime/codec/protobuf/layout.h"
+
+VORN_SOURCE(protobuf, "vorn_pb");
+
+namespace vorn::pb {
+namespace {
+
+constexpr size_t longest_key = 5;
+constexpr size_t longest_length = 5;
+constexpr size_t longest_varint = 10;
+
+std::span<const uint8_t> take(std::span<const uint8_t>& data, size_t count) {
+    const auto taken = data.first(count);
+    data = data.subspan(count);
+    return taken;
+}
+
+// False when it does not end within `longest` bytes and the data.
+bool take_varint(std::span<const uint8_t>& data, size_t longest, uint64_t& value) {
+    value = 0;
+    for (size_t i = 0; i < std::min(longest, data.size()); ++i) {
+        value |= (uint64_t{data[i]} & varint_payload) << (i * varint_bits);
+        if (data[i] & varint_goes_on) continue;
+        take(data, i + 1);
+        return true;
+    }
+    return false;
+}
+
+vorn_result take_value(std::span<const uint8_t>& data, WireField& field) {
+    uint64_t value = 0;
+    switch (field.wire_type) {
+        case WireType::varint:
+            if (!take_varint(data, longest_varint, value)) return VORN_FAIL(unterminated_varint);
+            field.number = static_cast<uint32_t>(value);
+            return ok;
+
+        case WireType::delimited:
+            if (!take_varint(data, longest_length, value)) return VORN_FAIL(parsing_error);
+            if (value > data.size()) return VORN_FAIL(data_too_short);
+            field.payload = take(data, value);
+            return ok;
+
+        case WireType::fixed32:
+            if (data.size() < sizeof(uint32_t)) return VORN_FAIL(data_too_short);
+            for (size_t i = 0; i < sizeof(uint32_t); ++i) field.number |= uint32_t{data[i]} << (i * byte_bits);
+            take(data, sizeof(uint32_t));
+            return ok;
+    }
+    return VORN_FAIL(invalid_wire_type);
+}
+
+}  // namespace
+
+vorn_result take_field(std::span<const uint8_t>& data, WireField& field) {
+    uint64_t key = 0;
+    if (!take_varint(data, longest_key, key)) return VORN_FAIL(db_invalid_header);
+    // Five bytes hold 35 bits, so every key that can be read is written back as the same number.
+    field = {.id = static_cast<uint32_t>(key >> wire_type_bits),
+             .wire_type = static_cast<WireType>(key % (1 << wire_type_bits))};
+
+    const auto behind_key = data;
+    VORN_TRY(take_value(data, field));
+    field.bytes = behind_key.first(behind_key.size() - data.size());
+    return ok;
+}
+
+}  // namespace vorn::pb
