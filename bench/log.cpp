@@ -1,9 +1,8 @@
 #include "runtime/log/log.h"
 
-#include <filesystem>
-
 #include "comparison.h"
 #include "runtime/core/guards.h"
+#include "support/folder.h"
 
 namespace {
 
@@ -12,7 +11,8 @@ bench::Body lines_of_level(uint32_t level) {
     return [level](benchmark::State& state) {
         constexpr vorn::Source source{vorn::Package::http, "bench.cpp"};
         constexpr vorn_log_options columns = 0x3F000000;
-        const std::string path = std::filesystem::temp_directory_path() / "mervo-bench.log";
+        const support::TemporaryFolder folder;
+        const std::string path = folder.path("log");
 
         const bench::Running running{vorn::steps::logging};
         vorn::Ref<vorn_log_channel> channel;
@@ -22,9 +22,6 @@ bench::Body lines_of_level(uint32_t level) {
         vorn_log_enable_package(channel.get(), vorn_package_group::all, vorn::log_level::info | columns);
 
         for (auto _ : state) source.log(__LINE__, level, "Request %u to %s", 42U, "127.0.0.1");
-
-        channel.reset();
-        std::filesystem::remove(path);
     };
 }
 

@@ -3,20 +3,18 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-# Installs the packages of scripts/packages.txt that are missing. Without apt it can only name them.
+# Installs the packages of scripts/packages.txt that are missing. On another system than Debian 12 it only names them.
 install_packages() {
-    local wanted missing=() package as_root=()
-    mapfile -t wanted < <(grep -vE '^(#|$)' scripts/packages.txt)
-
-    if ! command -v apt-get >/dev/null; then
-        echo "This is not a Debian system. Install what corresponds to: ${wanted[*]}" >&2
-        return
-    fi
-    for package in "${wanted[@]}"; do
+    local missing=() package as_root=()
+    for package in $(grep -v '^#' scripts/packages.txt); do
         [[ $(dpkg-query -W -f '${db:Status-Status}\n' "$package" 2>/dev/null) == installed* ]] || missing+=("$package")
     done
     ((${#missing[@]})) || return 0
 
+    if [[ $(source /etc/os-release 2>/dev/null && echo "${ID:-} ${VERSION_ID:-}") != "debian 12" ]]; then
+        echo "This is not Debian 12. Unless you have it, install what corresponds to: ${missing[*]}" >&2
+        return 0
+    fi
     echo "Installing: ${missing[*]}"
     ((EUID == 0)) || as_root=(sudo)
     "${as_root[@]}" apt-get update -qq

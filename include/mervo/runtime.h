@@ -76,7 +76,8 @@ MERVO_API int32_t vorn_memory_compare(const void* a, const void* b, uint64_t n);
  * The four sets work alike. While a callback is set, `begin` opens a scope that watches the calling thread; without a
  * callback, or without memory, it gives NULL. `end`, called on the same thread, reports the scope with the tag given
  * to `begin` and frees it; it accepts NULL. Texts that a callback receives are valid only during the call. The last
- * stop of each package reports the whole process with a NULL tag.
+ * stop of each package reports the whole process with a NULL tag. End every scope before that stop: none is valid
+ * after it.
  */
 
 typedef struct vorn_memory_scope vorn_memory_scope;

@@ -63,10 +63,11 @@ public:
     Wait wait(uint32_t timeout_ms);
 
 private:
-    Opaque<120> native_;
+    Opaque<128> native_;
     bool open_ = false;
 };
 
+// In ascending order.
 enum class Priority { idle, lowest, below_normal, normal, above_normal, highest, time_critical };
 
 class Thread {
@@ -83,7 +84,7 @@ public:
     uint32_t id();
 
 private:
-    Opaque<296> native_;
+    Opaque<304> native_;
 };
 
 // Never 0.
@@ -128,7 +129,7 @@ void load_symbols();
 
 enum class File : intptr_t {};
 enum class StandardStream { input, output, error };
-enum class PathKind { absent, file, folder };
+enum class PathKind { absent, file, folder, device };
 
 struct FileMode {
     bool read, write, append;
@@ -144,14 +145,16 @@ vorn_result file_close(File file);
 // As the position of a write: behind what was written before, in an appending file or a standard stream.
 inline constexpr uint64_t at_end = UINT64_MAX;
 
-// Writes all the bytes, or fails.
+// Writes all the bytes, or fails. A pipe or a terminal takes them whatever the position.
 vorn_result file_write(File file, std::span<const std::byte> bytes, uint64_t position);
 vorn_result file_flush(File file);
 vorn_result file_size(File file, uint64_t* size);
 
-PathKind path_kind(const char* path);
-vorn_result file_delete(const char* path);
+// A path that the system says nothing about is absent.
+vorn_result path_kind(const char* path, PathKind* kind);
 
+// These two refuse a device or a pipe as an invalid file name.
+vorn_result file_delete(const char* path);
 // Never replaces what is at `to`.
 vorn_result file_move(const char* from, const char* to);
 

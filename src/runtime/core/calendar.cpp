@@ -33,8 +33,8 @@ Moment split(chrono::sys_seconds time) {
     };
 }
 
-constexpr uint64_t us_per_ms = 1000;
-constexpr uint64_t us_per_second = 1'000'000;
+using vorn::us_per_ms;
+using vorn::us_per_second;
 
 Moment split(uint64_t time_us, bool local) {
     const auto seconds = static_cast<int64_t>(time_us / us_per_second) + (local ? vorn::os::utc_offset_seconds() : 0);
@@ -48,10 +48,16 @@ struct PictureCode {
     uint32_t Moment::*field;
 };
 
+// clang-format off
 constexpr PictureCode picture_codes[] = {
-    {"yyyy", &Moment::year}, {"MM", &Moment::month},  {"dd", &Moment::day},
-    {"HH", &Moment::hour},   {"mm", &Moment::minute}, {"ss", &Moment::second},
+    {"yyyy", &Moment::year},
+    {"MM", &Moment::month},
+    {"dd", &Moment::day},
+    {"HH", &Moment::hour},
+    {"mm", &Moment::minute},
+    {"ss", &Moment::second},
 };
+// clang-format on
 
 constexpr uint64_t longest_picture = 63;  // characters
 

@@ -56,9 +56,9 @@ vorn_result stop_provider() {
 }
 
 constexpr vorn::Step steps[] = {
-    {start_provider, stop_provider},
+    {.start = start_provider, .stop = stop_provider},
     vorn::steps::stacktrace,
-    {statistics::start, statistics::stop},
+    {.start = statistics::start, .stop = statistics::stop},
 };
 constinit vorn::CountedStart package{steps};
 

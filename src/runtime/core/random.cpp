@@ -19,7 +19,7 @@ vorn_result try_file_system() {
 
 vorn_result leave_file_system() { return file_system_started ? vorn_fs_shutdown() : vorn::ok; }
 
-constexpr vorn::Step steps[] = {{try_file_system, leave_file_system}};
+constexpr vorn::Step steps[] = {{.start = try_file_system, .stop = leave_file_system}};
 constinit vorn::CountedStart package{steps, VORN_SOURCE_NAME("vorn_random_common")};
 
 constinit std::atomic<uint32_t> process_state = 1;

@@ -50,8 +50,16 @@ vorn_result free_slot() {
     return vorn::ok;
 }
 
-constexpr vorn::Step steps[] = {vorn::steps::memory, {allocate_slot, free_slot}};
+constexpr vorn::Step steps[] = {vorn::steps::memory, {.start = allocate_slot, .stop = free_slot}};
 constinit vorn::CountedStart package{steps};
+
+constexpr int32_t top_priority = 5;
+
+// Eleven priorities share the system's seven levels, alike on both sides of normal.
+os::Priority level_of(int32_t priority) {
+    const int32_t levels_from_normal = (priority + (priority < 0 ? -1 : 1)) / 2;
+    return static_cast<os::Priority>(static_cast<int32_t>(os::Priority::normal) + levels_from_normal);
+}
 
 void run_thread(void* argument) {
     auto* record = static_cast<vorn_thread_record*>(argument);
@@ -99,15 +107,9 @@ vorn_result vorn_thread_join(vorn_thread_record* thread, uint32_t timeout_ms) {
 }
 
 vorn_result vorn_thread_set_priority(vorn_thread_record* thread, int32_t priority) {
-    using enum os::Priority;
-    constexpr int32_t limit = 5;
-    constexpr os::Priority levels[2 * limit + 1] = {idle,         lowest,  lowest,       below_normal,
-                                                    below_normal, normal,  above_normal, above_normal,
-                                                    highest,      highest, time_critical};
-
     if (!package.running()) return VORN_FAIL(not_initialized);
-    if (!thread || priority < -limit || priority > limit) return VORN_FAIL(invalid_argument);
-    return vorn::thread_result(thread->thread.set_priority(levels[priority + limit]));
+    if (!thread || priority < -top_priority || priority > top_priority) return VORN_FAIL(invalid_argument);
+    return vorn::thread_result(thread->thread.set_priority(level_of(priority)));
 }
 
 vorn_result vorn_thread_get_id(vorn_thread_record* thread, uint32_t* id) {

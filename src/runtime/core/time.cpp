@@ -17,8 +17,8 @@ struct vorn_time_scope {
 
 namespace {
 
-constexpr uint64_t us_per_ms = 1000;
-constexpr uint64_t us_per_second = 1'000'000;
+using vorn::us_per_ms;
+using vorn::us_per_second;
 
 constinit std::atomic<int64_t> counter_frequency = 0;
 constinit std::atomic<vorn_time_scope_callback> scope_callback = nullptr;
@@ -39,7 +39,7 @@ vorn_result stop_clock() {
     return vorn::ok;
 }
 
-constexpr vorn::Step steps[] = {vorn::steps::memory, vorn::steps::string, {start_clock, stop_clock}};
+constexpr vorn::Step steps[] = {vorn::steps::memory, vorn::steps::string, {.start = start_clock, .stop = stop_clock}};
 constinit vorn::CountedStart package{steps};
 
 }  // namespace

@@ -12,6 +12,11 @@ namespace vorn::steps {
 inline constexpr Step time{vorn_time_initialize, vorn_time_shutdown};
 }
 
+namespace vorn {
+inline constexpr uint64_t us_per_ms = 1000;
+inline constexpr uint64_t us_per_second = 1'000'000;
+}  // namespace vorn
+
 // Since 1970, UTC. Milliseconds and seconds are rounded to the nearest.
 uint64_t vorn_time_now_us();
 uint64_t vorn_time_now_ms();

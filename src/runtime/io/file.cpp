@@ -47,7 +47,11 @@ vorn_result stop_tracker() {
 }
 
 constexpr vorn::Step steps[] = {
-    vorn::steps::memory, vorn::steps::threads, vorn::steps::string, vorn::steps::stream, {start_tracker, stop_tracker},
+    vorn::steps::memory,
+    vorn::steps::threads,
+    vorn::steps::string,
+    vorn::steps::stream,
+    {.start = start_tracker, .stop = stop_tracker},
 };
 constinit vorn::CountedStart package{steps};
 
@@ -143,7 +147,8 @@ vorn_result vorn_fs_exists(const char* path, bool* exists) {
     VORN_TRY(check_path(path));
     if (!exists) return VORN_FAIL(invalid_argument);
 
-    const os::PathKind kind = os::path_kind(path);
+    os::PathKind kind{};
+    VORN_TRY(os::path_kind(path, &kind));
     *exists = kind != os::PathKind::absent;
     return kind == os::PathKind::folder ? VORN_FAIL(invalid_file_name) : vorn::ok;
 }

@@ -51,7 +51,8 @@ const char* vorn_fs_file_name(const vorn_fs_file* file);
 
 // A folder exists, but is answered with "invalid file name".
 vorn_result vorn_fs_exists(const char* path, bool* exists);
-vorn_result vorn_fs_delete(const char* path);
 
+// A device, like a standard stream, is neither deleted nor moved.
+vorn_result vorn_fs_delete(const char* path);
 // Never replaces a file: that is the status "file exists".
 vorn_result vorn_fs_move(const char* old_path, const char* new_path);

@@ -74,7 +74,7 @@ vorn_result tear_down() {
     return VORN_REPORT(result_of(os::sockets_stop()));
 }
 
-constexpr vorn::Step steps[] = {vorn::steps::memory, vorn::steps::threads, {set_up, tear_down}};
+constexpr vorn::Step steps[] = {vorn::steps::memory, vorn::steps::threads, {.start = set_up, .stop = tear_down}};
 constinit vorn::CountedStart package{steps, VORN_SOURCE_NAME("vorn_socket_common")};
 
 vorn_result check(const vorn_socket_connection* connection) {

@@ -84,7 +84,7 @@ public:
     // NULL when the tracker is not started or memory runs out.
     vorn_usage_scope* begin(void* tag);
 
-    // Reports only on the scope's own thread. Ignores a scope that the stop has ended.
+    // Reports only on the scope's own thread. Ignores an address that is no open scope's.
     void end(vorn_usage_scope* scope);
 
     // Begins the scope that watches every thread, unless some scope is open.

@@ -86,7 +86,6 @@ const char* level_text(vorn_log_options options) {
 vorn_result LogFile::open(const char* path, Rolling rolling, const char* header) {
     path_ = path;
     rolling_ = rolling;
-    date_ = today();
 
     VORN_TRY(open_file(for_appending));
     vorn_fs_size(file_.get(), &size_);
@@ -105,7 +104,7 @@ void LogFile::close() {
 }
 
 vorn_result LogFile::write(const Line& line) {
-    VORN_TRY(roll_when_due());
+    if (roll_is_due()) VORN_TRY(roll(true));
 
     const auto has = [&](vorn_log_options column) { return (line.options & column) != 0; };
     const auto package = static_cast<uint16_t>(line.package);
@@ -127,6 +126,7 @@ void LogFile::flush() { vorn_fs_flush(file_.get()); }
 vorn_result LogFile::open_file(uint32_t flags) {
     VORN_TRY(vorn_fs_open(path_, flags, file_attribute::readable | file_attribute::writable, file_.out()));
     size_ = 0;
+    date_ = today();
     return ok;
 }
 
@@ -156,15 +156,8 @@ void LogFile::put(std::initializer_list<std::string_view> pieces) {
     put(std::string_view(gathered, length));
 }
 
-vorn_result LogFile::roll_when_due() {
-    if (rolling_.max_size != 0 && size_ >= rolling_.max_size) return roll(true);
-    if (!rolling_.daily) return ok;
-
-    const uint32_t now = today();
-    if (same_day(now, date_)) return ok;
-    VORN_TRY(roll(true));
-    date_ = now;
-    return ok;
+bool LogFile::roll_is_due() const {
+    return (rolling_.max_size != 0 && size_ >= rolling_.max_size) || (rolling_.daily && !same_day(today(), date_));
 }
 
 vorn_result LogFile::roll(bool with_banners) {
@@ -177,9 +170,8 @@ vorn_result LogFile::roll(bool with_banners) {
     close_file();
 
     const bool existed = exists(path_);
-    const bool to_be_kept = existed && rolling_.archive;
-    const Block<char> archived = to_be_kept ? move_to_archive() : Block<char>();
-    has_older_lines_ = to_be_kept && !archived;
+    const Block<char> archived = rolling_.archive ? move_to_archive() : Block<char>();
+    has_older_lines_ = rolling_.archive && !archived;
     VORN_TRY(open_file(has_older_lines_ ? for_appending : emptied));
 
     if (!with_banners || !existed) return ok;
@@ -196,9 +188,9 @@ Block<char> LogFile::move_to_archive() {
     for (uint32_t number = 0; number <= last_archive_number; ++number) {
         Block<char> name(vorn_string_printf_alloc(number == 0 ? "%s.%s" : "%s.%s-%02d", path_, date, number));
         if (!name) break;
-        if (exists(name.get())) continue;
-        if (vorn_fs_move(path_, name.get()) == ok) return name;
-        break;
+        const vorn_result moved = vorn_fs_move(path_, name.get());
+        if (moved == ok) return name;
+        if (message_of(moved) != Message::file_exists) break;
     }
     return {};
 }

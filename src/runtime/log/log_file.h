@@ -45,7 +45,7 @@ private:
     void put(std::string_view bytes);
     void put(std::initializer_list<std::string_view> pieces);
 
-    vorn_result roll_when_due();
+    bool roll_is_due() const;
     vorn_result roll(bool with_banners);
     Block<char> move_to_archive();
 
@@ -53,7 +53,7 @@ private:
     Rolling rolling_{};
     Ref<vorn_fs_file> file_;
     uint64_t size_ = 0;             // what counts towards the next roll
-    bool has_older_lines_ = false;  // which an archiving roll could not move away, and `size_` leaves out
+    bool has_older_lines_ = false;  // or may have: an archiving roll did not move them, and `size_` leaves them out
     uint32_t date_ = 0;             // packed: the day that the file belongs to
 };
 

@@ -18,7 +18,8 @@ namespace {
 void fill_slot(vorn_log_callback callback) { std::atomic_ref(vorn_log_callback_slot).store(callback); }
 
 vorn_result set_up() {
-    constexpr Step own_steps[] = {{start_channel_list, stop_channel_list}, {start_queue, stop_queue}};
+    constexpr Step own_steps[] = {{.start = start_channel_list, .stop = stop_channel_list},
+                                  {.start = start_queue, .stop = stop_queue}};
     VORN_TRY(start_steps(own_steps));
 
     for (uint32_t& levels : vorn_log_enable_table) std::atomic_ref(levels).store(0);
@@ -36,7 +37,7 @@ vorn_result tear_down() {
 }
 
 constexpr Step package_steps[] = {
-    steps::memory, steps::threads, steps::string, steps::time, steps::file_system, {set_up, tear_down},
+    steps::memory, steps::threads, steps::string, steps::time, steps::file_system, {.start = set_up, .stop = tear_down},
 };
 constinit CountedStart package{package_steps};
 

@@ -36,7 +36,7 @@ struct Work {
 
 constinit vorn_critsec* queue_lock = nullptr;
 constinit Work queue;
-constinit vorn_thread_record* thread = nullptr;
+constinit std::atomic<vorn_thread_record*> thread = nullptr;
 constinit vorn_event* work_arrived = nullptr;
 
 // Lines from their queuing until their file has been flushed.
@@ -72,6 +72,9 @@ private:
 };
 
 void run_writer(void*) {
+    // The callback might need a lock of a thread that is waiting for this one.
+    const PostponeMemoryWarning postponed;
+
     for (Batch batch;;) {
         Work work = take_work();
         const bool ran_dry = work.empty();
@@ -80,14 +83,9 @@ void run_writer(void*) {
         while (Waiter* waiter = work.waiters.pop_front()) waiter->served.signal();
 
         if (!ran_dry) continue;
-        if (work.stopping && outstanding == 0) return;
+        if (work.stopping) return;
         vorn_event_wait(work_arrived, forever);
     }
-}
-
-bool on_writer_thread() {
-    uint32_t id = 0;
-    return vorn_thread_get_id(thread, &id) == ok && id == os::thread_id();
 }
 
 }  // namespace
@@ -102,14 +100,14 @@ vorn_result start_writer() {
 
     if (!work_arrived) VORN_TRY(vorn_event_create(&work_arrived, false, false));
     queue.stopping = false;
-    VORN_TRY(vorn_thread_create(run_writer, 0, nullptr, &thread));
-    vorn_thread_set_priority(thread, background_priority);
+    vorn_thread_record* started = nullptr;
+    VORN_TRY(vorn_thread_create(run_writer, 0, nullptr, &started));
+    vorn_thread_set_priority(started, background_priority);
+    thread = started;
     return ok;
 }
 
 void stop_writer() {
-    // From here on nobody would write what a warning callback logs.
-    const PostponeMemoryWarning postponed;
     if (thread) {
         wait_for_queued_lines();
         {
@@ -117,14 +115,13 @@ void stop_writer() {
             queue.stopping = true;
         }
         vorn_event_signal(work_arrived);
-        vorn_thread_join(thread, forever);
-        thread = nullptr;
+        vorn_thread_join(thread.exchange(nullptr), forever);
     }
     vorn_event_delete(std::exchange(work_arrived, nullptr));
 }
 
 vorn_result enqueue(vorn_log_channel& channel, const Line& line) {
-    // A channel that was left open over a restart has lost its writer.
+    // The last stop takes the writer away, also from a channel that is left open.
     if (!thread) return write_now(channel, line);
 
     auto queued = create_with_tail<vorn_log_queued_line>(line.message.size() + 1 + vorn_string_size(line.source));
@@ -144,8 +141,7 @@ vorn_result enqueue(vorn_log_channel& channel, const Line& line) {
 }
 
 void wait_for_queued_lines() {
-    // The writer gets here when a memory warning that it sets off is logged.
-    if (outstanding == 0 || on_writer_thread()) return;
+    if (outstanding == 0) return;
 
     Waiter waiter;
     if (waiter.served.open(false, true) != 0) return;

@@ -46,6 +46,21 @@ int open_flags(const FileMode& mode) {
     return O_CLOEXEC | access | (mode.append ? O_APPEND : 0) | (mode.create ? O_CREAT : 0);
 }
 
+PathKind kind_of(const char* path) {
+    struct stat about {};
+    if (stat(path, &about) < 0) return PathKind::absent;
+    if (S_ISDIR(about.st_mode)) return PathKind::folder;
+    return S_ISREG(about.st_mode) ? PathKind::file : PathKind::device;
+}
+
+ssize_t write_some(File file, std::span<const std::byte> bytes, uint64_t position) {
+    if (position != at_end) {
+        const ssize_t written = pwrite(descriptor(file), bytes.data(), bytes.size(), static_cast<off_t>(position));
+        if (written >= 0 || errno != ESPIPE) return written;
+    }
+    return write(descriptor(file), bytes.data(), bytes.size());
+}
+
 }  // namespace
 
 File standard_stream(StandardStream stream) {
@@ -77,15 +92,12 @@ vorn_result file_open(const char* path, const FileMode& mode, File* file) {
 vorn_result file_close(File file) { return close(descriptor(file)) < 0 && errno != EINTR ? last_error() : ok; }
 
 vorn_result file_write(File file, std::span<const std::byte> bytes, uint64_t position) {
-    for (size_t done = 0; done < bytes.size();) {
-        const auto rest = bytes.subspan(done);
-        const ssize_t written = uninterrupted([&] {
-            if (position == at_end) return write(descriptor(file), rest.data(), rest.size());
-            return pwrite(descriptor(file), rest.data(), rest.size(), static_cast<off_t>(position + done));
-        });
+    while (!bytes.empty()) {
+        const ssize_t written = uninterrupted([&] { return write_some(file, bytes, position); });
         VORN_TRY(check(written));
         if (written == 0) return VORN_FAIL(unknown_error);
-        done += static_cast<size_t>(written);
+        bytes = bytes.subspan(static_cast<size_t>(written));
+        if (position != at_end) position += static_cast<uint64_t>(written);
     }
     return ok;
 }
@@ -102,15 +114,17 @@ vorn_result file_size(File file, uint64_t* size) {
     return ok;
 }
 
-PathKind path_kind(const char* path) {
-    struct stat about {};
-    if (stat(path, &about) < 0) return PathKind::absent;
-    return S_ISDIR(about.st_mode) ? PathKind::folder : PathKind::file;
+vorn_result path_kind(const char* path, PathKind* kind) {
+    *kind = kind_of(path);
+    return ok;
 }
 
-vorn_result file_delete(const char* path) { return check(unlink(path)); }
+vorn_result file_delete(const char* path) {
+    return kind_of(path) != PathKind::device ? check(unlink(path)) : VORN_FAIL(invalid_file_name);
+}
 
 vorn_result file_move(const char* from, const char* to) {
+    if (kind_of(from) == PathKind::device) return VORN_FAIL(invalid_file_name);
     if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return ok;
     if (errno != EINVAL && errno != ENOSYS) return last_error();
 

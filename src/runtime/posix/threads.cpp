@@ -8,6 +8,7 @@
 #include <ctime>
 #include <new>
 
+#include "runtime/core/chain.h"
 #include "runtime/core/guards.h"
 #include "runtime/os.h"
 
@@ -20,14 +21,18 @@ void Mutex::unlock() { pthread_mutex_unlock(native_.as<pthread_mutex_t>()); }
 
 namespace {
 
-// A signal releases its waiters there and then, as on Windows: a reset or a second signal that comes before they have
-// woken takes nothing from them.
+// On the stack of a thread that waits for an event.
+struct Waiter {
+    bool released = false;
+    Link<Waiter> link;
+};
+
+// A signal releases its waiters there and then, as on Windows: a reset, a second signal or another waiter that comes
+// before they have woken takes nothing from them.
 struct NativeEvent {
     bool signalled;
     bool manual_reset;
-    uint32_t waiters = 0;     // automatic reset: those that no signal has released yet
-    uint32_t released = 0;    // automatic reset: those that one has, and that have not woken yet
-    uint32_t generation = 0;  // manual reset: counts the signals
+    Chain<Waiter, &Waiter::link> waiters{};
     pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
     pthread_cond_t condition = PTHREAD_COND_INITIALIZER;
 
@@ -36,19 +41,18 @@ struct NativeEvent {
         return Finally([this] { pthread_mutex_unlock(&mutex); });
     }
 
-    // With the mutex held. Answers `condition_met` as it stands at the end.
-    bool wait_for(uint32_t timeout_ms, auto condition_met) {
+    // With the mutex held.
+    void sleep_until_released(const Waiter& waiter, uint32_t timeout_ms) {
         constexpr int64_t ns_per_second = 1'000'000'000;
         timespec deadline{};
         clock_gettime(CLOCK_MONOTONIC, &deadline);
         const int64_t ns = deadline.tv_nsec + int64_t{timeout_ms} * 1'000'000;
         deadline = {.tv_sec = deadline.tv_sec + ns / ns_per_second, .tv_nsec = ns % ns_per_second};
 
-        for (int error = 0; error == 0 && !condition_met();) {
+        for (int error = 0; error == 0 && !waiter.released;) {
             error = timeout_ms == forever ? pthread_cond_wait(&condition, &mutex)
                                           : pthread_cond_clockwait(&condition, &mutex, CLOCK_MONOTONIC, &deadline);
         }
-        return condition_met();
     }
 };
 
@@ -69,17 +73,12 @@ ThreadError Event::open(bool signalled, bool manual_reset) {
 ThreadError Event::signal() {
     NativeEvent& event = *native_.as<NativeEvent>();
     const auto held = event.hold();
-    if (event.manual_reset) {
-        event.signalled = true;
-        ++event.generation;
-        pthread_cond_broadcast(&event.condition);
-    } else if (event.waiters > 0) {
-        --event.waiters;
-        ++event.released;
-        pthread_cond_signal(&event.condition);
-    } else {
-        event.signalled = true;
+    event.signalled = true;
+    while (event.signalled && !event.waiters.empty()) {
+        event.waiters.pop_front()->released = true;
+        event.signalled = event.manual_reset;
     }
+    pthread_cond_broadcast(&event.condition);
     return 0;
 }
 
@@ -97,14 +96,13 @@ Wait Event::wait(uint32_t timeout_ms) {
         event.signalled = event.manual_reset;
         return Wait::done;
     }
-    if (event.manual_reset) {
-        const uint32_t before = event.generation;
-        return event.wait_for(timeout_ms, [&] { return event.generation != before; }) ? Wait::done : Wait::timed_out;
-    }
-    ++event.waiters;
-    const bool released = event.wait_for(timeout_ms, [&] { return event.released > 0; });
-    --(released ? event.released : event.waiters);
-    return released ? Wait::done : Wait::timed_out;
+
+    Waiter waiter;
+    event.waiters.push_back(waiter);
+    event.sleep_until_released(waiter, timeout_ms);
+    if (waiter.released) return Wait::done;
+    event.waiters.remove(waiter);
+    return Wait::timed_out;
 }
 
 namespace {

@@ -9,7 +9,7 @@ namespace {
 
 vorn_result vorn_string_start_dependencies() { return vorn_memory_initialize(); }
 
-constexpr vorn::Step steps[] = {{vorn_string_start_dependencies, vorn_memory_shutdown}};
+constexpr vorn::Step steps[] = {{.start = vorn_string_start_dependencies, .stop = vorn_memory_shutdown}};
 constinit vorn::CountedStart package{steps};
 
 constexpr uint64_t all_chars = UINT64_MAX;

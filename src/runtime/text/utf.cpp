@@ -28,9 +28,16 @@ struct Encoding {
 };
 
 // By length, from one byte to six.
+// clang-format off
 constexpr Encoding encodings[] = {
-    {0x80, 0x00}, {0x800, 0xC0}, {0x10000, 0xE0}, {0x200000, 0xF0}, {0x4000000, 0xF8}, {0x100000000, 0xFC},
+    {0x80, 0x00},
+    {0x800, 0xC0},
+    {0x10000, 0xE0},
+    {0x200000, 0xF0},
+    {0x4000000, 0xF8},
+    {0x100000000, 0xFC},
 };
+// clang-format on
 
 char16_t in_order(char16_t unit, bool big_endian) {
     return big_endian ? static_cast<char16_t>(unit << 8 | unit >> 8) : unit;

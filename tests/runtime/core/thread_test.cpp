@@ -226,4 +226,24 @@ TEST_F(Threads, ReadersNeverSeeHalfAWriteAndDoNotStarveTheWriters) {
     });
 }
 
+TEST_F(Threads, AMemoryWarningMayStoreAValueWhileOneIsBeingStored) {
+    static Value outer, inner;
+    const auto store_inner = [](void* own_key, uint64_t, uint64_t) {
+        EXPECT_OK(vorn_tls_set(nullptr, *static_cast<uint32_t*>(own_key), &inner, nullptr));
+    };
+    // The first store makes the thread's record, the second moves its table.
+    for (const uint32_t outer_key : {key + 1, key + 1000}) {
+        vorn_memory_set_warn(store_inner, &key, 1);
+        EXPECT_OK(vorn_tls_set(nullptr, outer_key, &outer, nullptr));
+        vorn::allocate<char>(1).reset();
+        vorn_memory_set_warn(nullptr, nullptr, 0);
+
+        void *found_outer = nullptr, *found_inner = nullptr;
+        EXPECT_OK(vorn_tls_get(nullptr, outer_key, &found_outer));
+        EXPECT_OK(vorn_tls_get(nullptr, key, &found_inner));
+        EXPECT_EQ(found_outer, &outer);
+        EXPECT_EQ(found_inner, &inner);
+    }
+}
+
 }  // namespace

@@ -1,14 +1,14 @@
 #include <set>
 
-#include "logs.h"
 #include "runtime/os.h"
+#include "support/logs.h"
 
 namespace {
 
 using support::allocator::Refusal;
 using testing::ElementsAre;
 
-using LogChannels = Logs;
+using LogChannels = support::Logs;
 
 TEST_F(LogChannels, AFileIsAppendedToBetweenBanners) {
     folder.write("log", "earlier");
@@ -99,6 +99,11 @@ TEST_F(LogChannels, GroupsStandForTheirRanges) {
     }
     EXPECT_EQ(vorn_log_enable_table[1], 2U | 8U);
     EXPECT_EQ(vorn_log_callback_slot, nullptr);
+
+    stop_packages();
+    ASSERT_OK(vorn_log_initialize());
+    EXPECT_THAT(vorn_log_enable_table, testing::Each(0U));
+    EXPECT_OK(vorn_log_shutdown());
 }
 
 TEST_F(LogChannels, DisablingAGroupLeavesTheApplicationsIdsOn) {

@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "logs.h"
+#include "support/logs.h"
 
 namespace {
 
@@ -8,7 +8,7 @@ using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::EndsWith;
 
-struct LogRolling : Logs {
+struct LogRolling : support::Logs {
     // Brings a new file of 400 bytes to its limit.
     const std::string filler = std::string(400 - started.size(), 'x');
     const std::string rolling = "\r\n* Log rolling (max size=400):\t" + now + rule;
@@ -95,6 +95,15 @@ TEST_F(LogRolling, ARollThatCannotReopenLeavesAChannelWithoutAFile) {
     }
     EXPECT_RESULT(write(channel, package, 4, 0, nullptr, "lost"), 0x90080001);
     EXPECT_EQ(folder.read("log"), started + filler + rolling);
+}
+
+TEST_F(LogRolling, ARollBySizeOnANewDayIsThatDaysRollToo) {
+    const Channel channel = open({.max_size = 400, .daily = true});
+    say("%s", filler.c_str());
+    clock.advance(24h);
+    say("first");
+    say(", second");
+    EXPECT_THAT(folder.read("log"), EndsWith("first, second"));
 }
 
 }  // namespace

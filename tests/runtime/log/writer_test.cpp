@@ -3,13 +3,14 @@
 #include <sstream>
 #include <thread>
 
-#include "logs.h"
+#include "runtime/os.h"
+#include "support/logs.h"
 
 namespace {
 
 using testing::HasSubstr;
 
-using LogWriter = Logs;
+using LogWriter = support::Logs;
 
 TEST_F(LogWriter, NoLineIsLostOrOutOfOrderAcrossThreadsAndRolls) {
     constexpr int threads = 8, lines = 2000;
@@ -124,6 +125,20 @@ TEST_F(LogWriter, AMemoryWarningMayLogFromAnyThreadAtAnyMoment) {
     }
     EXPECT_GT(warnings, 0);
     EXPECT_EQ(logged, 2U * warnings);
+}
+
+// Else a callback that takes a lock would deadlock with a thread that holds it while it waits for the writer.
+TEST_F(LogWriter, TheMemoryWarningNeverRunsOnTheWriterThread) {
+    const Channel channel = open({.asynchronous = true});
+    static std::atomic<uint32_t> warned_on;
+    const auto note_thread = [](void*, uint64_t, uint64_t) { warned_on = vorn::os::thread_id(); };
+    vorn_memory_set_warn(note_thread, nullptr, vorn_memory_stats_current_bytes() + 1);
+
+    warned_on = 0;
+    say("queuing this passes the threshold, and freeing it falls back");
+    EXPECT_OK(vorn_log_disable_package(channel.get(), package));
+    EXPECT_THAT(warned_on.load(), testing::AnyOf(0U, vorn::os::thread_id()));
+    vorn_memory_set_warn(nullptr, nullptr, 0);
 }
 
 }  // namespace

@@ -247,4 +247,17 @@ TEST_F(Sockets, ScopesCountTheirThreadAndTheStopTheWholeProcess) {
                             "busy 127.1 1 1 / 2 30 20 / 0 0 0 / 1 1", "(null) (null) 2 2 / 3 31 20 / 1 3 3 / 0 0"));
 }
 
+TEST_F(Sockets, AnErrorOutsideTheMapIsLoggedAsSuch) {
+    // A datagram socket without a peer takes the connection's place, which is the lowest free descriptor.
+    const Descriptor datagrams(socket(AF_INET, SOCK_DGRAM, 0));
+    const int place = Descriptor(dup(listener));
+    const Pair pair = connect();
+    dup2(datagrams, place);
+
+    support::Reports reports;
+    EXPECT_RESULT(vorn_socket_send(pair.ours.get(), "a", 1, nullptr, 0), 0x9004003E);
+    EXPECT_THAT(reports.take(),
+                testing::Contains(testing::EndsWith("Unmapped socket error: " + std::to_string(EDESTADDRREQ))));
+}
+
 }  // namespace

@@ -9,9 +9,11 @@
 #include "support/fixture.h"
 #include "support/folder.h"
 
-using Channel = vorn::Ref<vorn_log_channel>;
+namespace support {
 
-struct Logs : support::Fixture {
+struct Logs : Fixture {
+    using Channel = vorn::Ref<vorn_log_channel>;
+
     static constexpr uint16_t package = 0x80;
     static constexpr uint64_t large = 1 << 30;
 
@@ -75,6 +77,8 @@ struct Logs : support::Fixture {
         return result;
     }
 
-    support::Clock clock{std::chrono::sys_seconds(std::chrono::seconds(1421383259)) + std::chrono::milliseconds(120)};
-    support::TemporaryFolder folder;
+    Clock clock{std::chrono::sys_seconds(std::chrono::seconds(1421383259)) + std::chrono::milliseconds(120)};
+    TemporaryFolder folder;
 };
+
+}  // namespace support

@@ -1,0 +1,95 @@
+// Logs on pipes and on file systems that refuse.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "runtime/io/file.h"
+#include "support/logs.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+struct UnusualLogs : support::Logs {
+    ~UnusualLogs() override { close(pipe); }
+
+    void make_pipe() {
+        ASSERT_EQ(mkfifo(folder.path("pipe").c_str(), 0600), 0);
+        pipe = ::open(folder.path("pipe").c_str(), O_RDWR);
+    }
+
+    std::string read_pipe_until(std::string_view end) const {
+        std::string text;
+        for (char piece[4096]; text.find(end) == std::string::npos;)
+            text.append(piece, read(pipe, piece, sizeof piece));
+        return text;
+    }
+
+    int pipe = -1;
+};
+
+TEST_F(UnusualLogs, APipeKeepsItsLinesAndItsNameThroughRolls) {
+    make_pipe();
+    for (const bool archive : {false, true}) {
+        Channel channel = open({.name = "pipe", .max_size = 1, .archive = archive});
+        say("after a roll");
+        channel.reset();
+        EXPECT_THAT(read_pipe_until(stopped), HasSubstr("after a roll"));
+    }
+    EXPECT_RESULT(vorn_fs_delete(folder.path("pipe").c_str()), 0x90030046);
+    EXPECT_THAT(folder.names(), ElementsAre("pipe"));
+
+    vorn::Ref<vorn_fs_file> file;
+    ASSERT_OK(vorn_fs_open(folder.path("pipe").c_str(), 0x17, 0x3, file.out()));
+    EXPECT_OK(vorn_fs_flush(file.get()));
+}
+
+TEST_F(UnusualLogs, OnlyTheFirstOfARunOfErrorsWaitsForTheWriter) {
+    make_pipe();
+    const Channel blocking = open({.name = "pipe", .asynchronous = true, .mask = 0x4});
+    const Channel errors = open({.asynchronous = true, .mask = 0x1});
+    write_error(errors.get(), 0x90800001, "first");
+
+    // More than the pipe holds: the writer is stuck until it is read.
+    say("%2000000s", "end");
+    write_error(errors.get(), 0x90800001, "second");
+    EXPECT_THAT(lines_of(), testing::EndsWith("first"));
+
+    read_pipe_until("end");
+    EXPECT_OK(vorn_log_disable_package(errors.get(), package));
+    EXPECT_THAT(lines_of(), testing::EndsWith("second"));
+}
+
+TEST_F(UnusualLogs, OnAFullDiskOnlyAFileWithoutAnyLineIsDeleted) {
+    const std::string too_long_to_be_dated(250, 'n');
+    folder.write(too_long_to_be_dated, "older");
+    {
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        const rlimit nothing{.rlim_cur = 0, .rlim_max = before.rlim_max};
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &nothing);
+
+        open({.name = "new"}).reset();
+        open({.name = too_long_to_be_dated, .max_size = 0, .archive = true}).reset();
+
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, handler);
+    }
+    EXPECT_THAT(folder.names(), ElementsAre(too_long_to_be_dated));
+    EXPECT_EQ(folder.read(too_long_to_be_dated), "older");
+}
+
+TEST_F(UnusualLogs, ADanglingLinkTakesItsArchiveName) {
+    std::filesystem::create_symlink("nowhere", folder.path("log.20150116"));
+    folder.write("log", "older");
+    open({.max_size = 0, .archive = true}).reset();
+    EXPECT_EQ(folder.read("log.20150116-01"), "older");
+}
+
+}  // namespace
