@@ -100,7 +100,7 @@ TEST_F(Records, NullVectorIsEmpty) {
     EXPECT_RESULT(vorn_vector2_shrink(nullptr), 0x900D0001);
 }
 
-// An application's callbacks may use the library. A fault here shows as a deadlock, or as a read of freed storage.
+// An application's callbacks may use the library. These do so from a thread, which hangs if a lock is still held.
 struct ApplicationCallbacks : ContainersFixture {
     static inline std::function<void()> callback;
     static inline int calls;
@@ -118,12 +118,14 @@ struct ApplicationCallbacks : ContainersFixture {
         calls = 0;
         callback = [this] {
             ++calls;
-            EXPECT_THAT((std::vector{table.find("first"), map.find(1), vector.at(0)}), testing::Each(&first));
+            support::run_on_threads(1, [this](int) {
+                EXPECT_THAT((std::vector{table.find("first"), map.find(1), vector.at(0)}), testing::Each(&first));
+            });
         };
     }
 };
 
-TEST_F(ApplicationCallbacks, MemoryWarningMayReadAContainerThatIsGrowing) {
+TEST_F(ApplicationCallbacks, MemoryWarningMayUseAContainerThatIsGrowing) {
     vorn_memory_set_warn([](void*, uint64_t, uint64_t) { callback(); }, nullptr, 1);
     for (uint64_t key = 2; key < 2000; ++key) {
         EXPECT_OK(table.insert(std::to_string(key).c_str(), &first));
@@ -135,7 +137,7 @@ TEST_F(ApplicationCallbacks, MemoryWarningMayReadAContainerThatIsGrowing) {
     EXPECT_GT(calls, 0);
 }
 
-TEST_F(ApplicationCallbacks, LogMayReadTheContainerThatReports) {
+TEST_F(ApplicationCallbacks, LogMayUseTheContainerThatReports) {
     const support::Reports reports;
     vorn_log_callback_slot = on_log;
     EXPECT_RESULT(table.insert("first", &first), 0x900D0368);
