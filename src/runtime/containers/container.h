@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "runtime/core/guards.h"
+#include "runtime/core/memory.h"
 #include "runtime/core/small_packages.h"
 #include "runtime/core/sync.h"
 
@@ -33,6 +35,22 @@ inline constexpr vorn_result past_the_end = status(Package::datatypes, Message::
 
 // ---- For the containers' own sources, which report these results under their own names ----
 
+inline constexpr vorn_result no_memory = failure(Package::datatypes, Message::out_of_memory);
+inline constexpr vorn_result key_taken = failure(Package::datatypes, Message::duplicate_value);
+
+// Holds a readers-writer lock (or NULL) for a change. The application's callbacks may use the library and so come back
+// to this container, whose lock is not recursive. Hence the memory warning waits, and failures are reported afterwards.
+class [[nodiscard]] Changing {
+public:
+    explicit Changing(vorn_rwlock* lock) : writing_(lock) {
+        if (lock) no_warning_.emplace();
+    }
+
+private:
+    WriteLock writing_;
+    std::optional<PostponeMemoryWarning> no_warning_;
+};
+
 template <class Record>
 vorn_result check_record(const Record* record, Message mismatch = Message::wrong_handle_type) {
     if (!record) return failure(Package::datatypes, Message::invalid_argument);
@@ -49,7 +67,7 @@ vorn_result create_record(Record** record, uint32_t flags) {
     if (!record) return failure(Package::datatypes, Message::invalid_argument);
 
     auto created = create<Record>();
-    if (!created) return failure(Package::datatypes, Message::out_of_memory);
+    if (!created) return no_memory;
     created->type = Record::type_value;
     created->flags = flags;
     if constexpr (requires { created->lock; }) {

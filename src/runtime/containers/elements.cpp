@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "mervo/runtime.h"
+#include "runtime/core/memory.h"
 
 namespace vorn::container {
 namespace {
@@ -25,6 +25,8 @@ bool Elements::set_capacity(uint32_t capacity) {
     }
     if (element_size_ > UINT64_MAX / capacity) return false;
 
+    // The warning callback might read these elements, which have moved by the time it is called.
+    const PostponeMemoryWarning no_warning;
     void* block = vorn_memory_realloc(owned_ ? data_ : nullptr, capacity * element_size_);
     if (!block) return false;
     if (!owned_) vorn_memory_copy(block, data_, count_ * element_size_);

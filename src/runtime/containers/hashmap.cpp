@@ -46,8 +46,28 @@ Slot* find(const Map& map, uint64_t key) {
     return map.slots.find(hash_word(key), [key](const Slot& slot) { return slot.key == key; });
 }
 
+vorn_result put(Map& map, uint64_t key, void* value) {
+    const Changing changing(map.lock.get());
+    if (Slot* slot = find(map, key)) {
+        if (map.flags & unique) return key_taken;
+        void* old = std::exchange(slot->value, value);
+        if (old && map.on_delete) map.on_delete(key, old);
+        return vorn::ok;
+    }
+
+    if (key == 0) {
+        map.has_zero_key = true;
+        map.zero_slot.value = value;
+    } else {
+        if (!map.slots.make_room(map.count + 1)) return no_memory;
+        map.slots.add({key, value});
+    }
+    ++map.count;
+    return vorn::ok;
+}
+
 vorn_result take(Map& map, uint64_t key, void*& value) {
-    const vorn::WriteLock writing(map.lock.get());
+    const Changing changing(map.lock.get());
     Slot* slot = find(map, key);
     if (!slot) return absent;
 
@@ -96,24 +116,7 @@ vorn_result vorn_hashmap_destroy(Map* map) {
 
 vorn_result vorn_hashmap_put(Map* map, uint64_t key, void* value) {
     VORN_TRY(check(map));
-
-    const vorn::WriteLock writing(map->lock.get());
-    if (Slot* slot = find(*map, key)) {
-        if (map->flags & unique) return VORN_FAIL(duplicate_value);
-        void* old = std::exchange(slot->value, value);
-        if (old && map->on_delete) map->on_delete(key, old);
-        return vorn::ok;
-    }
-
-    if (key == 0) {
-        map->has_zero_key = true;
-        map->zero_slot.value = value;
-    } else {
-        if (!map->slots.make_room(map->count + 1)) return VORN_FAIL(out_of_memory);
-        map->slots.add({key, value});
-    }
-    ++map->count;
-    return vorn::ok;
+    return VORN_REPORT(put(*map, key, value));
 }
 
 vorn_result vorn_hashmap_get(const Map* map, uint64_t key, void** value) {

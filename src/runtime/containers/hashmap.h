@@ -38,7 +38,7 @@ public:
     using Entry = Pair<uint64_t, Pointer>;
     using View::View;
 
-    vorn_result create() { return make(vorn_hashmap_create, Items<T>::template on_delete<vorn_hashmap_delete>); }
+    vorn_result create() { return make(vorn_hashmap_create, release); }
 
     vorn_result insert(uint64_t key, typename Items<T>::Given item) {
         if (const vorn_result result = create()) return result;
@@ -60,7 +60,7 @@ public:
 
     vorn_result remove(uint64_t key) { return record() ? vorn_hashmap_remove(record(), key, nullptr) : absent; }
 
-    // `for (auto [key, value] : map)`
+    // `for (auto [key, value] : map)`. After a change it may miss or repeat keys.
     auto begin() const {
         return walk<Entry>([map = record(), cursor = uint64_t{0}](Entry& entry) mutable {
             void* value = nullptr;
@@ -70,6 +70,9 @@ public:
         });
     }
     std::default_sentinel_t end() const { return {}; }
+
+private:
+    static void release(uint64_t /* key */, void* value) { Items<T>::release(value); }
 };
 
 }  // namespace vorn::container

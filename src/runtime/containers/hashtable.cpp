@@ -106,7 +106,7 @@ vorn_result add_key(Table& table, std::string_view key, uint32_t hash, const Off
     const uint64_t key_room = (table.flags & borrowed_keys) ? 0 : key.size() + 1;
     Pending apart(data_room != 0 ? Offer{} : offer);
     auto entry = vorn::create_with_tail<Entry>(data_room + key_room);
-    if (apart.failed() || !entry || !table.make_room_for_key()) return VORN_FAIL(out_of_memory);
+    if (apart.failed() || !entry || !table.make_room_for_key()) return no_memory;
 
     char* room = vorn::tail(entry.get());
     entry->first_value = data_room != 0 ? offer.copied_to(room, Storage::in_entry) : apart.value();
@@ -119,7 +119,7 @@ vorn_result add_key(Table& table, std::string_view key, uint32_t hash, const Off
 
 vorn_result add_value(Table& table, Entry& entry, const Offer& offer) {
     Pending pending(offer);
-    if (pending.failed() || !entry.list.append(&pending.value())) return VORN_FAIL(out_of_memory);
+    if (pending.failed() || !entry.list.append(&pending.value())) return no_memory;
     pending.keep();
     table.recount(entry, 1);
     return vorn::ok;
@@ -127,11 +127,31 @@ vorn_result add_value(Table& table, Entry& entry, const Offer& offer) {
 
 vorn_result replace_value(Table& table, Value& value, const Offer& offer, Leaving& leaving) {
     Pending pending(offer);
-    if (pending.failed() || (value.accessed && !table.parked.append(&value))) return VORN_FAIL(out_of_memory);
+    if (pending.failed() || (value.accessed && !table.parked.append(&value))) return no_memory;
     if (!value.accessed) leaving.value = value;
     value = pending.value();
     pending.keep();
     return vorn::ok;
+}
+
+vorn_result insert(Table& table, const char* key, const Offer& offer) {
+    const std::string_view name = key;
+    const uint32_t hash = table.hash_of(name);
+
+    Leaving leaving{table.on_delete};
+    const Changing changing(table.lock.get());
+    Entry* entry = table.find(key, hash);
+    if (!entry) return add_key(table, name, hash, offer);
+    if (table.flags & unique) return key_taken;
+    if (table.flags & multi_value) return add_value(table, *entry, offer);
+    return replace_value(table, entry->values().front(), offer, leaving);
+}
+
+vorn_result replace(Table& table, const char* key, uint32_t index, const Offer& offer) {
+    Leaving leaving{table.on_delete};
+    const Changing changing(table.lock.get());
+    Entry* entry = entry_with(table, key, index);
+    return entry ? replace_value(table, entry->values()[index], offer, leaving) : absent;
 }
 
 void remove_key(Table& table, Entry& entry, Leaving& leaving) {
@@ -147,17 +167,22 @@ void remove_value(Table& table, Entry& entry, uint32_t index, Leaving& leaving) 
 }
 
 Leaving remove_all(Table& table) {
-    const vorn::WriteLock writing(table.lock.get());
+    const Changing changing(table.lock.get());
     return {table.on_delete, std::move(table.parked), table.unlink_all()};
 }
 
-vorn_result copy_entry(Table& table, const Entry& source) {
+vorn_result copy_entries(Table& table, const Table& original) {
     const auto offer = [](const Value& value) {
         return Offer{value.data, value.size, value.storage != Storage::borrowed};
     };
-    VORN_TRY(add_key(table, source.key, source.hash, offer(source.values().front())));
-    Entry& entry = *table.find(source.key, source.hash);
-    for (const Value& value : source.values().subspan(1)) VORN_TRY(add_value(table, entry, offer(value)));
+
+    const vorn::PostponeMemoryWarning no_warning;
+    const vorn::ReadLock reading(original.lock.get());
+    for (const Entry& source : original.entries) {
+        VORN_TRY(add_key(table, source.key, source.hash, offer(source.values().front())));
+        Entry& entry = *table.find(source.key, source.hash);
+        for (const Value& value : source.values().subspan(1)) VORN_TRY(add_value(table, entry, offer(value)));
+    }
     return vorn::ok;
 }
 
@@ -189,8 +214,7 @@ vorn_result vorn_hashtable_copy(const Table* table, Table** copy) {
     // The callback comes last: a copy that fails must not release what the original still holds.
     vorn::Ref<Table> created;
     VORN_TRY(vorn_hashtable_create(created.out(), table->flags, nullptr));
-    const vorn::ReadLock reading(table->lock.get());
-    for (const Entry& entry : table->entries) VORN_TRY(copy_entry(*created, entry));
+    if (const vorn_result result = copy_entries(*created, *table)) return VORN_REPORT(result);
     created->on_delete = table->on_delete;
     *copy = created.take();
     return vorn::ok;
@@ -200,16 +224,7 @@ vorn_result vorn_hashtable_insert(Table* table, const char* key, const void* dat
     const Offer offer{data, size, copy};
     if (!offer.valid()) return VORN_FAIL(invalid_argument);
     VORN_TRY(check(table, key));
-    const std::string_view name = key;
-    const uint32_t hash = table->hash_of(name);
-
-    Leaving leaving{table->on_delete};
-    const vorn::WriteLock writing(table->lock.get());
-    Entry* entry = table->find(key, hash);
-    if (!entry) return add_key(*table, name, hash, offer);
-    if (table->flags & unique) return VORN_FAIL(duplicate_value);
-    if (table->flags & multi_value) return add_value(*table, *entry, offer);
-    return replace_value(*table, entry->values().front(), offer, leaving);
+    return VORN_REPORT(insert(*table, key, offer));
 }
 
 vorn_result vorn_hashtable_value_replace(Table* table, const char* key, uint32_t index, const void* data, uint64_t size,
@@ -217,11 +232,7 @@ vorn_result vorn_hashtable_value_replace(Table* table, const char* key, uint32_t
     const Offer offer{data, size, copy};
     if (!offer.valid()) return VORN_FAIL(invalid_argument);
     VORN_TRY(check(table, key));
-
-    Leaving leaving{table->on_delete};
-    const vorn::WriteLock writing(table->lock.get());
-    Entry* entry = entry_with(*table, key, index);
-    return entry ? replace_value(*table, entry->values()[index], offer, leaving) : absent;
+    return VORN_REPORT(replace(*table, key, index, offer));
 }
 
 vorn_result vorn_hashtable_lookup(const Table* table, const char* key, uint32_t index, void** data, uint64_t* size) {
@@ -286,7 +297,7 @@ vorn_result vorn_hashtable_remove(Table* table, const char* key) {
     VORN_TRY(check(table, key));
 
     Leaving leaving{table->on_delete};
-    const vorn::WriteLock writing(table->lock.get());
+    const Changing changing(table->lock.get());
     Entry* entry = table->find(key);
     if (!entry) return absent;
     remove_key(*table, *entry, leaving);
@@ -297,7 +308,7 @@ vorn_result vorn_hashtable_remove_by_index(Table* table, uint32_t index) {
     VORN_TRY(check(table));
 
     Leaving leaving{table->on_delete};
-    const vorn::WriteLock writing(table->lock.get());
+    const Changing changing(table->lock.get());
     if (index >= table->value_count) return past_the_end;
     const auto [entry, base] = table->seek(index);
     remove_value(*table, *entry, index - base, leaving);
@@ -308,7 +319,7 @@ vorn_result vorn_hashtable_value_remove(Table* table, const char* key, uint32_t 
     VORN_TRY(check(table, key));
 
     Leaving leaving{table->on_delete};
-    const vorn::WriteLock writing(table->lock.get());
+    const Changing changing(table->lock.get());
     Entry* entry = entry_with(*table, key, index);
     if (!entry) return absent;
     remove_value(*table, *entry, index, leaving);

@@ -16,7 +16,8 @@ struct vorn_hashtable_entry;
 // Gets every value with data that leaves the table, copied or borrowed. It runs outside the lock.
 using vorn_hashtable_delete = void (*)(void* data, uint64_t size);
 
-// Flags: locked, case_sensitive, unique or multi_value, no_parking, borrowed_keys. The callback may be NULL.
+// Flags: locked, case_sensitive, unique or multi_value, no_parking, borrowed_keys. The callback may be NULL. A borrowed
+// key is the pointer that came with the key's first value, and it must outlive all later ones too.
 vorn_result vorn_hashtable_create(vorn_hashtable_record** table, uint32_t flags, vorn_hashtable_delete on_delete);
 vorn_result vorn_hashtable_destroy(vorn_hashtable_record* table);
 inline void vorn_dispose(vorn_hashtable_record* table) { vorn_hashtable_destroy(table); }
@@ -67,8 +68,7 @@ vorn_result vorn_hashtable_next(const vorn_hashtable_record* table, vorn_hashtab
 vorn_result vorn_hashtable_remove(vorn_hashtable_record* table, const char* key);
 vorn_result vorn_hashtable_remove_by_index(vorn_hashtable_record* table, uint32_t index);
 
-// A borrowed value is handed back instead of going to the delete callback. A copied one goes there and gives NULL and
-// 0.
+// A borrowed value is handed back. A copied one goes to the delete callback, and NULL and 0 are handed back.
 vorn_result vorn_hashtable_value_remove(vorn_hashtable_record* table, const char* key, uint32_t index, void** data,
                                         uint64_t* size);
 
@@ -84,7 +84,7 @@ public:
     using Entry = Pair<const char*, Pointer>;
     using View::View;
 
-    vorn_result create() { return make(vorn_hashtable_create, Items<T>::template on_delete<vorn_hashtable_delete>); }
+    vorn_result create() { return make(vorn_hashtable_create, release); }
 
     vorn_result insert(const char* key, Given item) {
         if (const vorn_result result = create()) return result;
@@ -155,6 +155,8 @@ public:
     }
 
 private:
+    static void release(void* data, uint64_t /* size */) { Items<T>::release(data); }
+
     // Nobody reads the size of a pointer's value, and T may be incomplete.
     static uint64_t size_for(const void* data) { return data ? 1 : 0; }
 

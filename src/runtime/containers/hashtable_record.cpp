@@ -1,6 +1,7 @@
 #include "runtime/containers/hashtable_record.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "runtime/containers/hash.h"
 #include "runtime/text/string.h"

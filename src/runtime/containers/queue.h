@@ -39,7 +39,7 @@ public:
     using View<Record>::View;
     using View<Record>::record;
 
-    vorn_result create() { return this->make(create_operation, Items<T>::template on_delete<vorn_queue_delete>); }
+    vorn_result create() { return this->make(create_operation, Items<T>::release); }
 
     vorn_result push(typename Items<T>::Given item) {
         if (const vorn_result result = create()) return result;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <utility>
 
 #include "runtime/containers/elements.h"
 #include "runtime/containers/sort.h"
@@ -19,7 +20,12 @@ namespace vorn::container {
 
 template <class A, class B>
 constexpr int32_t three_way(const A& a, const B& b) {
-    return std::less{}(b, a) - std::less{}(a, b);
+    if constexpr (std::integral<A> && std::integral<B>) {
+        // By value, also where only one of them is signed.
+        return std::cmp_less(+b, +a) - std::cmp_less(+a, +b);
+    } else {
+        return std::less{}(b, a) - std::less{}(a, b);
+    }
 }
 
 struct Position {
@@ -124,6 +130,7 @@ struct Order {
     template <class Key>
     static int32_t to_key(const Element& element, const Key& key) {
         if constexpr (!by_key) {
+            static_assert(std::signed_integral<decltype(order(element, key))>, "an order answers below, at or above 0");
             return three_way(order(element, key), 0);
         } else if constexpr (std::convertible_to<Key, const char*>) {
             return vorn_string_compare(std::invoke(order, element), key);
@@ -141,7 +148,7 @@ struct Order {
     }
 };
 
-// A loop, an index or a span reaches straight into the storage: it takes no lock and is good until the next change.
+// An index or a span reaches straight into the storage: it takes no lock and is good until the next change.
 template <class Record, class Element, auto order>
 class SequenceView : public View<Record> {
 public:
@@ -151,17 +158,19 @@ public:
     bool empty() const { return size() == 0; }
 
     std::span<Element> span() const { return span_of(this->record()); }
-    Element* begin() const { return span().data(); }
-    Element* end() const { return begin() + span().size(); }
     Element& operator[](uint32_t index) const { return span()[index]; }
 
 protected:
     using Ordering = Order<order, Element>;
 
-    // Holds the lock for a scope or for a loop: `for (auto& element : vector.hold())`.
+    // Holds the lock for a scope, or for a loop over the storage: `for (auto& element : vector.hold())`.
     class [[nodiscard]] Held {
     public:
-        explicit Held(const Record* record) : record_(record), lock_(record ? record->lock.get() : nullptr) {}
+        explicit Held(const SequenceView& view, vorn_result made = ok)
+            : record_(view.record()), lock_(record_ ? record_->lock.get() : nullptr), result_(made) {}
+
+        // Not 0 when the container, and with it the lock, could not be made. A loop is then empty; a scope must ask.
+        vorn_result result() const { return result_; }
 
         Element* begin() const { return span_of(record_).data(); }
         Element* end() const { return begin() + span_of(record_).size(); }
@@ -169,20 +178,23 @@ protected:
     private:
         const Record* record_;
         Lock lock_;
+        vorn_result result_;
     };
 
     // Answers `use(element)` for the first element with the key, or for NULL, under the lock.
     auto with_key(const auto& key, auto use) const {
         const Record* record = this->record();
-        const Held held(record);
+        if (!record) return use(nullptr);
+
+        const Held held(*this);
         Element* elements = held.begin();
         const auto relation = [&](uint32_t index) { return Ordering::to_key(elements[index], key); };
-        const Position at = record ? record->find_first(relation) : Position{};
+        const Position at = record->find_first(relation);
         return use(at.found ? elements + at.index : nullptr);
     }
 
     auto with_match(auto matches, auto use) const {
-        for (Element& element : Held(this->record())) {
+        for (Element& element : Held(*this)) {
             if (matches(element)) return use(&element);
         }
         return use(nullptr);

@@ -1,6 +1,7 @@
 #include "runtime/containers/stringtable.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "runtime/containers/elements.h"
@@ -77,8 +78,8 @@ bool make_room_in_page(Table& table, uint64_t size) {
 
 // The new id; 0 when memory runs out.
 uint32_t append(Table& table, std::string_view text, uint32_t hash) {
-    if (!table.slots.make_room(uint64_t{table.texts.count()} + 1) || !make_room_in_page(table, text.size() + 1))
-        return 0;
+    if (!table.slots.make_room(uint64_t{table.texts.count()} + 1)) return 0;
+    if (!make_room_in_page(table, text.size() + 1)) return 0;
     const char* copy = vorn::copy_terminated(table.room.data(), text);
     if (!table.texts.append(&copy)) return 0;
 

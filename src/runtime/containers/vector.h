@@ -2,7 +2,9 @@
 // callback, in the order of their addresses. Its lock is recursive, and callbacks may use the vector.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "runtime/containers/sequence.h"
 
@@ -40,6 +42,29 @@ vorn_result vorn_vector_sort(vorn_vector_record* vector, vorn_vector_compare com
 
 namespace vorn::container {
 
+// Fetches each item by its index, so that the vector may change while a loop runs.
+template <class Pointer>
+class VectorIterator {
+public:
+    using value_type = Pointer;
+    using difference_type = std::ptrdiff_t;
+
+    explicit VectorIterator(const vorn_vector_record* vector) : vector_(vector) { ++*this; }
+
+    Pointer operator*() const { return static_cast<Pointer>(item_); }
+    VectorIterator& operator++() {
+        if (vector_ && vorn_vector_get(vector_, next_++, &item_) != ok) vector_ = nullptr;
+        return *this;
+    }
+    void operator++(int) { ++*this; }
+    bool operator==(std::default_sentinel_t) const { return !vector_; }
+
+private:
+    const vorn_vector_record* vector_;
+    uint32_t next_ = 0;
+    void* item_ = nullptr;
+};
+
 template <class T, auto order>
 class BasicVector : public SequenceView<vorn_vector_record, typename Items<T>::Pointer const, order> {
     using Pointer = typename Items<T>::Pointer;
@@ -52,13 +77,10 @@ public:
     using Base::record;
 
     vorn_result create() {
-        return this->make(vorn_vector_create, compare, Items<T>::template on_delete<vorn_vector_delete>);
+        return this->make(vorn_vector_create, compare, Items<T>::owned ? Items<T>::release : nullptr);
     }
 
-    typename Base::Held hold() {
-        if (this->flags_ & locked) create();
-        return typename Base::Held(record());
-    }
+    auto hold() { return typename Base::Held(*this, (this->flags_ & locked) ? create() : ok); }
 
     vorn_result add(Given item) {
         if (const vorn_result result = create()) return result;
@@ -69,6 +91,9 @@ public:
         if (const vorn_result result = create()) return result;
         return Items<T>::give(item, [&](void* given) { return vorn_vector_insert_at(record(), index, given); });
     }
+
+    auto begin() const { return VectorIterator<Pointer>(record()); }
+    std::default_sentinel_t end() const { return {}; }
 
     // Each is NULL when there is no such item.
     Pointer find(const auto& key) const { return this->with_key(key, item_in); }
@@ -93,6 +118,8 @@ public:
     vorn_result remove_at(uint32_t index) { return record() ? vorn_vector_delete_at(record(), index) : past_the_end; }
 
     vorn_result remove(const std::remove_pointer_t<Pointer>* item) {
+        if (!record()) return absent;
+
         // Declared first, so that the item is released after the lock.
         [[maybe_unused]] Taken leaving{};
         const auto held = hold();

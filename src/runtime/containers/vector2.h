@@ -59,15 +59,15 @@ public:
 
     vorn_result create() {
         static_assert(alignof(T) <= block_alignment);
+        if (!Base::Ordering::exists && (this->flags_ & (sorted | unique))) {
+            return failure(Package::datatypes, Message::incorrect_usage);
+        }
         return this->make([](vorn_vector2_record** made, uint32_t flags) {
             return vorn_vector2_create(made, sizeof(T), flags, compare(), on_delete());
         });
     }
 
-    typename Base::Held hold() {
-        if (this->flags_ & locked) create();
-        return typename Base::Held(record());
-    }
+    auto hold() { return typename Base::Held(*this, (this->flags_ & locked) ? create() : ok); }
 
     // `placed` (may be NULL) takes the element in the array: the new one, or the equal one of a unique array.
     vorn_result add(T element, T** placed = nullptr) {
@@ -81,9 +81,13 @@ public:
             // What the element owned belongs to its copy now.
             if (this->span().size() != before) new (&element) T{};
         }
-        set_if_wanted(placed, this->begin() + index);
+        set_if_wanted(placed, begin() + index);
         return ok;
     }
+
+    // Like a span, a loop takes no lock and is good until the next change.
+    T* begin() const { return this->span().data(); }
+    T* end() const { return begin() + this->span().size(); }
 
     // Each is NULL when there is no such element. Where other threads change the array, `hold` it meanwhile.
     T* find(const auto& key) const { return this->with_key(key, itself); }
@@ -98,7 +102,7 @@ public:
 
     // An element that a look-up gave; NULL is absent.
     vorn_result remove(const T* element) {
-        return element ? remove_at(static_cast<uint32_t>(element - this->begin())) : absent;
+        return element ? remove_at(static_cast<uint32_t>(element - begin())) : absent;
     }
 
     void clear() {
@@ -142,7 +146,8 @@ private:
 namespace vorn {
 
 // Holds values: `for (Pair& pair : pairs)`. An element that leaves is destroyed, so it may own things through guards
-// and views; but it is moved as bytes, so nothing may point into it. sequence.h says what an order can be.
+// and views; but it is moved as bytes, so nothing may point into it. sequence.h says what an order can be; a sorted or
+// unique array needs one.
 template <class T, auto order = std::identity{}>
 using Array = container::Scoped<container::BasicArray<T, order>>;
 

@@ -11,7 +11,11 @@
 //
 // The item type says who owns the items. With a plain T the container borrows T*. With a guard (Owned<T>, Ref<T>,
 // Block<T>, Guarded<T, release>) it takes the guard's pointer when an insertion succeeds and releases it as the guard
-// would have; `take` and `pop` give such a guard back. Look-ups and loops lend T* either way.
+// would have; `take` and `pop` give such a guard back. Look-ups and loops lend T* either way. An empty guard is refused
+// as lack of memory, so `VORN_TRY(tracks.add(vorn::create<Track>()))` needs no other check.
+//
+// A loop takes the lock for each step, and the container may change between steps. The loop goes on at its next index,
+// so removing the current item skips the one after it. Only an Array differs: its loop lends the storage itself.
 #pragma once
 
 #include <atomic>
@@ -105,9 +109,8 @@ struct Items {
     using Given = T*;
     using Taken = T*;
 
-    // The delete callback, in any shape that has the item among its parameters.
-    template <class Callback>
-    static constexpr Callback on_delete = nullptr;
+    static constexpr bool owned = false;
+    static void release(void*) {}
 
     // Answers `insert(void*)`.
     static vorn_result give(T* item, auto insert) { return insert(const_cast<std::remove_const_t<T>*>(item)); }
@@ -119,13 +122,11 @@ struct Items<Guard<T, Dispose>> {
     using Given = Guard<T, Dispose>&&;
     using Taken = Guard<T, Dispose>;
 
+    static constexpr bool owned = true;
     static void release(void* item) { const Taken ending(static_cast<T*>(item)); }
-    static void release(uint64_t /* key or size */) {}
-
-    template <class Callback>
-    static constexpr Callback on_delete = [](auto... parameters) { (release(parameters), ...); };
 
     static vorn_result give(Taken& item, auto insert) {
+        if (!item) return no_memory;
         const vorn_result result = Items<T>::give(item.get(), insert);
         if (result == ok) static_cast<void>(item.take());
         return result;

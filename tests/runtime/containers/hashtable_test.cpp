@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 #include "containers_fixture.h"
@@ -171,6 +172,22 @@ TEST_F(HashTable, KeepsItsOrderThroughRandomChanges) {
         ASSERT_EQ(at(table.get(), index), index < model.size() ? model[index] : "") << "step " << step;
     }
     EXPECT_EQ(contents(table.get()), model);
+}
+
+// Starting from the first key at every step would take some thousand times as long as filling the table.
+TEST_F(HashTable, WalkByIndexIsLinearBackwardsAndAcrossChanges) {
+    constexpr uint32_t count = 100000;
+    ASSERT_OK(vorn_hashtable_create(table.out(), 0x40, nullptr));
+    const std::clock_t start = std::clock();
+    for (uint32_t n = 0; n < count; ++n) ASSERT_OK(insert(std::to_string(n).c_str(), "x"));
+    const std::clock_t filled = std::clock(), limit = filled + 30 * (filled - start) + CLOCKS_PER_SEC / 10;
+
+    for (uint32_t n = 0; n < count; ++n) {
+        ASSERT_EQ(at(table.get(), 2 * n), std::to_string(n) + "=x");
+        ASSERT_OK(insert(std::to_string(n).c_str(), "y"));
+    }
+    for (uint32_t index = 2 * count; index-- > 0;) ASSERT_OK(vorn_hashtable_remove_by_index(table.get(), index));
+    EXPECT_LT(std::clock(), limit);
 }
 
 TEST_F(HashTable, ParksOnlyAReadValueOfALockedTable) {

@@ -1,4 +1,6 @@
 // What holds for the records of all containers alike.
+#include <functional>
+
 #include "containers_fixture.h"
 #include "runtime/containers/hashmap.h"
 #include "runtime/containers/queue.h"
@@ -96,6 +98,55 @@ TEST_F(Records, NullVectorIsEmpty) {
     EXPECT_EQ(count + count2, 0U);
     EXPECT_OK(vorn_vector2_reserve(nullptr, 1));
     EXPECT_RESULT(vorn_vector2_shrink(nullptr), 0x900D0001);
+}
+
+// An application's callbacks may use the library. These do so from a thread, which hangs if a lock is still held.
+struct ApplicationCallbacks : ContainersFixture {
+    static inline std::function<void()> callback;
+    static inline int calls;
+    static void on_log(uint32_t, const char*, uint32_t, uint32_t, const char*, ...) { callback(); }
+
+    vorn::Table<const int> table{vorn::container::locked | vorn::container::unique};
+    vorn::Map64<const int> map{vorn::container::locked | vorn::container::unique};
+    vorn::Vector<const int> vector{vorn::container::locked};
+    const int first = 1;
+
+    ApplicationCallbacks() {
+        EXPECT_OK(table.insert("first", &first));
+        EXPECT_OK(map.insert(1, &first));
+        EXPECT_OK(vector.add(&first));
+        calls = 0;
+        callback = [this] {
+            ++calls;
+            support::run_on_threads(1, [this](int) {
+                EXPECT_THAT((std::vector{table.find("first"), map.find(1), vector.at(0)}), testing::Each(&first));
+            });
+        };
+    }
+};
+
+TEST_F(ApplicationCallbacks, MemoryWarningMayUseAContainerThatIsGrowing) {
+    vorn_memory_set_warn([](void*, uint64_t, uint64_t) { callback(); }, nullptr, 1);
+    for (uint64_t key = 2; key < 2000; ++key) {
+        EXPECT_OK(table.insert(std::to_string(key).c_str(), &first));
+        EXPECT_OK(map.insert(key, &first));
+        EXPECT_OK(vector.add(&first));
+        vorn_memory_free(vorn_memory_alloc(1));
+    }
+    vorn_memory_set_warn(nullptr, nullptr, 0);
+    EXPECT_GT(calls, 0);
+}
+
+TEST_F(ApplicationCallbacks, LogMayUseTheContainerThatReports) {
+    const support::Reports reports;
+    vorn_log_callback_slot = on_log;
+    EXPECT_RESULT(table.insert("first", &first), 0x900D0368);
+    EXPECT_RESULT(map.insert(1, &first), 0x900D0368);
+
+    const support::allocator::Refusal refusal;
+    EXPECT_RESULT(table.insert("second", &first), 0x900D0002);
+    EXPECT_RESULT(table.replace("first", 0, &first), 0x900D0002);
+    EXPECT_EQ(calls, 4);
 }
 
 }  // namespace

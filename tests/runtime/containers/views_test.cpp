@@ -1,4 +1,5 @@
 // The fixture fails a test in which a view forgets to release an item that it owns.
+#include <algorithm>
 #include <set>
 
 #include "containers_fixture.h"
@@ -55,7 +56,7 @@ TEST_F(Views, ReadAsEmptyWithoutAContainer) {
     EXPECT_THAT(reports.take(), IsEmpty());
 }
 
-TEST_F(Views, GuardKeepsItsItemUnlessTheInsertionSucceeds) {
+TEST_F(Views, GuardKeepsItsItemUnlessTheInsertionSucceedsAndAnEmptyOneIsRefused) {
     support::refuse_each_allocation([](const auto&) {
         vorn::Table<vorn::Owned<Track>> table{unique};
         vorn::Map64<vorn::Owned<Track>> map{unique};
@@ -63,9 +64,13 @@ TEST_F(Views, GuardKeepsItsItemUnlessTheInsertionSucceeds) {
         vorn::Stack<vorn::Owned<Track>> stack;
         const auto offer = [](auto insert) {
             auto item = track(1);
-            if (!item) return;
+            const bool made = item.get();
             const vorn_result result = insert(std::move(item));
-            EXPECT_EQ(!item, result == 0);
+            if (made) {
+                EXPECT_EQ(!item, result == 0);
+            } else {
+                EXPECT_RESULT(result, 0x900D0002);
+            }
         };
         for (int round = 0; round < 2; ++round) {
             offer([&](auto&& item) { return table.insert("a", std::move(item)); });
@@ -165,6 +170,49 @@ TEST_F(Views, VectorIsOrderedByAMemberATextOrAFunction) {
     EXPECT_THAT(numbers(album->parts), ElementsAre(0xFFFFFFFF));
 }
 
+TEST_F(Views, LoopSurvivesChangesToItsVector) {
+    vorn::Vector<vorn::Owned<Track>> tracks;
+    ASSERT_OK(tracks.add(track(1)));
+    uint32_t sum = 0;
+    for (const Track* each : tracks) {
+        sum += each->number;
+        if (each->number == 100) {
+            tracks.clear();
+            continue;
+        }
+        ASSERT_OK(tracks.add(track(each->number + 1)));
+    }
+    EXPECT_EQ(sum, 5050U);
+}
+
+TEST_F(Views, ThreadsLoopOverALockedVectorWhileItGrows) {
+    const int number = 7;
+    vorn::Vector<const int> vector{locked};
+    support::run_on_threads(4, [&](int) {
+        for (int n = 0; n < 200; ++n) {
+            ASSERT_OK(vector.add(&number));
+            ASSERT_GT(std::ranges::count(vector, &number), n);
+        }
+    });
+    EXPECT_EQ(vector.size(), 800U);
+}
+
+TEST_F(Views, HoldSaysWhenThereIsNoLockToTake) {
+    support::refuse_each_allocation([](const auto& refusal) {
+        vorn::Array<int> array{locked};
+        const auto held = array.hold();
+        EXPECT_EQ(held.result() != 0, refusal.happened());
+        EXPECT_EQ(held.begin(), held.end());
+    });
+}
+
+TEST_F(Views, KeyOfAnotherIntegerTypeIsComparedByValue) {
+    vorn::Array<int32_t> array{sorted};
+    for (const int32_t n : {5, -1, -2, -3}) ASSERT_OK(array.add(n));
+    EXPECT_EQ(array.find(5U), array.at(3));
+    EXPECT_EQ(array.find(0xFFFFFFFFU), nullptr);
+}
+
 TEST_F(Views, ArrayElementsMayOwnThings) {
     struct Item {
         uint32_t id;
@@ -198,6 +246,10 @@ TEST_F(Views, ArrayOfValuesWithoutAnOrderIsSearchedByATest) {
     for (const int n : {3, 1, 2}) ASSERT_OK(points.add({n, -n}));
     ASSERT_OK(points.shrink());
     EXPECT_EQ(points.find_if([](const Point& point) { return point.y == -1; }), points.at(1));
+
+    for (const uint32_t needs_order : {sorted, unique}) {
+        EXPECT_RESULT(vorn::Array<Point>(needs_order).add({1, 1}), 0x900D0209);
+    }
 }
 
 constinit vorn::Global<vorn::Map64<vorn::Owned<Track>>> shared_map{locked | unique};
@@ -217,6 +269,7 @@ TEST_F(Views, ThreadsMayRaceToFillAGlobal) {
                 ASSERT_OK(shared_queue.push(shared_map.find(number)));
 
                 const auto held = shared_numbers.hold();
+                ASSERT_OK(held.result());
                 if (!shared_numbers.find(n)) shared_numbers.add(n);
                 uint32_t id = 0;
                 ASSERT_OK(shared_strings.add(std::to_string(n).c_str(), &id));
