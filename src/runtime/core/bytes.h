@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <type_traits>
 
 namespace vorn {
 
@@ -36,6 +37,12 @@ template <std::unsigned_integral Word>
 void store(void* place, std::type_identity_t<Word> word, std::endian order) {
     word = reorder(word, order);
     std::memcpy(place, &word, sizeof word);
+}
+
+// Zeroes secrets that are about to go out of scope. A compiler may drop a memset that nobody reads after, but not this.
+template <class Element, size_t count>
+void wipe(std::array<Element, count>& secret) {
+    for (volatile Element& element : secret) element = 0;
 }
 
 }  // namespace vorn
