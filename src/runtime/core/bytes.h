@@ -39,10 +39,12 @@ void store(void* place, std::type_identity_t<Word> word, std::endian order) {
     std::memcpy(place, &word, sizeof word);
 }
 
-// Zeroes secrets that are about to go out of scope. A compiler may drop a memset that nobody reads after, but not this.
+// Zeroes a secret that is about to go out of scope.
 template <class Element, size_t count>
 void wipe(std::array<Element, count>& secret) {
-    for (volatile Element& element : secret) element = 0;
+    secret.fill(0);
+    // The compiler must take the zeros to be read here, or it would not write them.
+    asm volatile("" : : "r"(secret.data()) : "memory");
 }
 
 }  // namespace vorn
