@@ -33,6 +33,7 @@ void apply_key_stream(std::endian order, vorn::Bytes key, const void* nonce, con
     std::copy_n(key.begin(), std::min(key.size(), padded_key.size()), padded_key.begin());
     const auto start = vorn::md5_of({cipher_salt, vorn::bytes_of(nonce, nonce_size), cipher_salt}).digest;
     vorn_tea_ofb(order, padded_key, std::span(start).first<vorn::tea_block_size>(), input, n, output);
+    vorn::wipe(padded_key);
 }
 
 }  // namespace

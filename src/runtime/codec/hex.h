@@ -9,9 +9,11 @@
 
 namespace vorn {
 
-// The value of exactly `count` digits of either case, at most 8. Reading stops at the first byte that is no digit, so a
-// terminated text may be shorter.
-constexpr std::optional<uint32_t> read_hex(const char* text, uint32_t count) {
+// The value of exactly `count` digits of either case. Reading stops at the first byte that is no digit, so a terminated
+// text may be shorter.
+template <uint32_t count>
+constexpr std::optional<uint32_t> read_hex(const char* text) {
+    static_assert(count <= 2 * sizeof(uint32_t));
     uint32_t value = 0;
     for (uint32_t index = 0; index < count; ++index) {
         if (!vorn_string_is_xdigit(text[index])) return std::nullopt;

@@ -74,10 +74,14 @@ void run_step(State& state, const uint8_t* block) {
 }
 
 // The steps are spelled out at compile time, which makes every table entry a constant.
+template <size_t... step>
+State run_steps(State state, const uint8_t* block, std::index_sequence<step...>) {
+    (run_step<step>(state, block), ...);
+    return state;
+}
+
 void digest_block(State& state, const uint8_t* block) {
-    State mixed = state;
-    [&]<size_t... step>(std::index_sequence<step...>) { (run_step<step>(mixed, block), ...); }
-    (std::make_index_sequence<std::size(sines)>());
+    const State mixed = run_steps(state, block, std::make_index_sequence<std::size(sines)>());
     for (size_t index = 0; index < state.size(); ++index) state[index] += mixed[index];
 }
 

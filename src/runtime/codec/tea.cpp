@@ -36,7 +36,7 @@ void encipher(Words<vorn::tea_block_size>& block, const Words<vorn::tea_key_size
 
 void vorn_tea_ofb(std::endian order, std::span<const uint8_t, vorn::tea_key_size> key,
                   std::span<const uint8_t, vorn::tea_block_size> start, const void* input, uint64_t n, void* output) {
-    const auto key_words = load_words(key, order);
+    auto key_words = load_words(key, order);
     auto feedback = load_words(start, order);
     const auto apply_next_block = [&](const uint8_t* from, uint8_t* to) {
         encipher(feedback, key_words);
@@ -52,10 +52,14 @@ void vorn_tea_ofb(std::endian order, std::span<const uint8_t, vorn::tea_key_size
     const uint64_t rest = n % vorn::tea_block_size;
     const uint64_t whole = n - rest;
     for (uint64_t done = 0; done < whole; done += vorn::tea_block_size) apply_next_block(in + done, out + done);
-    if (rest == 0) return;
 
-    uint8_t last[vorn::tea_block_size] = {};
-    std::memcpy(last, in + whole, rest);
-    apply_next_block(last, last);
-    std::memcpy(out + whole, last, rest);
+    if (rest != 0) {
+        std::array<uint8_t, vorn::tea_block_size> last{};
+        std::memcpy(last.data(), in + whole, rest);
+        apply_next_block(last.data(), last.data());
+        std::memcpy(out + whole, last.data(), rest);
+        vorn::wipe(last);
+    }
+    vorn::wipe(feedback);
+    vorn::wipe(key_words);
 }

@@ -132,7 +132,7 @@ vorn_result compress(Bytes plain, void** compressed, uint64_t* compressed_size) 
 
 vorn_result decompress(Bytes compressed, void** plain, uint64_t* plain_size) {
     if (compressed.size() < header_size) return VORN_FAIL(invalid_argument);
-    const uint64_t announced = read_hex(reinterpret_cast<const char*>(compressed.data()), header_size).value_or(0);
+    const uint64_t announced = read_hex<header_size>(reinterpret_cast<const char*>(compressed.data())).value_or(0);
     const uint64_t ratio = announced / compressed.size();
     if (announced == 0 || announced > largest_plain_size || ratio > largest_ratio) return VORN_FAIL(data_error);
 

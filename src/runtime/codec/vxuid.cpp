@@ -21,7 +21,7 @@ constexpr uint32_t lowest_refused_byte = 0xC0;
 vorn_result vorn_vxuid_render(uint32_t value, const char* prefix, uint32_t type, char* buffer, uint64_t size) {
     if (!prefix || !buffer || type > type_count) return VORN_FAIL(invalid_argument);
     if (size < vorn::vxuid_size) return VORN_FAIL(buffer_too_small);
-    const auto prefix_value = vorn::read_hex(prefix, prefix_digits);
+    const auto prefix_value = vorn::read_hex<prefix_digits>(prefix);
     if (!prefix_value) return VORN_FAIL(invalid_format);
 
     vorn::write_hex({buffer, type_digits}, type % type_count, vorn::upper_hex_digits);
@@ -34,10 +34,10 @@ vorn_result vorn_vxuid_render(uint32_t value, const char* prefix, uint32_t type,
 vorn_result vorn_vxuid_parse(const char* text, uint32_t* value, uint32_t* type) {
     if (!text) return VORN_FAIL(invalid_argument);
 
-    const auto type_byte = vorn::read_hex(text, type_digits);
+    const auto type_byte = vorn::read_hex<type_digits>(text);
     if (!type_byte || *type_byte >= lowest_refused_byte) return VORN_FAIL(invalid_format);
-    if (!vorn::read_hex(text + type_digits, prefix_digits)) return VORN_FAIL(invalid_format);
-    const auto number = vorn::read_hex(text + value_offset, value_digits);
+    if (!vorn::read_hex<prefix_digits>(text + type_digits)) return VORN_FAIL(invalid_format);
+    const auto number = vorn::read_hex<value_digits>(text + value_offset);
     if (!number) return VORN_FAIL(invalid_format);
 
     vorn::set_if_wanted(value, *number);

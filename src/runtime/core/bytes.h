@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <type_traits>
 
 namespace vorn {
 
@@ -36,6 +37,14 @@ template <std::unsigned_integral Word>
 void store(void* place, std::type_identity_t<Word> word, std::endian order) {
     word = reorder(word, order);
     std::memcpy(place, &word, sizeof word);
+}
+
+// Zeroes a secret that is about to go out of scope.
+template <class Element, size_t count>
+void wipe(std::array<Element, count>& secret) {
+    secret.fill(0);
+    // The compiler must take the zeros to be read here, or it would not write them.
+    asm volatile("" : : "r"(secret.data()) : "memory");
 }
 
 }  // namespace vorn

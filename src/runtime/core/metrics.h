@@ -15,6 +15,7 @@ public:
         if (running_) start_us_ = vorn_time_monotonic_us();
     }
 
+    // Called through VORN_LOG_METRICS. The line shows the low 32 bits of the size.
     void log(const Source& source, uint32_t line, const char* label, uint64_t size, vorn_result result,
              const char* text) const {
         if (!running_) return;

@@ -48,7 +48,7 @@ vorn_result Tokenizer::read_comment() {
     return input_.take_if('>') ? ok : VORN_FAIL(syntax_error);
 }
 
-// A stream may end anywhere: the service never closes the root of its answer to a list query.
+// A stream may end anywhere: the answers to a list query are joined under a root that is never closed.
 bool Tokenizer::was_cut() {
     if (input_.is_stream()) refusal_ = input_.failure() != ok ? input_.failure() : VORN_STATUS(end_of_file);
     return false;

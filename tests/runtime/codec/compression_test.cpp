@@ -173,11 +173,12 @@ TEST_F(Compression, HighRatiosNeedAnExactHeaderAndHaveALimit) {
         size_t announced, buffer_size;
         Output expected;
     } cases[] = {
-        {257'000, 1001, gives(plain)},       // 256 times
-        {257'000, 1000, fails(0x900700C3)},  // 257 times
-        {257'001, 1279, gives(plain)},       // 200 times
-        {257'001, 1278, fails(0x900700C3)},  // 201 times
-        {256'999, 1278, fails(0x900700C3)}, {0x80000000, 11'000'000, fails(0x900700C3)},
+        {257'000, 1001, gives(plain)},                // 256 times
+        {257'000, 1000, fails(0x900700C3)},           // 257 times
+        {257'001, 1279, gives(plain)},                // 200 times
+        {257'001, 1278, fails(0x900700C3)},           // 201 times
+        {256'999, 1278, fails(0x900700C3)},           // 201 times, and too few
+        {0x80000000, 11'000'000, fails(0x900700C3)},  // 195 times, but 2 GiB
     };
     for (const auto& [announced, buffer_size, expected] : cases) {
         std::string data = header(announced) + body;

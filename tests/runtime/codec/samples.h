@@ -1,19 +1,20 @@
-// Data for the tests of this folder.
+// Data for the tests of the codecs.
 #pragma once
 
 #include <random>
 #include <string>
-#include <string_view>
 
 #include "support/fixture.h"
 #include "support/output.h"
 
 namespace samples {
 
-inline std::string from_hex(std::string_view digits) {
+// Blanks are skipped.
+inline std::string from_hex(std::string digits) {
+    std::erase(digits, ' ');
     std::string bytes;
     for (size_t at = 0; at < digits.size(); at += 2) {
-        bytes += static_cast<char>(std::stoi(std::string(digits.substr(at, 2)), nullptr, 16));
+        bytes += static_cast<char>(std::stoi(digits.substr(at, 2), nullptr, 16));
     }
     return bytes;
 }

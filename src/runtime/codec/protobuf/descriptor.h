@@ -26,9 +26,10 @@ enum class Type : uint32_t {
 enum class WireType : uint32_t { varint = 0, delimited = 2, fixed32 = 5 };
 
 inline constexpr uint32_t descriptor_magic = 0x28AAEEF9;
+inline constexpr uint32_t largest_field_id = (1 << 29) - 1;
 
 // The value of a field of type bytes. Unpacking gives NULL for a length of 0.
-struct Bytes {
+struct ByteString {
     uint64_t length = 0;
     const uint8_t* data = nullptr;
 };
@@ -61,7 +62,7 @@ struct vorn_pb_message_descriptor {
 struct vorn_pb_unknown_field {
     uint32_t id = 0;
     vorn::pb::WireType wire_type{};
-    vorn::pb::Bytes bytes;
+    vorn::pb::ByteString bytes;
 };
 
 // The first member of every message record.

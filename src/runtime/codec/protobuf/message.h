@@ -13,6 +13,7 @@ struct vorn_pb_allocator {
     void (*free)(void* context, void* block);
     void* context;
 };
+static_assert(sizeof(vorn_pb_allocator) == 3 * sizeof(void*));
 
 // `buffer` has at least the packed size. A NULL string or message that has to be written is written as an empty one.
 vorn_result vorn_pb_message_get_packed_size(const vorn_pb_message* message, uint64_t* size);
@@ -24,7 +25,7 @@ vorn_result vorn_pb_message_unpack(const vorn_pb_message_descriptor* descriptor,
                                    uint64_t size, const void* data, vorn_pb_message** message);
 
 // Frees the record and all that it points to, except defaults. It also suits a record that was built by hand from
-// blocks of the allocator.
+// blocks of the allocator; a sub-message with a broken descriptor is reported and left alone.
 vorn_result vorn_pb_message_free_unpacked(vorn_pb_message* message, const vorn_pb_allocator* allocator);
 
 namespace vorn::pb {

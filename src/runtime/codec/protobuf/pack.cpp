@@ -1,5 +1,6 @@
 #include "runtime/codec/protobuf/layout.h"
 #include "runtime/codec/protobuf/message.h"
+#include "runtime/core/bytes.h"
 #include "runtime/text/string.h"
 
 VORN_SOURCE(protobuf, "vorn_pb");
@@ -44,7 +45,8 @@ void put_varint(auto& out, uint64_t value) {
 }
 
 void put_fixed32(auto& out, uint32_t value) {
-    for (size_t i = 0; i < sizeof value; ++i, value >>= byte_bits) out.byte(static_cast<uint8_t>(value));
+    value = reorder(value, fixed_order);
+    out.bytes(&value, sizeof value);
 }
 
 void put_key(auto& out, uint32_t id, WireType wire_type) {
@@ -78,28 +80,30 @@ vorn_result put_sub_message(auto& out, const vorn_pb_message* message) {
 
 vorn_result put_value(auto& out, Type type, const void* value) {
     switch (type) {
-        case Type::int32: put_varint(out, static_cast<uint64_t>(int64_t{load<int32_t>(value)})); break;
-        case Type::sint32: put_varint(out, zigzag(load<int32_t>(value))); break;
+        case Type::int32: put_varint(out, static_cast<uint64_t>(int64_t{value_at<int32_t>(value)})); break;
+        case Type::sint32: put_varint(out, zigzag(value_at<int32_t>(value))); break;
         case Type::uint32:
-        case Type::enumeration: put_varint(out, load<uint32_t>(value)); break;
+        case Type::enumeration: put_varint(out, value_at<uint32_t>(value)); break;
         case Type::sfixed32:
-        case Type::fixed32: put_fixed32(out, load<uint32_t>(value)); break;
-        case Type::boolean: out.byte(load<uint8_t>(value) != 0); break;
+        case Type::fixed32: put_fixed32(out, value_at<uint32_t>(value)); break;
+        case Type::boolean: out.byte(value_at<uint8_t>(value) != 0); break;
         case Type::string: {
-            const char* text = load<const char*>(value);
+            const char* text = value_at<const char*>(value);
             put_delimited(out, text, vorn_string_length(text));
             break;
         }
-        case Type::bytes: put_delimited(out, load<Bytes>(value).data, load<Bytes>(value).length); break;
-        case Type::message: return put_sub_message(out, load<const vorn_pb_message*>(value));
+        case Type::bytes:
+            put_delimited(out, value_at<ByteString>(value).data, value_at<ByteString>(value).length);
+            break;
+        case Type::message: return put_sub_message(out, value_at<const vorn_pb_message*>(value));
     }
     return ok;
 }
 
 bool is_absent(const vorn_pb_message& message, const vorn_pb_field_descriptor& field) {
     if (field.label != Label::optional) return false;
-    if (!is_pointer(field.type)) return load<uint8_t>(&message, field.quantifier_offset) == 0;
-    const void* pointer = load<const void*>(&message, field.offset);
+    if (!is_pointer(field.type)) return value_at<uint8_t>(member(message, field.quantifier_offset)) == 0;
+    const void* pointer = value_at<const void*>(member(message, field.offset));
     return !pointer || pointer == field.default_value;
 }
 

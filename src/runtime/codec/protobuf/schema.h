@@ -57,8 +57,9 @@ struct Repeated {
 
 template <class T>
 concept MessageRecord = std::is_standard_layout_v<T> && std::same_as<decltype(T::header), vorn_pb_message> &&
-    std::same_as<decltype(T::descriptor), const vorn_pb_message_descriptor> && offsetof(T, header)
-== 0 && alignof(T) <= block_alignment;
+                        std::same_as<decltype(T::descriptor), const vorn_pb_message_descriptor> &&
+                        (offsetof(T, header) == 0) &&
+                        (alignof(T) <= block_alignment);
 
 // What a member's type says about its field. Both wrappers begin with what the field's offset points to.
 template <class Member>
@@ -93,7 +94,7 @@ constexpr bool can_hold(Type type) {
         case Type::boolean: return std::is_same_v<Value, bool>;
         case Type::enumeration: return std::is_enum_v<Value> && sizeof(Value) == sizeof(uint32_t);
         case Type::string: return std::is_same_v<Value, const char*>;
-        case Type::bytes: return std::is_same_v<Value, Bytes>;
+        case Type::bytes: return std::is_same_v<Value, ByteString>;
         case Type::message: return std::is_pointer_v<Value> && MessageRecord<std::remove_pointer_t<Value>>;
     }
     return false;
@@ -104,7 +105,7 @@ template <MessageRecord Record, class Member, uint32_t id, Type type>
 struct Field {
     using Value = typename Shape<Member>::Value;
     static_assert(can_hold<Value>(type), "the member's type does not fit the field's");
-    static_assert(id >= 1 && id < 1u << 29, "the wire format has no such field number");
+    static_assert(id >= 1 && id <= largest_field_id, "the wire format has no such field number");
 
     constexpr explicit Field(uint32_t offset)
         : row{.id = id, .label = Shape<Member>::label, .type = type, .offset = offset} {

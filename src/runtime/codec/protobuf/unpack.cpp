@@ -12,7 +12,6 @@ VORN_SOURCE(protobuf, "vorn_pb");
 namespace vorn::pb {
 namespace {
 
-using Data = std::span<const uint8_t>;
 using Field = vorn_pb_field_descriptor;
 
 constexpr vorn_pb_allocator library_heap{
@@ -28,7 +27,7 @@ public:
     void* allocate(uint64_t size) const { return allocator_.allocate(allocator_.context, size); }
 
     // With `zeros` 0 bytes behind it.
-    uint8_t* copy(Data data, uint64_t zeros = 0) const {
+    uint8_t* copy(Bytes data, uint64_t zeros = 0) const {
         auto* block = static_cast<uint8_t*>(allocate(data.size() + zeros));
         if (block) std::fill_n(std::copy(data.begin(), data.end(), block), zeros, 0);
         return block;
@@ -40,16 +39,19 @@ public:
 
     void free_value(const Field& field, const void* value) const {
         if (field.type == Type::bytes) {
-            const uint8_t* data = load<Bytes>(value).data;
-            if (!field.default_value || data != load<Bytes>(field.default_value).data) free(data);
+            const uint8_t* data = value_at<ByteString>(value).data;
+            if (!field.default_value || data != value_at<ByteString>(field.default_value).data) free(data);
         } else if (is_pointer(field.type)) {
-            void* pointer = load<void*>(value);
+            void* pointer = value_at<void*>(value);
             if (!pointer || pointer == field.default_value) return;
-            field.type == Type::message ? free_message(*static_cast<vorn_pb_message*>(pointer)) : free(pointer);
+            if (field.type == Type::string) return free(pointer);
+            free_message(*static_cast<vorn_pb_message*>(pointer));
         }
     }
 
-    void free_message(vorn_pb_message& message) const {
+    // Without a sound descriptor nobody can tell what a record owns, so such a record is left alone.
+    vorn_result free_message(vorn_pb_message& message) const {
+        VORN_TRY(check(message.descriptor));
         for (const Field& field : std::exchange(message.descriptor, nullptr)->fields) {
             const auto [first, count] = values_of(message, field);
             for (uint64_t i = 0; i < count; ++i) free_value(field, first + i * size_of(field.type));
@@ -58,6 +60,7 @@ public:
         for (const auto& field : std::span(message.unknown_fields, message.unknown_field_count)) free(field.bytes.data);
         free(message.unknown_fields);
         free(&message);
+        return ok;
     }
 
 private:
@@ -80,7 +83,7 @@ bool is_true(const WireField& wire) {
     return std::any_of(wire.bytes.begin(), wire.bytes.end(), [](uint8_t byte) { return byte & varint_payload; });
 }
 
-vorn_result unpack_message(const Heap& heap, const vorn_pb_message_descriptor* descriptor, Data data, uint32_t depth,
+vorn_result unpack_message(const Heap& heap, const vorn_pb_message_descriptor* descriptor, Bytes data, uint32_t depth,
                            vorn_pb_message** message);
 
 // Fills a zeroed record. It goes over the data twice, first to check and count, so that each array is allocated once,
@@ -90,7 +93,7 @@ public:
     Filler(const Heap& heap, vorn_pb_message& message, uint32_t depth)
         : heap_(heap), message_(message), fields_(message.descriptor->fields), depth_(depth) {}
 
-    vorn_result fill(Data data) {
+    vorn_result fill(Bytes data) {
         set_defaults();
         VORN_TRY(for_each_field(data, [&](const WireField&, const Field* field) { return count(field); }));
         VORN_TRY(allocate_arrays());
@@ -100,7 +103,7 @@ public:
     }
 
 private:
-    vorn_result for_each_field(Data data, auto action) const {
+    vorn_result for_each_field(Bytes data, auto action) const {
         for (WireField wire; !data.empty();) {
             VORN_TRY(take_field(data, wire));
             VORN_TRY(action(wire, find_field(fields_, wire.id)));
@@ -108,9 +111,13 @@ private:
         return ok;
     }
 
-    char* place_of(const Field& field) const { return reinterpret_cast<char*>(&message_) + field.offset; }
-    uint64_t count_of(const Field& field) const { return load<uint64_t>(&message_, field.quantifier_offset); }
-    void set_count(const Field& field, uint64_t count) { store(&message_, field.quantifier_offset, count); }
+    char* place_of(const Field& field) const { return member(message_, field.offset); }
+    uint64_t count_of(const Field& field) const {
+        return value_at<uint64_t>(member(message_, field.quantifier_offset));
+    }
+    void set_count(const Field& field, uint64_t count) {
+        set_value_at(member(message_, field.quantifier_offset), count);
+    }
 
     void set_defaults() {
         for (const Field& field : fields_) {
@@ -131,7 +138,7 @@ private:
             if (field.label != Label::repeated || count_of(field) == 0) continue;
             void* array = heap_.allocate(count_of(field) * size_of(field.type));
             if (!array) return VORN_FAIL(out_of_memory);
-            store(place_of(field), 0, array);
+            set_value_at(place_of(field), array);
             set_count(field, 0);
         }
         if (unknown_count_ == 0) return ok;
@@ -153,41 +160,41 @@ private:
         }
 
         if (field.label == Label::repeated) {
-            VORN_TRY(decode(field, wire, load<char*>(place_of(field)) + count_of(field) * size_of(field.type)));
+            VORN_TRY(decode(field, wire, value_at<char*>(place_of(field)) + count_of(field) * size_of(field.type)));
             set_count(field, count_of(field) + 1);
             return ok;
         }
 
         heap_.free_value(field, place_of(field));
         std::memset(place_of(field), 0, size_of(field.type));
-        if (field.quantifier_offset != 0) store(&message_, field.quantifier_offset, true);
+        if (field.quantifier_offset != 0) set_value_at(member(message_, field.quantifier_offset), true);
         return decode(field, wire, place_of(field));
     }
 
     // Writes nothing when it fails.
     vorn_result decode(const Field& field, const WireField& wire, void* value) const {
         switch (field.type) {
-            case Type::sint32: store(value, 0, unzigzag(wire.number)); break;
-            case Type::boolean: store(value, 0, is_true(wire)); break;
+            case Type::sint32: set_value_at(value, unzigzag(wire.number)); break;
+            case Type::boolean: set_value_at(value, is_true(wire)); break;
             case Type::string: {
                 const uint8_t* text = heap_.copy(wire.payload, 1);
                 if (!text) return VORN_FAIL(out_of_memory);
-                store(value, 0, text);
+                set_value_at(value, text);
                 break;
             }
             case Type::bytes: {
-                const Bytes bytes{wire.payload.size(), wire.payload.empty() ? nullptr : heap_.copy(wire.payload)};
+                const ByteString bytes{wire.payload.size(), wire.payload.empty() ? nullptr : heap_.copy(wire.payload)};
                 if (bytes.length != 0 && !bytes.data) return VORN_FAIL(out_of_memory);
-                store(value, 0, bytes);
+                set_value_at(value, bytes);
                 break;
             }
             case Type::message: {
                 vorn_pb_message* sub_message = nullptr;
                 VORN_TRY(unpack_message(heap_, field.sub_descriptor, wire.payload, depth_ + 1, &sub_message));
-                store(value, 0, sub_message);
+                set_value_at(value, sub_message);
                 break;
             }
-            default: store(value, 0, wire.number);
+            default: set_value_at(value, wire.number);
         }
         return ok;
     }
@@ -199,7 +206,7 @@ private:
     uint64_t unknown_count_ = 0;
 };
 
-vorn_result unpack_message(const Heap& heap, const vorn_pb_message_descriptor* descriptor, Data data, uint32_t depth,
+vorn_result unpack_message(const Heap& heap, const vorn_pb_message_descriptor* descriptor, Bytes data, uint32_t depth,
                            vorn_pb_message** message) {
     VORN_TRY(check(descriptor));
     if (depth > max_depth) return VORN_FAIL(parsing_error);
@@ -222,13 +229,10 @@ vorn_result vorn_pb_message_unpack(const vorn_pb_message_descriptor* descriptor,
                                    uint64_t size, const void* data, vorn_pb_message** message) {
     vorn::set_if_wanted(message, nullptr);
     if (!message || (!data && size != 0)) return VORN_FAIL(invalid_argument);
-    const std::span bytes(static_cast<const uint8_t*>(data), size);
-    return vorn::pb::unpack_message(vorn::pb::Heap(allocator), descriptor, bytes, 1, message);
+    return vorn::pb::unpack_message(vorn::pb::Heap(allocator), descriptor, vorn::bytes_of(data, size), 1, message);
 }
 
 vorn_result vorn_pb_message_free_unpacked(vorn_pb_message* message, const vorn_pb_allocator* allocator) {
     if (!message) return VORN_FAIL(invalid_argument);
-    VORN_TRY(vorn::pb::check(message->descriptor));
-    vorn::pb::Heap(allocator).free_message(*message);
-    return vorn::ok;
+    return vorn::pb::Heap(allocator).free_message(*message);
 }

@@ -13,14 +13,14 @@ constexpr size_t longest_key = 5;
 constexpr size_t longest_length = 5;
 constexpr size_t longest_varint = 10;
 
-std::span<const uint8_t> take(std::span<const uint8_t>& data, size_t count) {
+Bytes take(Bytes& data, size_t count) {
     const auto taken = data.first(count);
     data = data.subspan(count);
     return taken;
 }
 
 // False when it does not end within `longest` bytes and the data.
-bool take_varint(std::span<const uint8_t>& data, size_t longest, uint64_t& value) {
+bool take_varint(Bytes& data, size_t longest, uint64_t& value) {
     value = 0;
     for (size_t i = 0; i < std::min(longest, data.size()); ++i) {
         value |= (uint64_t{data[i]} & varint_payload) << (i * varint_bits);
@@ -31,7 +31,7 @@ bool take_varint(std::span<const uint8_t>& data, size_t longest, uint64_t& value
     return false;
 }
 
-vorn_result take_value(std::span<const uint8_t>& data, WireField& field) {
+vorn_result take_value(Bytes& data, WireField& field) {
     uint64_t value = 0;
     switch (field.wire_type) {
         case WireType::varint:
@@ -47,8 +47,7 @@ vorn_result take_value(std::span<const uint8_t>& data, WireField& field) {
 
         case WireType::fixed32:
             if (data.size() < sizeof(uint32_t)) return VORN_FAIL(data_too_short);
-            for (size_t i = 0; i < sizeof(uint32_t); ++i) field.number |= uint32_t{data[i]} << (i * byte_bits);
-            take(data, sizeof(uint32_t));
+            field.number = load<uint32_t>(take(data, sizeof(uint32_t)).data(), fixed_order);
             return ok;
     }
     return VORN_FAIL(invalid_wire_type);
@@ -56,8 +55,9 @@ vorn_result take_value(std::span<const uint8_t>& data, WireField& field) {
 
 }  // namespace
 
-vorn_result take_field(std::span<const uint8_t>& data, WireField& field) {
+vorn_result take_field(Bytes& data, WireField& field) {
     uint64_t key = 0;
+    // A broken key has no message of its own, and borrows the one for a broken header.
     if (!take_varint(data, longest_key, key)) return VORN_FAIL(db_invalid_header);
     // Five bytes hold 35 bits, so every key that can be read is written back as the same number.
     field = {.id = static_cast<uint32_t>(key >> wire_type_bits),

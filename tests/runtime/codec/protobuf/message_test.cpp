@@ -4,24 +4,19 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/codec/samples.h"
 #include "sample.h"
-#include "support/fixture.h"
 #include "support/reports.h"
 
 namespace {
 
 using namespace sample;
+using samples::from_hex;
 using testing::ElementsAre;
 
-// Blanks are skipped.
-std::string from_hex(std::string hex) {
-    std::erase(hex, ' ');
-    std::string bytes;
-    for (size_t i = 0; i < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return bytes;
+std::string_view view_of(const pb::ByteString& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data), bytes.length};
 }
-
-std::string_view view_of(const pb::Bytes& bytes) { return {reinterpret_cast<const char*>(bytes.data), bytes.length}; }
 
 // Made by protoc 3.21 from the definitions in sample.h and this text:
 //
@@ -51,7 +46,7 @@ TEST_F(Protobuf, PacksEveryTypeToTheKnownBytes) {
     int32_t numbers[] = {-1, 1, 64};
     bool flags[] = {false, true};
     const char* texts[] = {"", "b"};
-    pb::Bytes blobs[] = {{}, {1, one}};
+    pb::ByteString blobs[] = {{}, {1, one}};
     Part first{.name = "hi", .id = 300}, second, third{.id = 128};
     Part* parts[] = {&first, &second, &third};
 
@@ -63,7 +58,7 @@ TEST_F(Protobuf, PacksEveryTypeToTheKnownBytes) {
                          .a_bool = true,
                          .colour = Colour::blue,
                          .text = "h\xC3\xA9",
-                         .blob = pb::Bytes{2, blob},
+                         .blob = pb::ByteString{2, blob},
                          .inner = &inner,
                          .numbers = {numbers, 3},
                          .flags = {flags, 2},
@@ -271,6 +266,16 @@ TEST_F(Protobuf, EveryOperationRefusesABrokenDescriptor) {
 
     Sample inner{.header = {}};
     EXPECT_EQ(packed(Sample{.inner = &inner}.header), "<failed>");
+}
+
+TEST_F(Protobuf, FreeingPassesOverASubMessageWithoutADescriptor) {
+    Sample blank{.header = {}};
+    ASSERT_OK(unpack(from_hex("420161 920101 62"), sample));
+    sample->inner = &blank;
+
+    support::Reports reports;
+    sample.reset();
+    EXPECT_THAT(reports.take(), ElementsAre("vorn_pb.cpp: 0x90210001"));
 }
 
 }  // namespace

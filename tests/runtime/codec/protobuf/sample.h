@@ -49,12 +49,12 @@ struct Sample {
     pb::Optional<bool> a_bool;
     pb::Optional<Colour> colour;
     const char* text = nullptr;
-    pb::Optional<pb::Bytes> blob;
+    pb::Optional<pb::ByteString> blob;
     Sample* inner = nullptr;
     pb::Repeated<int32_t> numbers;
     pb::Repeated<bool> flags;
     pb::Repeated<const char*> texts;
-    pb::Repeated<pb::Bytes> blobs;
+    pb::Repeated<pb::ByteString> blobs;
     pb::Repeated<Part*> parts;
 };
 
@@ -85,14 +85,14 @@ struct Settings {
     pb::Optional<uint32_t> limit;
     pb::Optional<bool> on;
     const char* label = nullptr;
-    pb::Optional<pb::Bytes> salt;
+    pb::Optional<pb::ByteString> salt;
     Part* part = nullptr;
 };
 
 inline constexpr uint32_t default_limit = 70'000;
 inline constexpr bool default_on = true;
 inline constexpr uint8_t salt_bytes[] = {1, 2, 3};
-inline constexpr pb::Bytes default_salt{sizeof salt_bytes, salt_bytes};
+inline constexpr pb::ByteString default_salt{sizeof salt_bytes, salt_bytes};
 inline constexpr Part default_part{.name = "default"};
 
 inline constexpr pb::Fields settings_fields{
