@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -20,14 +21,19 @@ std::vector<Comparison>& comparisons() {
 
 std::string reference_name(const Comparison& comparison) { return comparison.title + " (reference)"; }
 
-std::string duration_text(double ns) {
-    const auto [scale, unit] = ns < 1e3 ? std::pair(1.0, "ns") : ns < 1e6 ? std::pair(1e3, "us") : std::pair(1e6, "ms");
+constexpr const char* bytes_counter = "bytes";
+
+std::string cost_text(Measure measure, double cost) {
+    static constexpr const char* units[][3] = {{"ns", "us", "ms"}, {"/s", "k/s", "M/s"}, {"B", "kB", "MB"}};
+    const double figure = measure == Measure::throughput ? 1e9 / cost : cost;
+    const int magnitude = figure < 1e3 ? 0 : figure < 1e6 ? 1 : 2;
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f %s", ns / scale, unit);
+    std::snprintf(text, sizeof text, "%.1f %s", figure / std::pow(1e3, magnitude),
+                  units[static_cast<int>(measure)][magnitude]);
     return text;
 }
 
-// Keeps the fastest repetition of each benchmark: whatever else the machine does only ever adds time.
+// Keeps the cheapest repetition of each benchmark: whatever else the machine does only ever adds to the cost.
 class Table : public benchmark::BenchmarkReporter {
 public:
     bool ReportContext(const Context&) override { return true; }
@@ -35,35 +41,49 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
-            const double ns = run.GetAdjustedRealTime();
-            double& best = fastest_.try_emplace(run.run_name.function_name, ns).first->second;
-            best = std::min(best, ns);
+            const auto bytes = run.counters.find(bytes_counter);
+            const double cost = bytes != run.counters.end() ? bytes->second.value : run.GetAdjustedRealTime();
+            double& best = cheapest_.try_emplace(run.run_name.function_name, cost).first->second;
+            best = std::min(best, cost);
         }
     }
 
     void Finalize() override {
-        std::puts("| benchmark | time | reference | time | ratio | target | |\n|---|--:|---|--:|--:|--:|---|");
+        std::puts("| benchmark | measured | reference | measured | ratio | target | |\n|---|--:|---|--:|--:|--:|---|");
         for (const Comparison& row : comparisons()) {
-            if (!fastest_.contains(row.title) || !fastest_.contains(reference_name(row))) continue;
-            const double library = fastest_[row.title], reference = fastest_[reference_name(row)];
-            std::printf("| %s | %s | %s | %s | %.3g | %.3g | %s |\n", row.title.c_str(), duration_text(library).c_str(),
-                        row.reference_title.c_str(), duration_text(reference).c_str(), library / reference, row.at_most,
-                        library / reference <= row.at_most ? "met" : "MISSED");
+            if (!cheapest_.contains(row.title) || !cheapest_.contains(reference_name(row))) continue;
+            const double library = cheapest_[row.title], reference = cheapest_[reference_name(row)];
+            const double ratio = row.measure == Measure::throughput ? reference / library : library / reference;
+            const bool lower_bound = row.at_least > 0;
+            const bool met = lower_bound ? ratio >= row.at_least : ratio <= row.at_most;
+            std::printf("| %s | %s | %s | %s | %.3g | %s %.3g | %s |\n", row.title.c_str(),
+                        cost_text(row.measure, library).c_str(), row.reference_title.c_str(),
+                        cost_text(row.measure, reference).c_str(), ratio,
+                        lower_bound ? ">=" : "<=", lower_bound ? row.at_least : row.at_most, met ? "met" : "MISSED");
         }
     }
 
 private:
-    std::map<std::string, double> fastest_;
+    std::map<std::string, double> cheapest_;
 };
 
 }  // namespace
 
 bool compare(Comparison comparison) {
-    benchmark::RegisterBenchmark(comparison.title.c_str(), comparison.library)->UseRealTime();
+    benchmark::RegisterBenchmark(comparison.title.c_str(), comparison.library)
+        ->Threads(comparison.threads)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(reference_name(comparison).c_str(), comparison.reference)->UseRealTime();
     comparisons().push_back(std::move(comparison));
     return true;
 }
+
+double heap_bytes() {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd);
+}
+
+void report_bytes(benchmark::State& state, double bytes) { state.counters[bytes_counter] = bytes; }
 
 void require(bool condition, const char* what) {
     if (condition) return;
