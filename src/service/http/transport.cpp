@@ -82,7 +82,8 @@ vorn_result send_all(Connection& connection, const void* data, uint64_t length) 
         connection.connected = true;
     }
     const SocketUse socket = connection.take_socket();
-    const vorn_result result = vorn_socket_send(socket->socket.get(), data, length, nullptr, connection.timeout_ms);
+    uint64_t sent = 0;
+    const vorn_result result = vorn_socket_send(socket->socket.get(), data, length, &sent, connection.timeout_ms);
     if (result != vorn::ok) connection.connected = false;
     return result;
 }
