@@ -1,6 +1,7 @@
 #include "scripted.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "runtime/text/string.h"
 
@@ -13,6 +14,9 @@ constexpr vorn_result timed_out = 0x10040084;
 constexpr vorn_result resolve_failed = 0x90040081;
 
 int connection_token;
+
+// The callbacks of an asynchronous handle run on two threads.
+std::mutex seen_lock;
 
 }  // namespace
 
@@ -57,6 +61,7 @@ vorn_result resolve(const char* /* host */, char* buffer, uint64_t size) {
 }
 
 void on_status(void* context, uint32_t event, uint64_t bytes, uint8_t* abort) {
+    const std::lock_guard held(seen_lock);
     auto& seen = *static_cast<Seen*>(context);
     seen.lines.push_back("status " + std::to_string(event) + " " + std::to_string(bytes));
     if (event == seen.abort_at_event) {
@@ -66,6 +71,7 @@ void on_status(void* context, uint32_t event, uint64_t bytes, uint8_t* abort) {
 }
 
 void on_header(void* context, const char* name, const char* value, uint8_t* abort) {
+    const std::lock_guard held(seen_lock);
     auto& seen = *static_cast<Seen*>(context);
     seen.lines.push_back("header " + std::string(name) + "=" + value);
     if (seen.abort_at_header == name) {
@@ -75,12 +81,14 @@ void on_header(void* context, const char* name, const char* value, uint8_t* abor
 }
 
 void on_body(void* context, const void* data, uint64_t size, uint64_t offset, uint64_t total, uint8_t* /* abort */) {
+    const std::lock_guard held(seen_lock);
     auto& seen = *static_cast<Seen*>(context);
     seen.lines.push_back("body " + std::to_string(offset) + "+" + std::to_string(size) + "/" + std::to_string(total) +
                          " " + std::string(static_cast<const char*>(data), size));
 }
 
 std::vector<std::string> lines_of(const Seen& seen, const std::string& prefix) {
+    const std::lock_guard held(seen_lock);
     std::vector<std::string> lines;
     for (const std::string& line : seen.lines) {
         if (line.starts_with(prefix)) lines.push_back(line.substr(prefix.size()));
