@@ -184,6 +184,7 @@ TEST_F(Client, SmallRequestsGoOutInOneSend) {
     PlainServer server([](PlainPeer& peer, int) {
         while (!peer.read_request().empty()) peer.send(support::response(""));
     });
+    counted_sends.clear();
     vorn_socket_stats_set_callback(count_sends);
     scripted::Seen seen;
     auto http = handle(seen);
