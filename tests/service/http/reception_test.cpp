@@ -174,3 +174,34 @@ TEST_F(Reception, OptionsReachTheTransport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Reception, RefusedMemoryFailsCleanly) {
+    support::refuse_each_allocation([&](const support::allocator::Refusal& refusal) {
+        scripted::script.chunks = {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"};
+        scripted::Seen seen;
+        vorn::Ref<vorn_http_handle> http;
+        vorn_result result = vorn_http_create(http.out(), "proxy.invalid", 0, scripted::on_status, scripted::on_header,
+                                              scripted::on_body, &seen, false);
+        if (result == 0) result = vorn_http_proxy_credentials_set(http.get(), "u", "p");
+        if (result == 0) result = get(http.get());
+        if (!refusal.happened()) {
+            EXPECT_OK(result);
+        } else if (result != 0) {
+            EXPECT_TRUE(vorn_failed(result)) << std::hex << result;
+        }
+    });
+}
+
+TEST_F(Reception, NothingWorksBeforeTheStart) {
+    stop_packages();
+    scripted::Seen seen;
+    EXPECT_RESULT(get(reinterpret_cast<vorn_http_handle*>(&seen)), 0x90140007);
+    EXPECT_RESULT(vorn_http_set_provider(nullptr), 0x90140007);
+    vorn_http_handle* none = nullptr;
+    EXPECT_RESULT(vorn_http_create(&none, nullptr, 0, nullptr, nullptr, nullptr, nullptr, false), 0x90140007);
+    EXPECT_RESULT(vorn_http_parse_url("host.invalid", nullptr, 0, nullptr, nullptr), 0x90140007);
+}
+
+}  // namespace
