@@ -63,9 +63,8 @@ bool connection_open(vorn_http_handle& handle) {
     return handle.connection != nullptr;
 }
 
-// Replaces the connection by one to the address, or leaves none when connecting fails.
+// Under the receive lock: replaces the connection by one to the address, or leaves none when connecting fails.
 vorn_result open_connection(vorn_http_handle& handle, const char* address, uint16_t port) {
-    const vorn::Lock receiving(handle.receive_lock);
     vorn::http::end_connection(handle, false);
 
     VORN_LOG(info, "Hostname Connect: %s", address);
@@ -94,6 +93,8 @@ vorn_result remember_host(vorn_http_handle& handle, const char* host, uint16_t p
 vorn_result connect_via_proxy(vorn_http_handle& handle, const char* host, uint16_t port) {
     if (connection_open(handle) && !handle.stale) return vorn::ok;
 
+    // The worker reads the connection, the host and the address when it fails.
+    const vorn::Lock receiving(handle.receive_lock);
     char address[address_size];
     VORN_TRY(vorn::http::resolve_host(handle.transport, handle.proxy_host.get(), handle.hostname_ttl_minutes, address));
     if (const vorn_result result = open_connection(handle, address, handle.proxy_port)) {
@@ -113,6 +114,7 @@ vorn_result connect_direct(vorn_http_handle& handle, const char* host, uint16_t 
         return vorn::ok;
     }
 
+    const vorn::Lock receiving(handle.receive_lock);
     char address[address_size];
     VORN_TRY(vorn::http::resolve_host(handle.transport, host, handle.hostname_ttl_minutes, address));
     const vorn_result result = open_connection(handle, address, port);
