@@ -16,4 +16,18 @@ mervo_hex_setting(MERVO_BLOB_INTEGRITY_KEY 16 56a61832db368245882f1d0880c9db03 "
 mervo_hex_setting(MERVO_CIPHER_SALT 16 e64f0ad7c3b95821f7e0d4a6c2b83f59 "Salt of the TEA ciphers")
 mervo_hex_setting(MERVO_DEVICE_SALT 4 fcc3f565 "Salt of the device identifier")
 
+# mervo_host_setting(<name> <default> <description>): a host name, with a port and a path where the form allows.
+function(mervo_host_setting name default description)
+    set(${name} "${default}" CACHE STRING "${description}")
+    if(NOT "${${name}}" MATCHES "^[A-Za-z0-9.:/_-]+$")
+        message(FATAL_ERROR "${name} must be a host name")
+    endif()
+endfunction()
+
+mervo_hex_setting(MERVO_CONTENT_KEY 16 8d2f6b0e93a1c47d5e08b2f9a6c3d714 "Key of the content that the service encodes")
+mervo_host_setting(MERVO_QUERY_HOST "query.mervo.invalid/" "Domain of the query service, ending in /")
+mervo_host_setting(MERVO_QUERY_HOST_BALANCED "query-lb.mervo.invalid/" "The same, load-balanced")
+mervo_host_setting(MERVO_CONTENT_HOST "content.mervo.invalid" "Domain of the content service, without a / at the end")
+mervo_host_setting(MERVO_CONTENT_HOST_BALANCED "content-lb.mervo.invalid" "The same, load-balanced")
+
 configure_file(cmake/settings.h.in generated/settings.h @ONLY)

@@ -1,0 +1,65 @@
+// The stand-in for the online service: an HTTP server on 127.0.0.1 that answers from the XML files of its data folder,
+// or as a test has scripted it, and keeps every request it got. It serves content so far:
+//
+//   GET /content?id=...&class=...&tag=...[&more]
+//
+// A scripted answer for the id wins; otherwise <folder>/content.xml says, with elements such as
+//
+//   <content>
+//     <item id="12" class="cover">the bytes</item>               200 with the bytes
+//     <item id="13" encoded="yes">the bytes</item>               200 with the bytes as an encoded blob
+//     <item id="old" status="302" location="/content?id=12"/>    any status, with a Location
+//   </content>
+//
+// and an id that is in neither is 404.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mervo::standin {
+
+struct ContentAnswer {
+    int status = 200;
+    std::string body;
+    std::string location;  // a Location header when not empty
+    bool encoded = false;  // the body goes out as an encoded blob under the content key
+};
+
+struct SeenRequest {
+    std::string method;
+    std::string target;
+    std::map<std::string, std::string> headers;
+    std::string body;
+};
+
+class Service {
+public:
+    explicit Service(std::string data_folder);
+    ~Service();
+
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    // Listens on 127.0.0.1 at the port, any free one for 0, and serves on a thread of its own. False when the port is
+    // taken.
+    bool start(uint16_t port = 0);
+    // Waits for the connections still open, up to the idle time-out of 5 s: release clients first.
+    void stop();
+
+    uint16_t port() const;
+    // "http://127.0.0.1:<port>"
+    std::string url() const;
+
+    void script_content(const std::string& id, ContentAnswer answer);
+    std::vector<SeenRequest> requests() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace mervo::standin

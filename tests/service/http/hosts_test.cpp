@@ -1,0 +1,149 @@
+#include <string>
+#include <vector>
+
+#include "scripted.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+struct Hosts : scripted::Fixture {
+    // The addresses that connect was asked for, in order.
+    static std::vector<std::string> connects() {
+        std::vector<std::string> addresses;
+        for (const std::string& call : scripted::script.calls) {
+            if (call.starts_with("connect ")) addresses.push_back(call.substr(8, call.find(':') - 8));
+        }
+        return addresses;
+    }
+
+    static bool can_retry(vorn_http_handle* handle) {
+        uint8_t retry = 9;
+        EXPECT_OK(vorn_http_can_retry(handle, &retry));
+        return retry != 0;
+    }
+};
+
+TEST_F(Hosts, FailedAddressGoesToTriageAndTheRetryTakesTheNext) {
+    scripted::script.addresses = "10.0.0.1,10.0.0.2";
+    scripted::script.refused = {"10.0.0.1", "10.0.0.2"};
+    scripted::Seen seen;
+    auto http = handle(seen);
+
+    EXPECT_RESULT(get(http.get(), "http://two.invalid/"), 0x90040088);
+    EXPECT_TRUE(can_retry(http.get()));
+    EXPECT_RESULT(get(http.get(), "http://two.invalid/"), 0x90040088);
+    EXPECT_FALSE(can_retry(http.get()));
+    EXPECT_THAT(connects(), ElementsAre("10.0.0.1", "10.0.0.2"));
+
+    // Every address has failed: the host is resolved again, and its addresses leave the list.
+    scripted::script.refused.clear();
+    scripted::script.chunks = {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"};
+    EXPECT_OK(get(http.get(), "http://two.invalid/"));
+    EXPECT_EQ(scripted::script.resolves, 2);
+    EXPECT_EQ(connects().back(), "10.0.0.1");
+}
+
+TEST_F(Hosts, AddressesAreHandedOutInTurn) {
+    scripted::script.addresses = "10.0.0.1,10.0.0.2,10.0.0.3";
+    scripted::script.refused = {"10.0.0.1", "10.0.0.2", "10.0.0.3"};
+    scripted::Seen seen;
+    auto first = handle(seen);
+    auto second = handle(seen);
+    scripted::script.refused.clear();
+    for (int i = 0; i < 4; ++i) {
+        scripted::script.chunks = {"HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"};
+        EXPECT_OK(get((i % 2 ? second : first).get(), "http://three.invalid/"));
+    }
+    EXPECT_THAT(connects(), ElementsAre("10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.1"));
+    EXPECT_EQ(scripted::script.resolves, 1);
+}
+
+TEST_F(Hosts, AnotherHostsFailureCountsAgainstTheRetry) {
+    scripted::Seen seen;
+    auto http = handle(seen);
+    scripted::script.addresses = "10.0.1.1";
+    scripted::script.refused = {"10.0.1.1", "10.0.0.1"};
+    EXPECT_RESULT(get(http.get(), "http://one.invalid/"), 0x90040088);
+
+    scripted::script.addresses = "10.0.0.1,10.0.0.2";
+    EXPECT_RESULT(get(http.get(), "http://two.invalid/"), 0x90040088);
+    EXPECT_FALSE(can_retry(http.get()));
+}
+
+TEST_F(Hosts, AnAddressGivenTwiceCountsOnce) {
+    scripted::script.addresses = "10.0.0.1,10.0.0.1";
+    scripted::script.refused = {"10.0.0.1"};
+    scripted::Seen seen;
+    auto http = handle(seen);
+    EXPECT_RESULT(get(http.get(), "http://twice.invalid/"), 0x90040088);
+    EXPECT_FALSE(can_retry(http.get()));
+}
+
+TEST_F(Hosts, AbortingARetriedConnectEndsTheRetries) {
+    scripted::script.addresses = "10.0.0.1,10.0.0.2";
+    scripted::script.refused = {"10.0.0.1"};
+    scripted::Seen seen;
+    auto http = handle(seen);
+    EXPECT_RESULT(get(http.get(), "http://two.invalid/"), 0x90040088);
+    ASSERT_TRUE(can_retry(http.get()));
+
+    seen.abort_at_event = 1;
+    EXPECT_RESULT(get(http.get(), "http://two.invalid/"), 0x101401A0);
+    EXPECT_FALSE(can_retry(http.get()));
+}
+
+TEST_F(Hosts, ProxyFailuresAfterConnectingGiveNoRetry) {
+    scripted::script.addresses = "10.0.0.9";
+    scripted::Seen seen;
+    auto http = handle(seen, "proxy.invalid");
+    // The proxy hangs up at once, again and again.
+    scripted::script.chunks = {};
+    EXPECT_RESULT(get(http.get(), "http://example.invalid/"), 0x90140084);
+    EXPECT_FALSE(can_retry(http.get()));
+    EXPECT_THAT(connects(), ElementsAre("10.0.0.9"));
+}
+
+struct UrlCase {
+    const char* url;
+    vorn_result result;
+    const char* host;
+    uint16_t port;
+    const char* path;
+};
+
+const UrlCase url_cases[] = {
+    {"example.invalid:8080/path", 0, "example.invalid", 8080, "/path"},
+    {"example.invalid/a:b", 0, "example.invalid", 80, "/a:b"},
+    {"http://[::1]:81/x", 0, "::1", 81, "/x"},
+    {"http://host.invalid", 0, "host.invalid", 80, "/"},
+    {"content.invalid/content?id=x://other/", 0, "content.invalid", 80, "/content?id=x://other/"},
+    {"http:// spaced.invalid /", 0, "spaced.invalid", 80, "/"},
+    {"://", 0x90140087, "", 0, ""},
+    {"http://[::1/x", 0x90140087, "", 0, ""},
+    {"http://host.invalid:70000/", 0x90140087, "", 0, ""},
+    {"", 0x90140001, "", 0, ""},
+};
+
+TEST_F(Hosts, UrlsSplitIntoHostPortAndPath) {
+    for (const UrlCase& row : url_cases) {
+        SCOPED_TRACE(row.url);
+        char host[64] = "";
+        uint16_t port = 0;
+        const char* path = "";
+        ASSERT_RESULT(vorn_http_parse_url(row.url, host, sizeof host, &port, &path), row.result);
+        EXPECT_STREQ(host, row.host);
+        EXPECT_EQ(port, row.port);
+        EXPECT_STREQ(path, row.path);
+    }
+}
+
+TEST_F(Hosts, UrlsWithControlBytesAreRefused) {
+    scripted::Seen seen;
+    auto http = handle(seen);
+    EXPECT_RESULT(get(http.get(), "http://example.invalid/a\r\nX-Injected: 1"), 0x90140087);
+    EXPECT_RESULT(get(http.get(), "http://example.invalid/a b"), 0x90140087);
+    EXPECT_TRUE(scripted::script.calls.empty());
+}
+
+}  // namespace
