@@ -92,6 +92,29 @@ TEST_F(Starts, FailsWholeWhenAnAllocationIsRefused) {
     EXPECT_TRUE(running());
 }
 
+// An application's allocator is handed to the heap, and only before the heap runs.
+TEST_F(Starts, TakesAnAllocatorBeforeTheStartOnly) {
+    struct {
+        vorn_memory_provider functions;
+        void* unused[4];
+    } table{support::allocator::provider(), {}};
+    static_assert(sizeof table == 80);
+    const auto enroll = [&](const void* provider) {
+        return _sdkmgr_interfaces_register(sdkmgr_no_owner(), MERVO_MEMORY_PROVIDER_INTERFACE, "test_allocator",
+                                           provider, sizeof table, nullptr, nullptr);
+    };
+    EXPECT_RESULT(enroll(nullptr), 0x90800001);
+    table.functions.free = nullptr;
+    EXPECT_RESULT(enroll(&table), 0x90800009);
+    table.functions = support::allocator::provider();
+    ASSERT_OK(enroll(&table));
+
+    const int64_t blocks = support::allocator::live_blocks();
+    ASSERT_OK(mervo_manager_initialize(nullptr));
+    EXPECT_GT(support::allocator::live_blocks(), blocks);
+    EXPECT_RESULT(enroll(&table), 0x9080000D);
+}
+
 struct Started : support::Manager {};
 
 TEST_F(Started, LogsItsStartAndStop) {

@@ -85,6 +85,14 @@ TEST_F(Logging, HeadsFilesByHowTheyAreWritten) {
     EXPECT_NE(folder.read("sync").find("MERVO 3.06.1 for Windows (x64) (sync)"), std::string::npos);
 }
 
+TEST_F(Logging, RefusesFilesItCannotOpen) {
+    EXPECT_RESULT(mervo_manager_logging_enable(nullptr, 0x80, MERVO_LOG_LEVEL_ALL, 0, 0, 0), 0x90800001);
+    EXPECT_RESULT(
+        mervo_manager_logging_enable(folder.path("no/such/folder/log").c_str(), 0x80, MERVO_LOG_LEVEL_ALL, 0, 0, 0),
+        0x90800041);
+    EXPECT_RESULT(disable(0x80), 0x90800003);
+}
+
 TEST_F(Logging, ClosesItsFilesAtTheLastStop) {
     ASSERT_OK(enable(0x80));
     ASSERT_OK(mervo_manager_shutdown());
