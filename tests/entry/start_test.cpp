@@ -143,4 +143,21 @@ TEST_F(Started, LastStopReleasesIdleClientsFirstAndBusyOnesAfterTheComponents) {
     EXPECT_EQ(shutdown_calls, (std::vector<std::string>{"idle", "busy"}));
 }
 
+// Shutdown callbacks may release clients, their own among them.
+TEST_F(Started, LetsShutdownCallbacksReleaseClients) {
+    static mervo_manager_handle seen_manager;
+    static mervo_client_handle first, second;
+    seen_manager = manager;
+    ASSERT_OK(manager->client_register(
+        60, "First",
+        [] {
+            EXPECT_OK(seen_manager->client_release(second));
+            EXPECT_OK(seen_manager->client_release(first));
+        },
+        &first));
+    ASSERT_OK(manager->client_register(
+        61, "Second", [] { ADD_FAILURE() << "a released client is called"; }, &second));
+    EXPECT_OK(mervo_manager_shutdown());
+}
+
 }  // namespace

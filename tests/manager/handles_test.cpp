@@ -107,6 +107,7 @@ TEST_F(Handles, RefuseAnOwnerThatIsNotALiveClient) {
     mervo_client_handle gone = client();
     ASSERT_OK(manager->client_release(gone));
     EXPECT_RESULT(add(thing, gone), 0x90800320);
+    EXPECT_RESULT(table->add(MERVO_NO_OWNER, &thing, MERVO_HANDLE_TYPE_CLIENT, nullptr), 0x90800001);
     EXPECT_RESULT(table->validate(&thing, 0), 0x90800320);
     EXPECT_OK(table->release_handle(&owner_thing));
 }

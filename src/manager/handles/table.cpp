@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <span>
 #include <utility>
 
@@ -46,7 +45,6 @@ static_assert(sizeof(Shard) <= 64);
 struct alignas(64) PaddedShard : Shard {};
 
 constinit PaddedShard shards[shard_count];
-constinit std::atomic<uint64_t> entries{0};
 
 using Clients = vorn::Chain<mervo_client, &mervo_client::listed_link>;
 constinit uint32_t clients_lock = 0;
@@ -98,7 +96,6 @@ void insert(Shard& shard, Record& record) {
     record.next_in_bucket = std::exchange(bucket, &record);
     record.in_table = true;
     ++shard.count;
-    entries.fetch_add(1, std::memory_order_relaxed);
     grow(shard);
 }
 
@@ -109,7 +106,6 @@ void unlink(Shard& shard, Record& record) {
     record.next_in_bucket = nullptr;
     record.in_table = false;
     --shard.count;
-    entries.fetch_sub(1, std::memory_order_relaxed);
 }
 
 // Takes the entry of `handle` out of the table when `decide` says so, under the shard's lock. NULL when it stays.
@@ -215,7 +211,14 @@ sdkmgr_client* pick_client(bool force) {
 
 }  // namespace
 
-uint64_t count() { return entries.load(std::memory_order_relaxed); }
+uint64_t count() {
+    uint64_t total = 0;
+    for (Shard& shard : shards) {
+        const vorn::SpinLock held(shard.lock);
+        total += shard.count;
+    }
+    return total;
+}
 
 vorn_result hold_client(sdkmgr_client* client) { return VORN_REPORT(hold_owner(client)); }
 
@@ -344,7 +347,6 @@ vorn_result _sdkmgr_handlemanager_shutdown() {
                     record->next_in_bucket = std::exchange(leaving, record);
                 }
             }
-            handles::entries.fetch_sub(shard.count, std::memory_order_relaxed);
             shard.count = 0;
             shard.mask = handles::inline_buckets - 1;
             buckets.reset(std::exchange(shard.heap_buckets, nullptr));
