@@ -1,0 +1,331 @@
+// The table is split into shards by the address's hash, each a small chained hash table under a spin lock of its own,
+// so that threads working on different handles seldom meet. Each client chains the entries that it owns, so that
+// releasing it visits just those. Lock order: the list of clients, then a client's lock, then a shard's.
+#include "manager/handles/table.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <span>
+#include <utility>
+
+#include "manager/handles/client.h"
+#include "runtime/containers/hashmap.h"
+#include "runtime/core/guards.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/sync.h"
+
+VORN_SOURCE(manager, "sdkmgr_intf_handles");
+
+namespace sdkmgr::handles {
+namespace {
+
+constexpr uint32_t shard_bits = 12;
+constexpr uint32_t shard_count = 1U << shard_bits;
+constexpr uint32_t inline_buckets = 4;
+constexpr uint32_t entries_per_bucket = 2;  // before a shard doubles its buckets
+
+// One cache line.
+struct Shard {
+    uint32_t lock = 0;
+    uint32_t count = 0;
+    uint32_t mask = inline_buckets - 1;
+    Record** heap_buckets = nullptr;  // NULL while the inline ones serve
+    Record* inline_bucket[inline_buckets] = {};
+
+    std::span<Record*> buckets() { return {heap_buckets ? heap_buckets : inline_bucket, mask + 1}; }
+};
+static_assert(sizeof(Shard) <= 64);
+
+struct alignas(64) PaddedShard : Shard {};
+
+constinit PaddedShard shards[shard_count];
+constinit std::atomic<uint64_t> entries{0};
+
+using Clients = vorn::Chain<mervo_client, &mervo_client::listed_link>;
+constinit uint32_t clients_lock = 0;
+constinit Clients clients;
+
+uint64_t hash_of(const void* handle) { return (vorn::address_key(handle) >> 3) * 0x9E3779B97F4A7C15ULL; }
+
+Shard& shard_of(const void* handle) { return shards[hash_of(handle) >> (64 - shard_bits)]; }
+
+Record*& bucket_of(Shard& shard, const void* handle) {
+    return shard.buckets()[static_cast<uint32_t>(hash_of(handle) >> 20) & shard.mask];
+}
+
+// Under the shard's lock. The address of the link that points to the entry, or to NULL when it is absent.
+Record** link_to(Shard& shard, const void* handle) {
+    Record** link = &bucket_of(shard, handle);
+    while (*link && (*link)->handle != handle) link = &(*link)->next_in_bucket;
+    return link;
+}
+
+Record* find(Shard& shard, const void* handle) { return *link_to(shard, handle); }
+
+// Under the shard's lock. Doubles the buckets when they are crowded; when memory is short the chains just grow.
+void grow(Shard& shard) {
+    if (shard.count <= (shard.mask + 1) * entries_per_bucket) return;
+
+    const vorn::PostponeMemoryWarning postponed;  // the warning may log, and logging may come back here
+    const uint32_t bucket_count = (shard.mask + 1) * 2;
+    vorn::Block<Record*> grown = vorn::allocate<Record*>(bucket_count);
+    if (!grown) return;
+    std::ranges::fill_n(grown.get(), bucket_count, nullptr);
+
+    const std::span<Record*> old = shard.buckets();
+    vorn::Block<Record*> old_heap(std::exchange(shard.heap_buckets, grown.take()));
+    shard.mask = bucket_count - 1;
+    for (Record* chain : old) {
+        while (Record* record = chain) {
+            chain = std::exchange(record->next_in_bucket, nullptr);
+            Record*& bucket = bucket_of(shard, record->handle);
+            record->next_in_bucket = std::exchange(bucket, record);
+        }
+    }
+    if (!old_heap) std::ranges::fill(shard.inline_bucket, nullptr);
+}
+
+// Under the shard's lock.
+void insert(Shard& shard, Record& record) {
+    Record*& bucket = bucket_of(shard, record.handle);
+    record.next_in_bucket = std::exchange(bucket, &record);
+    record.in_table = true;
+    ++shard.count;
+    entries.fetch_add(1, std::memory_order_relaxed);
+    grow(shard);
+}
+
+// Under the shard's lock.
+void unlink(Shard& shard, Record& record) {
+    Record** link = link_to(shard, record.handle);
+    *link = record.next_in_bucket;
+    record.next_in_bucket = nullptr;
+    record.in_table = false;
+    --shard.count;
+    entries.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// Takes the entry of `handle` out of the table when `decide` says so, under the shard's lock. NULL when it stays.
+template <class Decide>
+Record* take_out(const void* handle, Decide decide, vorn_result* found) {
+    Shard& shard = shard_of(handle);
+    const vorn::SpinLock held(shard.lock);
+    Record* record = find(shard, handle);
+    *found = record ? vorn::ok : VORN_FAIL(invalid_handle);
+    if (!record || !decide(*record)) return nullptr;
+    unlink(shard, *record);
+    return record;
+}
+
+sdkmgr_client* client_of(const Record& record) { return static_cast<sdkmgr_client*>(const_cast<void*>(record.handle)); }
+
+void leave_client_list(sdkmgr_client& client) {
+    const vorn::SpinLock held(clients_lock);
+    if (std::exchange(client.listed, false)) clients.remove(client);
+}
+
+// The owner's side of an entry that has left the table.
+void leave_owner(Record& record) {
+    sdkmgr_client* owner = record.owner;
+    if (!clients::is_client(owner)) return;
+    {
+        const vorn::SpinLock held(owner->lock);
+        if (std::exchange(record.in_chain, false)) owner->owned_handles.remove(record);
+    }
+    owner->owned.fetch_sub(1, std::memory_order_relaxed);
+    clients::drop(owner);
+}
+
+// Ends an entry that the caller took out of the table, outside every lock.
+void finish(Record* taken, bool run_destructor) {
+    const vorn::Owned<Record> record(taken);
+    if (record->type == sdkmgr_handle_type::client) {
+        sdkmgr_client* client = client_of(*record);
+        leave_client_list(*client);
+        if (run_destructor) _sdkmgr_handle_destroy_owned(client);
+        leave_owner(*record);
+        clients::drop(client);  // the reference of its own entry
+        return;
+    }
+    if (run_destructor && record->destructor) record->destructor(const_cast<void*>(record->handle));
+    leave_owner(*record);
+}
+
+// The owner as an entry may name it: a client that is entered, whose memory is then held for the entry.
+vorn_result hold_owner(sdkmgr_client* owner) {
+    if (!clients::is_client(owner)) return vorn::ok;
+
+    Shard& shard = shard_of(owner);
+    const vorn::SpinLock held(shard.lock);
+    const Record* record = find(shard, owner);
+    if (!record) return VORN_FAIL(invalid_handle);
+    if (record->type != sdkmgr_handle_type::client) return VORN_FAIL(wrong_handle_type);
+    clients::hold(owner);
+    return vorn::ok;
+}
+
+vorn_result enter(Record& record) {
+    Shard& shard = shard_of(record.handle);
+    const vorn::SpinLock held(shard.lock);
+    if (find(shard, record.handle)) return VORN_REPORT(vorn::container::key_taken);
+    insert(shard, record);
+    return vorn::ok;
+}
+
+vorn_result enter_owned(sdkmgr_client& owner, Record& record) {
+    const vorn::SpinLock held(owner.lock);
+    if (owner.closed) return VORN_FAIL(invalid_handle);
+    VORN_TRY(enter(record));
+    owner.owned_handles.push_back(record);
+    record.in_chain = true;
+    owner.owned.fetch_add(1, std::memory_order_relaxed);
+    return vorn::ok;
+}
+
+// The next client of the sweep's choice, with its memory held, or NULL: an idle one, or with `force` any.
+sdkmgr_client* pick_client(bool force) {
+    const vorn::SpinLock held(clients_lock);
+    sdkmgr_client* chosen = nullptr;
+    for (sdkmgr_client& client : clients) {
+        if (client.in_use.load(std::memory_order_acquire) == 0) {
+            chosen = &client;
+            break;
+        }
+        if (force && !chosen) chosen = &client;
+    }
+    if (!chosen) return nullptr;
+    clients.remove(*chosen);
+    chosen->listed = false;
+    clients::hold(chosen);
+    return chosen;
+}
+
+}  // namespace
+
+uint64_t count() { return entries.load(std::memory_order_relaxed); }
+
+vorn_result hold_client(sdkmgr_client* client) { return hold_owner(client); }
+
+}  // namespace sdkmgr::handles
+
+namespace handles = sdkmgr::handles;
+namespace clients = sdkmgr::clients;
+
+vorn_result _sdkmgr_handle_add(sdkmgr_client* owner, const void* handle, sdkmgr_handle_type type,
+                               sdkmgr_handle_destructor destructor) {
+    if (!handle) return VORN_FAIL(invalid_argument);
+
+    auto record = vorn::create<handles::Record>();
+    if (!record) return VORN_FAIL(out_of_memory);
+    record->handle = handle;
+    record->type = type;
+    record->destructor = destructor;
+    record->owner = owner ? owner : sdkmgr_no_owner();
+
+    owner = record->owner;
+    VORN_TRY(handles::hold_owner(owner));
+    if (const vorn_result result =
+            clients::is_client(owner) ? handles::enter_owned(*owner, *record) : handles::enter(*record)) {
+        clients::drop(owner);
+        return result;
+    }
+    handles::Record* entered = record.take();
+    if (type == sdkmgr_handle_type::client) {
+        sdkmgr_client* client = handles::client_of(*entered);
+        const vorn::SpinLock held(handles::clients_lock);
+        handles::clients.push_back(*client);
+        client->listed = true;
+    }
+    return vorn::ok;
+}
+
+vorn_result _sdkmgr_handle_validate(const void* handle, sdkmgr_handle_type type) {
+    if (!handle) return VORN_FAIL(invalid_argument);
+
+    handles::Shard& shard = handles::shard_of(handle);
+    const vorn::SpinLock held(shard.lock);
+    const handles::Record* record = handles::find(shard, handle);
+    if (!record) return VORN_FAIL(invalid_handle);
+    if (type != sdkmgr_handle_type::any && record->type != type) return VORN_FAIL(wrong_handle_type);
+    return vorn::ok;
+}
+
+vorn_result _sdkmgr_handle_addref(const void* handle) {
+    handles::Shard& shard = handles::shard_of(handle);
+    const vorn::SpinLock held(shard.lock);
+    handles::Record* record = handle ? handles::find(shard, handle) : nullptr;
+    if (!record) return VORN_FAIL(invalid_handle);
+    ++record->references;
+    return vorn::ok;
+}
+
+vorn_result _sdkmgr_handle_release(const void* handle) {
+    if (!handle) return vorn::ok;
+
+    vorn_result found = vorn::ok;
+    handles::Record* last = handles::take_out(
+        handle, [](handles::Record& record) { return --record.references == 0; }, &found);
+    if (last) handles::finish(last, true);
+    return found;
+}
+
+vorn_result _sdkmgr_handle_destroy_owned(sdkmgr_client* client) {
+    if (!clients::is_client(client)) return vorn::ok;
+
+    for (;;) {
+        handles::Record* mine = nullptr;
+        {
+            const vorn::SpinLock held(client->lock);
+            client->closed = true;
+            handles::Record* record = client->owned_handles.pop_front();
+            if (!record) break;
+            record->in_chain = false;
+
+            handles::Shard& shard = handles::shard_of(record->handle);
+            const vorn::SpinLock shard_held(shard.lock);
+            // An entry that has left the table already is being ended by whoever took it out.
+            if (record->in_table) {
+                handles::unlink(shard, *record);
+                mine = record;
+            }
+        }
+        if (mine) handles::finish(mine, true);
+    }
+    return vorn::ok;
+}
+
+vorn_result _sdkmgr_handle_release_clients(bool force) {
+    // Each callback may make another client idle, or release clients itself, so the choice is made anew each time.
+    while (sdkmgr_client* client = handles::pick_client(force)) {
+        if (client->on_shutdown) client->on_shutdown();
+        vorn_result found = vorn::ok;
+        if (handles::Record* record = handles::take_out(
+                client, [](handles::Record&) { return true; }, &found)) {
+            handles::finish(record, false);
+        }
+        clients::drop(client);
+    }
+    return vorn::ok;
+}
+
+vorn_result _sdkmgr_handlemanager_shutdown() {
+    for (handles::PaddedShard& shard : handles::shards) {
+        for (;;) {
+            handles::Record* record = nullptr;
+            {
+                const vorn::SpinLock held(shard.lock);
+                const auto occupied = std::ranges::find_if(shard.buckets(), [](handles::Record* r) { return r; });
+                if (occupied == shard.buckets().end()) {
+                    vorn_memory_free(std::exchange(shard.heap_buckets, nullptr));
+                    shard.mask = handles::inline_buckets - 1;
+                    break;
+                }
+                record = *occupied;
+                handles::unlink(shard, *record);
+            }
+            handles::finish(record, false);
+        }
+    }
+    return vorn::ok;
+}
