@@ -1,5 +1,7 @@
 #include "manager/interfaces/serialization.h"
 
+#include "manager/registry/registry.h"
+#include "mervo/interfaces.h"
 #include "runtime/codec/base64.h"
 #include "runtime/codec/blob.h"
 #include "runtime/core/guards.h"
@@ -59,4 +61,20 @@ vorn_result _sdkmgr_serialization_decode_string(const char* serialized, char** t
     // The decoded buffer is a block of the heap with a NUL behind the data: it is the text.
     *text = static_cast<char*>(data);
     return vorn::ok;
+}
+
+namespace {
+
+constexpr mervo_serialization_interface table{
+    .release = nullptr,  // the registry fills it in each copy
+    .encode = _sdkmgr_serialization_encode,
+    .decode = _sdkmgr_serialization_decode,
+    .free = _sdkmgr_serialization_free,
+};
+
+}  // namespace
+
+vorn_result _sdkmgr_serialization_init() {
+    return _sdkmgr_interfaces_register(sdkmgr_no_owner(), MERVO_SERIALIZATION_INTERFACE, nullptr, &table, sizeof table,
+                                       nullptr, nullptr);
 }

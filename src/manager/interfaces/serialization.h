@@ -21,3 +21,6 @@ vorn_result _sdkmgr_serialization_free(void* data);
 // The same over the bytes of a text without its NUL, and back to a text, freed with vorn_memory_free.
 vorn_result _sdkmgr_serialization_encode_string(const char* text, char** serialized);
 vorn_result _sdkmgr_serialization_decode_string(const char* serialized, char** text);
+
+// Registers _mervo_serialization_interface.
+vorn_result _sdkmgr_serialization_init();

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "manager/users/user_keys.h"
+#include "mervo/manager.h"
 
 namespace sdkmgr::user_options {
 
