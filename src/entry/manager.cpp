@@ -49,15 +49,13 @@ mervo_result mervo_manager_initialize(mervo_manager_handle* manager) {
 }
 
 mervo_result mervo_manager_shutdown() {
-    // The texts of the codes are constants, and outlast the logging package that the last stop ends.
-    const char* description = vorn_error_description(0);
     sdkmgr::frame::trace(__func__);
     if (counted_stop() == 0) {
         _sdkmgr_errorinfo_set_global(not_initialized, vorn::not_running, __func__,
                                      "Shutdown called when manager was not initialized");
         return vorn::not_running;
     }
-    _sdkmgr_errorinfo_set_global(vorn::ok, vorn::ok, __func__, description);
+    _sdkmgr_errorinfo_set_global(vorn::ok, vorn::ok, __func__, nullptr);
     return vorn::ok;
 }
 

@@ -35,5 +35,12 @@ void _sdkmgr_errorinfo_set_global(uint32_t code, uint32_t source_code, const cha
 // The calling thread's record while the library runs and the thread has one, else the process-wide record.
 const sdkmgr_error_info* _sdkmgr_errorinfo_current();
 
+namespace sdkmgr {
+
+// The standard text of a code, static, also while the logging package is not running.
+const char* standard_text(uint32_t code);
+
+}  // namespace sdkmgr
+
 // Registers _mervo_errorinfo_interface.
 vorn_result _sdkmgr_errorinfo_init();

@@ -11,6 +11,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/thread.h"
 #include "runtime/log/log.h"
+#include "runtime/log/package.h"
 #include "runtime/text/format.h"
 #include "runtime/text/string.h"
 
@@ -165,7 +166,7 @@ void _sdkmgr_errorinfo_set_global(uint32_t code, uint32_t source_code, const cha
         return id >= 1 && id <= 124 ? vorn_log_package_name(id) : "MERVO Manager";
     };
     const vorn::SpinLock held(global_lock);
-    global.info.description = description ? description : vorn_error_description(static_cast<uint16_t>(code));
+    global.info.description = description ? description : sdkmgr::standard_text(code);
     set_codes(global, code, source_code, api_name, module(code), module(source_code));
 }
 
@@ -173,6 +174,11 @@ const sdkmgr_error_info* _sdkmgr_errorinfo_current() {
     // Per-thread values go with the last stop of the threads, which the library's last stop may be.
     const Record* record = _sdkmgr_manager_is_initialized() ? thread_record() : nullptr;
     return record ? &record->info : &global.info;
+}
+
+const char* sdkmgr::standard_text(uint32_t code) {
+    const char* text = vorn::log::message_text(vorn::message_of(code));
+    return text ? text : "Unknown error code";
 }
 
 vorn_result _sdkmgr_errorinfo_init() {

@@ -120,6 +120,12 @@ Record* take_out(const void* handle, Decide decide, vorn_result* found) {
 
 sdkmgr_client* client_of(const Record& record) { return static_cast<sdkmgr_client*>(const_cast<void*>(record.handle)); }
 
+void join_client_list(sdkmgr_client& client) {
+    const vorn::SpinLock held(clients_lock);
+    clients.push_back(client);
+    client.listed = true;
+}
+
 void leave_client_list(sdkmgr_client& client) {
     const vorn::SpinLock held(clients_lock);
     if (std::exchange(client.listed, false)) clients.remove(client);
@@ -225,18 +231,17 @@ vorn_result _sdkmgr_handle_add(sdkmgr_client* owner, const void* handle, sdkmgr_
 
     owner = record->owner;
     VORN_TRY(handles::hold_owner(owner));
+
+    // A client joins the sweep's list before it can be found, so that whoever removes its entry finds it listed.
+    sdkmgr_client* client = type == sdkmgr_handle_type::client ? handles::client_of(*record) : nullptr;
+    if (client) handles::join_client_list(*client);
     if (const vorn_result result =
             clients::is_client(owner) ? handles::enter_owned(*owner, *record) : handles::enter(*record)) {
+        if (client) handles::leave_client_list(*client);
         clients::drop(owner);
         return result;
     }
-    handles::Record* entered = record.take();
-    if (type == sdkmgr_handle_type::client) {
-        sdkmgr_client* client = handles::client_of(*entered);
-        const vorn::SpinLock held(handles::clients_lock);
-        handles::clients.push_back(*client);
-        client->listed = true;
-    }
+    static_cast<void>(record.take());
     return vorn::ok;
 }
 

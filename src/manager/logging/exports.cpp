@@ -16,6 +16,18 @@ constexpr uint16_t manager_package = 0x80;
 constexpr uint16_t largest_callback_id = 511;
 constexpr vorn_result invalid_argument = vorn::failure(vorn::Package::manager, vorn::Message::invalid_argument);
 
+// An application's line: always the plain form, as it has no code.
+vorn_result write_line(const char* api_name, sdkmgr::Frame how, uint32_t line, const char* source, uint16_t package,
+                       uint32_t level, const char* format, va_list arguments) {
+    return sdkmgr::api_call(
+        api_name,
+        [&] {
+            if (package >= vorn::log::id_count) return VORN_FAIL(invalid_argument);
+            return _sdkmgr_log_dispatch(line, source, package, level, 0, format, arguments);
+        },
+        how);
+}
+
 }  // namespace
 
 vorn_result _sdkmgr_logging_init() {
@@ -63,25 +75,15 @@ mervo_result mervo_manager_logging_register_package(uint16_t package, const char
 
 mervo_result mervo_manager_logging_vwrite(uint32_t line, const char* source, uint16_t package, uint32_t level,
                                           const char* format, va_list arguments) {
-    return sdkmgr::api_call(__func__,
-                            [&] {
-                                if (package >= vorn::log::id_count) return VORN_FAIL(invalid_argument);
-                                return _sdkmgr_log_dispatch(line, source, package, level, 0, format, arguments);
-                            },
-                            {.record_success = false});
+    return write_line(__func__, {.record_success = false}, line, source, package, level, format, arguments);
 }
 
 mervo_result mervo_manager_logging_write(uint32_t line, const char* source, uint16_t package, uint32_t level,
                                          const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    const vorn_result result =
-        sdkmgr::api_call(__func__,
-                         [&] {
-                             if (package >= vorn::log::id_count) return VORN_FAIL(invalid_argument);
-                             return _sdkmgr_log_dispatch(line, source, package, level, 0, format, arguments);
-                         },
-                         {.trace = false, .record_success = false});
+    const vorn_result result = write_line(__func__, {.trace = false, .record_success = false}, line, source, package,
+                                          level, format, arguments);
     va_end(arguments);
     return result;
 }

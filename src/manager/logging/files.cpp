@@ -137,6 +137,8 @@ void close_table() {
     replace(nullptr);
     for (auto [path, channel] : paths) vorn_log_close(channel);
     paths.reset();
+    // A sibling library may keep the logging package running: its own channels are then written as before.
+    vorn_log_set_callback(vorn_log_dispatch, vorn_package_group::all, 0);
 }
 
 vorn_result disable(const char* path, uint16_t package) {

@@ -142,6 +142,8 @@ vorn_result _sdkmgr_interfaces_register(sdkmgr_client* owner, const char* name, 
     VORN_TRY(_sdkmgr_error_map(registry::make_record(owner, row, table, size, owner_context, made)));
     const std::string_view canonical = row && !row->filed_under.empty() ? row->filed_under : name;
 
+    // The memory warning may call the application, which may come back to the registry.
+    const vorn::PostponeMemoryWarning postponed;
     const vorn::WriteLock held(lock);
     return _sdkmgr_error_map(registry::enter(std::move(made), canonical, implementation, name, record));
 }
@@ -164,6 +166,7 @@ vorn_result _sdkmgr_interfaces_query(const char* name, uint32_t capabilities, ui
     vorn_rwlock* lock = registry::lock.load(std::memory_order_acquire);
     if (!lock || vorn_string_is_empty(name) || !interface) return VORN_FAIL(invalid_argument);
 
+    const vorn::PostponeMemoryWarning postponed;
     const vorn::ReadLock held(lock);
     uint32_t matched = 0;
     for (sdkmgr_interface_record* record : registry::names.values(name)) {
