@@ -1,25 +1,15 @@
-// The fixture of the manager's tests: the library started as an application starts it, and used as a sibling library
-// uses it, through the manager handle.
+// What the tests of users, interfaces and wrappers add to the manager's fixture.
 #pragma once
 
 #include <string>
 
 #include "manager/interfaces/serialization.h"
-#include "mervo/interfaces.h"
-#include "mervo/manager.h"
-#include "support/fixture.h"
+#include "support/manager.h"
 
 namespace support {
 
-struct Started : Fixture {
-    Started() : Fixture({}) { EXPECT_OK(mervo_manager_initialize(&manager)); }
-    ~Started() override {
-        if (manager) {
-            EXPECT_OK(mervo_manager_shutdown());
-        }
-    }
-
-    // An interface fetched through the manager handle, or NULL.
+struct Started : Manager {
+    // An interface fetched through the manager handle with a filter, or NULL.
     template <class Table>
     Table* query(const char* name, uint32_t capabilities = 0, uint32_t index = 0) const {
         void* found = nullptr;
@@ -42,8 +32,6 @@ struct Started : Fixture {
 
     static uint32_t last_code() { return mervo_manager_error_info()->error_code; }
     static std::string last_description() { return mervo_manager_error_info()->description; }
-
-    mervo_manager_handle manager = nullptr;
 };
 
 }  // namespace support

@@ -23,9 +23,7 @@ struct Users : Started {
                                               nullptr, nullptr));
     }
 
-    void TearDown() override {
-        if (provider.userinfo) provider.userinfo->release(provider.userinfo);
-    }
+    void TearDown() override { give_back(provider.userinfo); }
 
     // The serialized text of a new user, or the code that refused it.
     static std::string registered(const char* mode, const char* cid = "cid-1", const char* ctag = tag,
@@ -181,7 +179,6 @@ TEST_F(Users, ReleaseAndChecksRefuseWhatIsNoUser) {
 
 TEST_F(Users, NothingWorksBeforeTheStart) {
     ASSERT_OK(mervo_manager_shutdown());
-    manager = nullptr;
     const char* text = nullptr;
     mervo_user_handle user = nullptr;
     EXPECT_RESULT(mervo_manager_user_register(mervo_userregmode_localonly, "c", tag, "1", &text), 0x90800007);
@@ -279,17 +276,13 @@ TEST_F(Users, ACacheExpirationOfAUserLowersTheDefault) {
 }
 
 TEST_F(Users, AProxyPasswordReachesNoLog) {
-    static std::vector<std::string> lines;
-    lines.clear();
-    ASSERT_OK(mervo_manager_logging_enable_callback(
-        [](void*, uint16_t, uint32_t, uint32_t, const char* message) { lines.emplace_back(message); }, nullptr,
-        MERVO_LOG_GROUP_ALL, MERVO_LOG_LEVEL_ALL, 0));
+    support::CallbackLines lines(MERVO_LOG_GROUP_ALL, MERVO_LOG_LEVEL_ALL);
     EXPECT_OK(mervo_manager_user_option_set(nullptr, mervo_useroption_proxy_username, "someone"));
     EXPECT_OK(mervo_manager_user_option_set(nullptr, mervo_useroption_proxy_password, "s3cret"));
-    ASSERT_OK(mervo_manager_logging_enable_callback(nullptr, nullptr, MERVO_LOG_GROUP_ALL, 0, 0));
-    EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("someone")));
-    EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(mervo_useroption_proxy_password)));
-    EXPECT_THAT(lines, testing::Not(testing::Contains(testing::HasSubstr("s3cret"))));
+    const std::vector<std::string> texts = lines.texts();
+    EXPECT_THAT(texts, testing::Contains(testing::HasSubstr("someone")));
+    EXPECT_THAT(texts, testing::Contains(testing::HasSubstr(mervo_useroption_proxy_password)));
+    EXPECT_THAT(texts, testing::Not(testing::Contains(testing::HasSubstr("s3cret"))));
 }
 
 }  // namespace
