@@ -6,10 +6,7 @@ LookupProvider* LookupProvider::current = nullptr;
 
 namespace {
 
-struct Object {
-    mervo_lookup_status_callback status;
-    void* status_data;
-};
+using Object = LookupProvider::Object;
 
 LookupProvider& provider() { return *LookupProvider::current; }
 
@@ -36,7 +33,7 @@ mervo_lookup_provider_interface LookupProvider::table() const {
     };
     table.create = [](mervo_lookup_status_callback status, void* data, void** object) {
         ++provider().created;
-        *object = new Object{status, data};
+        *object = &provider().objects.emplace_back(Object{status, data});
         return mervo_result{0};
     };
     table.user_register = [](void*, mervo_user_handle user) {
@@ -67,7 +64,7 @@ mervo_lookup_provider_interface LookupProvider::table() const {
     };
     table.release = [](void* object) {
         ++provider().released;
-        delete static_cast<Object*>(object);
+        static_cast<Object*>(object)->status = nullptr;
         return mervo_result{0};
     };
     return table;

@@ -1,6 +1,7 @@
 // A look-up provider as a sibling library would register one, which records what it is asked.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ struct LookupProvider {
     int created = 0, released = 0, executed = 0, registered = 0, streams_released = 0;
     std::vector<std::string> calls;
     mervo_userinfo_interface* userinfo = nullptr;
+
+    // The provider's look-ups: a look-up of a provider that was unregistered is never released.
+    struct Object {
+        mervo_lookup_status_callback status;
+        void* status_data;
+    };
+    std::deque<Object> objects;
 
     mervo_lookup_provider_interface table() const;
 
