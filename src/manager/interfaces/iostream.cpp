@@ -113,7 +113,4 @@ vorn_result _sdkmgr_iostream_to_stream(mervo_iostream_handle stream, vorn_stream
     return VORN_REPORT(result);
 }
 
-vorn_result _sdkmgr_iostream_init() {
-    return _sdkmgr_interfaces_register(sdkmgr_no_owner(), MERVO_IOSTREAM_INTERFACE, nullptr, &table, sizeof table,
-                                       nullptr, nullptr);
-}
+vorn_result _sdkmgr_iostream_init() { return sdkmgr::register_own(MERVO_IOSTREAM_INTERFACE, table); }

@@ -74,7 +74,4 @@ constexpr mervo_serialization_interface table{
 
 }  // namespace
 
-vorn_result _sdkmgr_serialization_init() {
-    return _sdkmgr_interfaces_register(sdkmgr_no_owner(), MERVO_SERIALIZATION_INTERFACE, nullptr, &table, sizeof table,
-                                       nullptr, nullptr);
-}
+vorn_result _sdkmgr_serialization_init() { return sdkmgr::register_own(MERVO_SERIALIZATION_INTERFACE, table); }

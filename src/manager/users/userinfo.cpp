@@ -106,7 +106,4 @@ constexpr mervo_userinfo_interface table{
 
 }  // namespace
 
-vorn_result _sdkmgr_userinfo_init() {
-    return _sdkmgr_interfaces_register(sdkmgr_no_owner(), MERVO_USERINFO_INTERFACE, nullptr, &table, sizeof table,
-                                       nullptr, nullptr);
-}
+vorn_result _sdkmgr_userinfo_init() { return sdkmgr::register_own(MERVO_USERINFO_INTERFACE, table); }

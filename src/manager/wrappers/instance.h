@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "manager/forward.h"
+#include "manager/handles/table.h"
 #include "manager/registry/registry.h"
 #include "runtime/core/guards.h"
 
@@ -41,6 +43,38 @@ void release(const void* slots) {
     const vorn::Owned<Instance<Slots>> instance(static_cast<Instance<Slots>*>(const_cast<void*>(slots)));
     _sdkmgr_interfaces_client_unref(instance->record->owner);
     _sdkmgr_interfaces_record_release(instance->record);
+}
+
+// What a handle over one of the provider's objects holds: a reference to the registration of its own, so that it
+// outlives the instance that made it without keeping the provider's client busy, and the object.
+struct Held {
+    sdkmgr_interface_record* record = nullptr;
+    void* object = nullptr;
+};
+
+// Ends the object through the provider's `release` slot, unless the provider was unregistered, and drops the reference.
+template <class Provider>
+void end(const Held& held, mervo_result (*Provider::*release)(void*)) {
+    if (held.object) forward_slot(*held.record, release, held.object);
+    _sdkmgr_interfaces_record_release(held.record);
+}
+
+// Enters a new handle, owned by the provider's client, over the object that `create(&object)` makes. The handle's
+// `held.record` is set; `destroy`, its destructor, also ends a handle that could not be entered.
+template <class Handle>
+vorn_result enter(vorn::Owned<Handle> handle, sdkmgr_handle_type type, mervo_handle_destructor destroy, auto create,
+                  Handle** out) {
+    if (!handle) return vorn::failure(vorn::Package::manager, vorn::Message::out_of_memory);
+    Held& held = handle->held;
+    _sdkmgr_interfaces_record_addref(held.record);
+    vorn_result result = create(&held.object);
+    if (result == vorn::ok) result = _sdkmgr_handle_add(held.record->owner, handle.get(), type, destroy);
+    if (result != vorn::ok) {
+        destroy(handle.take());
+        return result;
+    }
+    *out = handle.take();
+    return vorn::ok;
 }
 
 }  // namespace sdkmgr::wrapper

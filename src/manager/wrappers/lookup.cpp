@@ -15,25 +15,21 @@ namespace {
 using Provider = mervo_lookup_provider_interface;
 using Slots = mervo_lookup_interface;
 
-// A look-up: it holds a reference to the registration of its own, so that it outlives the instance that made it.
 struct Lookup {
     sdkmgr_handle_type type = sdkmgr_handle_type::lookup;
-    sdkmgr_interface_record* record;
+    sdkmgr::wrapper::Held held;
     mervo_lookup_status_callback status;
     void* status_data;
-    void* object = nullptr;
     mervo_user_handle user = nullptr;  // of the last execution, with a reference
 };
 
 // The look-up behind a handle that has been validated.
 Lookup& lookup_of(mervo_lookup_handle lookup) { return *reinterpret_cast<Lookup*>(lookup); }
 
-// Ends the provider's look-up while its provider is there, and drops what the look-up holds.
 void destroy(void* handle) {
     const vorn::Owned<Lookup> lookup(static_cast<Lookup*>(handle));
-    if (lookup->object) sdkmgr::forward_slot(*lookup->record, &Provider::release, lookup->object);
+    sdkmgr::wrapper::end(lookup->held, &Provider::release);
     _sdkmgr_handle_release(lookup->user);
-    _sdkmgr_interfaces_record_release(lookup->record);
 }
 
 vorn_result checked(mervo_lookup_handle lookup) {
@@ -48,8 +44,8 @@ vorn_result checked_user(mervo_user_handle user) {
 template <auto slot, class... Arguments>
 vorn_result forward(mervo_lookup_handle handle, Arguments... arguments) {
     VORN_TRY(checked(handle));
-    const Lookup& lookup = lookup_of(handle);
-    return VORN_REPORT(sdkmgr::forward_slot(*lookup.record, slot, lookup.object, arguments...));
+    const sdkmgr::wrapper::Held& held = lookup_of(handle).held;
+    return VORN_REPORT(sdkmgr::forward_slot(*held.record, slot, held.object, arguments...));
 }
 
 mervo_result status_forward(void* data, const void* status, uint8_t* abort) {
@@ -72,20 +68,14 @@ vorn_result capabilities_get(Slots* instance, uint32_t* capabilities) {
 vorn_result create(Slots* instance, mervo_lookup_status_callback status, void* data, mervo_lookup_handle* out) {
     if (!instance || !out) return VORN_FAIL(invalid_argument);
     sdkmgr_interface_record& record = sdkmgr::wrapper::record_of(instance);
-    auto lookup = vorn::create<Lookup>(Lookup{.record = &record, .status = status, .status_data = data});
-    if (!lookup) return VORN_FAIL(out_of_memory);
-    _sdkmgr_interfaces_record_addref(&record);
-
-    vorn_result result = sdkmgr::forward_slot(record, &Provider::create, status_forward,
-                                              static_cast<void*>(lookup.get()), &lookup->object);
-    if (result == vorn::ok)
-        result = _sdkmgr_handle_add(record.owner, lookup.get(), sdkmgr_handle_type::lookup, destroy);
-    if (result != vorn::ok) {
-        destroy(lookup.take());
-        return VORN_REPORT(result);
-    }
-    *out = reinterpret_cast<mervo_lookup_handle>(lookup.take());
-    return vorn::ok;
+    auto lookup = vorn::create<Lookup>(Lookup{.held = {&record}, .status = status, .status_data = data});
+    void* thunk_data = lookup.get();
+    return VORN_REPORT(sdkmgr::wrapper::enter(
+        std::move(lookup), sdkmgr_handle_type::lookup, destroy,
+        [&](void** object) {
+            return sdkmgr::forward_slot(record, &Provider::create, status_forward, thunk_data, object);
+        },
+        reinterpret_cast<Lookup**>(out)));
 }
 
 vorn_result user_register(mervo_lookup_handle lookup, mervo_user_handle user) {
@@ -155,7 +145,7 @@ vorn_result result_stream_get(mervo_lookup_handle handle, const char* request_id
     const sdkmgr_iostream_callbacks* callbacks = nullptr;
     VORN_TRY(forward<&Provider::result_stream_get>(handle, request_id, &data, &callbacks));
 
-    const vorn_result result = _sdkmgr_iostream_create(lookup_of(handle).record->owner, data, callbacks, stream);
+    const vorn_result result = _sdkmgr_iostream_create(lookup_of(handle).held.record->owner, data, callbacks, stream);
     if (result != vorn::ok && callbacks && callbacks->release) callbacks->release(data);
     return VORN_REPORT(result);
 }

@@ -14,11 +14,9 @@ namespace {
 using Provider = mervo_tiluma_datasource_provider_interface;
 using Slots = mervo_tiluma_datasource_interface;
 
-// A data source holds a reference to the registration of its own, so that it outlives the instance that made it.
 struct DataSource {
     sdkmgr_handle_type type = sdkmgr_handle_type::tiluma_datasource;
-    sdkmgr_interface_record* record;
-    void* object = nullptr;
+    sdkmgr::wrapper::Held held;
 };
 
 // The data source behind a handle that has been validated.
@@ -26,8 +24,7 @@ DataSource& source_of(mervo_tiluma_datasource_handle handle) { return *reinterpr
 
 void destroy(void* handle) {
     const vorn::Owned<DataSource> source(static_cast<DataSource*>(handle));
-    if (source->object) sdkmgr::forward_slot(*source->record, &Provider::datasource_release, source->object);
-    _sdkmgr_interfaces_record_release(source->record);
+    sdkmgr::wrapper::end(source->held, &Provider::datasource_release);
 }
 
 // The provider's table and the owner context come before the arguments.
@@ -51,8 +48,8 @@ vorn_result forward_instance(Slots* instance, Arguments... arguments) {
 template <auto slot, class... Arguments>
 vorn_result forward_source(mervo_tiluma_datasource_handle handle, Arguments... arguments) {
     VORN_TRY(VORN_REPORT(_sdkmgr_handle_validate(handle, sdkmgr_handle_type::tiluma_datasource)));
-    const DataSource& source = source_of(handle);
-    return VORN_REPORT(sdkmgr::forward_slot(*source.record, slot, source.object, arguments...));
+    const sdkmgr::wrapper::Held& held = source_of(handle).held;
+    return VORN_REPORT(sdkmgr::forward_slot(*held.record, slot, held.object, arguments...));
 }
 
 vorn_result capabilities_get(Slots* instance, uint32_t* capabilities) {
@@ -76,20 +73,10 @@ vorn_result slot5(Slots* instance, void* a, void* b) { return forward_instance<&
 vorn_result datasource_create(Slots* instance, mervo_tiluma_datasource_handle* out, void* a, void* b, void* c) {
     if (!instance || !out) return VORN_FAIL(invalid_argument);
     sdkmgr_interface_record& record = sdkmgr::wrapper::record_of(instance);
-    auto source = vorn::create<DataSource>(DataSource{.record = &record});
-    if (!source) return VORN_FAIL(out_of_memory);
-    _sdkmgr_interfaces_record_addref(&record);
-
-    vorn_result result = forward_with_table(record, &Provider::datasource_create, &source->object, a, b, c);
-    if (result == vorn::ok) {
-        result = _sdkmgr_handle_add(record.owner, source.get(), sdkmgr_handle_type::tiluma_datasource, destroy);
-    }
-    if (result != vorn::ok) {
-        destroy(source.take());
-        return VORN_REPORT(result);
-    }
-    *out = reinterpret_cast<mervo_tiluma_datasource_handle>(source.take());
-    return vorn::ok;
+    return VORN_REPORT(sdkmgr::wrapper::enter(
+        vorn::create<DataSource>(DataSource{.held = {&record}}), sdkmgr_handle_type::tiluma_datasource, destroy,
+        [&](void** object) { return forward_with_table(record, &Provider::datasource_create, object, a, b, c); },
+        reinterpret_cast<DataSource**>(out)));
 }
 
 vorn_result slot7(mervo_tiluma_datasource_handle source, void* a, void* b, void* c, void* d) {
