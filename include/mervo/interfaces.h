@@ -115,6 +115,16 @@ typedef void (*mervo_handle_destructor)(void* handle);
 #define MERVO_HANDLEMANAGER_INTERFACE "_mervo_handlemanager_interface"
 #define MERVO_ERRORINFO_INTERFACE "_mervo_errorinfo_interface"
 
+/*
+ * _mervo_memory_provider_interface: an application's allocator. It is handed to the heap, not filed, and only while
+ * the heap is not running: MERVO_ERR_INVALID_CALL after that, MERVO_ERR_INVALID_FORMAT for an empty slot.
+ */
+typedef struct mervo_memory_provider_interface {
+    vorn_memory_provider allocator; /* slots 0 to 5 */
+    void (*unused[4])(void);
+} mervo_memory_provider_interface;
+MERVO_TABLE_SIZE(mervo_memory_provider_interface, 80);
+
 /* Slot 0 of every table that the registry hands out. */
 typedef void (*mervo_interface_release)(const void* interface);
 

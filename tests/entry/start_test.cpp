@@ -94,19 +94,15 @@ TEST_F(Starts, FailsWholeWhenAnAllocationIsRefused) {
 
 // An application's allocator is handed to the heap, and only before the heap runs.
 TEST_F(Starts, TakesAnAllocatorBeforeTheStartOnly) {
-    struct {
-        vorn_memory_provider functions;
-        void* unused[4];
-    } table{support::allocator::provider(), {}};
-    static_assert(sizeof table == 80);
+    mervo_memory_provider_interface table{support::allocator::provider(), {}};
     const auto enroll = [&](const void* provider) {
         return _sdkmgr_interfaces_register(sdkmgr_no_owner(), MERVO_MEMORY_PROVIDER_INTERFACE, "test_allocator",
                                            provider, sizeof table, nullptr, nullptr);
     };
     EXPECT_RESULT(enroll(nullptr), 0x90800001);
-    table.functions.free = nullptr;
+    table.allocator.free = nullptr;
     EXPECT_RESULT(enroll(&table), 0x90800009);
-    table.functions = support::allocator::provider();
+    table.allocator = support::allocator::provider();
     ASSERT_OK(enroll(&table));
 
     const int64_t blocks = support::allocator::live_blocks();
@@ -145,6 +141,23 @@ TEST_F(Started, LastStopReleasesIdleClientsFirstAndBusyOnesAfterTheComponents) {
 
     ASSERT_OK(mervo_manager_shutdown());
     EXPECT_EQ(shutdown_calls, (std::vector<std::string>{"idle", "busy"}));
+}
+
+// Shutdown callbacks may release clients, their own among them.
+TEST_F(Started, LetsShutdownCallbacksReleaseClients) {
+    static mervo_manager_handle seen_manager;
+    static mervo_client_handle first, second;
+    seen_manager = manager;
+    ASSERT_OK(manager->client_register(
+        60, "First",
+        [] {
+            EXPECT_OK(seen_manager->client_release(second));
+            EXPECT_OK(seen_manager->client_release(first));
+        },
+        &first));
+    ASSERT_OK(manager->client_register(
+        61, "Second", [] { ADD_FAILURE() << "a released client is called"; }, &second));
+    EXPECT_OK(mervo_manager_shutdown());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "manager/handles/table.h"
@@ -106,6 +107,7 @@ TEST_F(Handles, RefuseAnOwnerThatIsNotALiveClient) {
     mervo_client_handle gone = client();
     ASSERT_OK(manager->client_release(gone));
     EXPECT_RESULT(add(thing, gone), 0x90800320);
+    EXPECT_RESULT(table->add(MERVO_NO_OWNER, &thing, MERVO_HANDLE_TYPE_CLIENT, nullptr), 0x90800001);
     EXPECT_RESULT(table->validate(&thing, 0), 0x90800320);
     EXPECT_OK(table->release_handle(&owner_thing));
 }
@@ -127,6 +129,30 @@ TEST_F(Handles, LetDestructorsReleaseWhatTheyLike) {
     EXPECT_EQ(first.destroyed, 1);
     EXPECT_EQ(second.destroyed, 1);
     EXPECT_EQ(third.destroyed, 1);
+}
+
+// A failure reaches the application's log callback after the table's locks are left, so the callback may use it.
+TEST_F(Handles, LetTheLogCallbackUseTheTable) {
+    struct Listener {
+        const mervo_handlemanager_interface* table;
+        const void* handle;
+        bool inside = false;
+        int heard = 0;
+    } listener{table, &listener};
+    const auto hear = [](void* data, uint16_t, uint32_t, uint32_t, const char*) {
+        auto& self = *static_cast<Listener*>(data);
+        if (std::exchange(self.inside, true)) return;
+        ++self.heard;
+        EXPECT_RESULT(self.table->validate(self.handle, 0), 0x90800320);
+        EXPECT_RESULT(self.table->release_handle(self.handle), 0x90800320);
+        self.inside = false;
+    };
+    ASSERT_OK(mervo_manager_logging_enable_callback(hear, &listener, 0x80, MERVO_LOG_LEVEL_ERROR, 0));
+    EXPECT_RESULT(table->validate(&listener, 0), 0x90800320);
+    EXPECT_RESULT(table->addref(&listener), 0x90800320);
+    EXPECT_RESULT(table->release_handle(&listener), 0x90800320);
+    EXPECT_EQ(listener.heard, 3);
+    ASSERT_OK(mervo_manager_logging_enable_callback(nullptr, nullptr, 0x80, 0, 0));
 }
 
 TEST_F(Handles, ReleaseExactlyOnceAmongThreads) {

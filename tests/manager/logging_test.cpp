@@ -62,6 +62,7 @@ TEST_F(Logging, MasksTheCallbackByPackageGroup) {
 TEST_F(Logging, SharesOneFileAmongPackagesUntilTheLastLeaves) {
     ASSERT_OK(enable(0x80));
     ASSERT_OK(enable(0x16));
+    report(12, "handles.cpp", 1, 0x90800320);
     EXPECT_OK(disable(0x80));
     EXPECT_OK(mervo_manager_logging_write(1, nullptr, 0x16, MERVO_LOG_LEVEL_INFO, "still open"));
     EXPECT_OK(mervo_manager_logging_write(1, nullptr, 0x80, MERVO_LOG_LEVEL_INFO, "not for this file"));
@@ -70,6 +71,7 @@ TEST_F(Logging, SharesOneFileAmongPackagesUntilTheLastLeaves) {
 
     const std::string text = folder.read("log");
     EXPECT_NE(text.find("still open"), std::string::npos);
+    EXPECT_NE(text.find("Error 0x90800320 (Given handle value does not refer to a valid handle)"), std::string::npos);
     EXPECT_EQ(text.find("not for this file"), std::string::npos);
     EXPECT_NE(text.find("Logging stopped"), std::string::npos);
 }

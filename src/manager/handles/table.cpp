@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <span>
 #include <utility>
 
@@ -25,6 +24,12 @@ constexpr uint32_t shard_count = 1U << shard_bits;
 constexpr uint32_t inline_buckets = 4;
 constexpr uint32_t entries_per_bucket = 2;  // before a shard doubles its buckets
 
+// Under a lock nothing is reported, since a report may call the application, which may come back here: these are
+// reported once the lock is left.
+constexpr vorn_result not_entered = vorn::failure(vorn::Package::manager, vorn::Message::invalid_handle);
+constexpr vorn_result other_kind = vorn::failure(vorn::Package::manager, vorn::Message::wrong_handle_type);
+constexpr vorn_result entered_already = vorn::container::key_taken;
+
 // One cache line.
 struct Shard {
     uint32_t lock = 0;
@@ -40,7 +45,6 @@ static_assert(sizeof(Shard) <= 64);
 struct alignas(64) PaddedShard : Shard {};
 
 constinit PaddedShard shards[shard_count];
-constinit std::atomic<uint64_t> entries{0};
 
 using Clients = vorn::Chain<mervo_client, &mervo_client::listed_link>;
 constinit uint32_t clients_lock = 0;
@@ -92,7 +96,6 @@ void insert(Shard& shard, Record& record) {
     record.next_in_bucket = std::exchange(bucket, &record);
     record.in_table = true;
     ++shard.count;
-    entries.fetch_add(1, std::memory_order_relaxed);
     grow(shard);
 }
 
@@ -103,7 +106,6 @@ void unlink(Shard& shard, Record& record) {
     record.next_in_bucket = nullptr;
     record.in_table = false;
     --shard.count;
-    entries.fetch_sub(1, std::memory_order_relaxed);
 }
 
 // Takes the entry of `handle` out of the table when `decide` says so, under the shard's lock. NULL when it stays.
@@ -112,7 +114,7 @@ Record* take_out(const void* handle, Decide decide, vorn_result* found) {
     Shard& shard = shard_of(handle);
     const vorn::SpinLock held(shard.lock);
     Record* record = find(shard, handle);
-    *found = record ? vorn::ok : VORN_FAIL(invalid_handle);
+    *found = record ? vorn::ok : not_entered;
     if (!record || !decide(*record)) return nullptr;
     unlink(shard, *record);
     return record;
@@ -165,8 +167,8 @@ vorn_result hold_owner(sdkmgr_client* owner) {
     Shard& shard = shard_of(owner);
     const vorn::SpinLock held(shard.lock);
     const Record* record = find(shard, owner);
-    if (!record) return VORN_FAIL(invalid_handle);
-    if (record->type != sdkmgr_handle_type::client) return VORN_FAIL(wrong_handle_type);
+    if (!record) return not_entered;
+    if (record->type != sdkmgr_handle_type::client) return other_kind;
     clients::hold(owner);
     return vorn::ok;
 }
@@ -174,15 +176,15 @@ vorn_result hold_owner(sdkmgr_client* owner) {
 vorn_result enter(Record& record) {
     Shard& shard = shard_of(record.handle);
     const vorn::SpinLock held(shard.lock);
-    if (find(shard, record.handle)) return VORN_REPORT(vorn::container::key_taken);
+    if (find(shard, record.handle)) return entered_already;
     insert(shard, record);
     return vorn::ok;
 }
 
 vorn_result enter_owned(sdkmgr_client& owner, Record& record) {
     const vorn::SpinLock held(owner.lock);
-    if (owner.closed) return VORN_FAIL(invalid_handle);
-    VORN_TRY(enter(record));
+    if (owner.closed) return not_entered;
+    if (const vorn_result result = enter(record)) return result;
     owner.owned_handles.push_back(record);
     record.in_chain = true;
     owner.owned.fetch_add(1, std::memory_order_relaxed);
@@ -209,9 +211,16 @@ sdkmgr_client* pick_client(bool force) {
 
 }  // namespace
 
-uint64_t count() { return entries.load(std::memory_order_relaxed); }
+uint64_t count() {
+    uint64_t total = 0;
+    for (Shard& shard : shards) {
+        const vorn::SpinLock held(shard.lock);
+        total += shard.count;
+    }
+    return total;
+}
 
-vorn_result hold_client(sdkmgr_client* client) { return hold_owner(client); }
+vorn_result hold_client(sdkmgr_client* client) { return VORN_REPORT(hold_owner(client)); }
 
 }  // namespace sdkmgr::handles
 
@@ -230,7 +239,7 @@ vorn_result _sdkmgr_handle_add(sdkmgr_client* owner, const void* handle, sdkmgr_
     record->owner = owner ? owner : sdkmgr_no_owner();
 
     owner = record->owner;
-    VORN_TRY(handles::hold_owner(owner));
+    VORN_TRY(handles::hold_client(owner));
 
     // A client joins the sweep's list before it can be found, so that whoever removes its entry finds it listed.
     sdkmgr_client* client = type == sdkmgr_handle_type::client ? handles::client_of(*record) : nullptr;
@@ -239,7 +248,7 @@ vorn_result _sdkmgr_handle_add(sdkmgr_client* owner, const void* handle, sdkmgr_
             clients::is_client(owner) ? handles::enter_owned(*owner, *record) : handles::enter(*record)) {
         if (client) handles::leave_client_list(*client);
         clients::drop(owner);
-        return result;
+        return VORN_REPORT(result);
     }
     static_cast<void>(record.take());
     return vorn::ok;
@@ -248,21 +257,31 @@ vorn_result _sdkmgr_handle_add(sdkmgr_client* owner, const void* handle, sdkmgr_
 vorn_result _sdkmgr_handle_validate(const void* handle, sdkmgr_handle_type type) {
     if (!handle) return VORN_FAIL(invalid_argument);
 
-    handles::Shard& shard = handles::shard_of(handle);
-    const vorn::SpinLock held(shard.lock);
-    const handles::Record* record = handles::find(shard, handle);
-    if (!record) return VORN_FAIL(invalid_handle);
-    if (type != sdkmgr_handle_type::any && record->type != type) return VORN_FAIL(wrong_handle_type);
-    return vorn::ok;
+    vorn_result result = vorn::ok;
+    {
+        handles::Shard& shard = handles::shard_of(handle);
+        const vorn::SpinLock held(shard.lock);
+        const handles::Record* record = handles::find(shard, handle);
+        if (!record) {
+            result = handles::not_entered;
+        } else if (type != sdkmgr_handle_type::any && record->type != type) {
+            result = handles::other_kind;
+        }
+    }
+    return VORN_REPORT(result);
 }
 
 vorn_result _sdkmgr_handle_addref(const void* handle) {
-    handles::Shard& shard = handles::shard_of(handle);
-    const vorn::SpinLock held(shard.lock);
-    handles::Record* record = handle ? handles::find(shard, handle) : nullptr;
-    if (!record) return VORN_FAIL(invalid_handle);
-    ++record->references;
-    return vorn::ok;
+    vorn_result result = handles::not_entered;
+    {
+        handles::Shard& shard = handles::shard_of(handle);
+        const vorn::SpinLock held(shard.lock);
+        if (handles::Record* record = handle ? handles::find(shard, handle) : nullptr) {
+            ++record->references;
+            result = vorn::ok;
+        }
+    }
+    return VORN_REPORT(result);
 }
 
 vorn_result _sdkmgr_handle_release(const void* handle) {
@@ -272,7 +291,7 @@ vorn_result _sdkmgr_handle_release(const void* handle) {
     handles::Record* last = handles::take_out(
         handle, [](handles::Record& record) { return --record.references == 0; }, &found);
     if (last) handles::finish(last, true);
-    return found;
+    return VORN_REPORT(found);
 }
 
 vorn_result _sdkmgr_handle_destroy_owned(sdkmgr_client* client) {
@@ -316,19 +335,24 @@ vorn_result _sdkmgr_handle_release_clients(bool force) {
 
 vorn_result _sdkmgr_handlemanager_shutdown() {
     for (handles::PaddedShard& shard : handles::shards) {
-        for (;;) {
-            handles::Record* record = nullptr;
-            {
-                const vorn::SpinLock held(shard.lock);
-                const auto occupied = std::ranges::find_if(shard.buckets(), [](handles::Record* r) { return r; });
-                if (occupied == shard.buckets().end()) {
-                    vorn_memory_free(std::exchange(shard.heap_buckets, nullptr));
-                    shard.mask = handles::inline_buckets - 1;
-                    break;
+        // The shard's entries leave it together, chained through their bucket links, and end outside its lock.
+        handles::Record* leaving = nullptr;
+        vorn::Block<handles::Record*> buckets;
+        {
+            const vorn::SpinLock held(shard.lock);
+            for (handles::Record*& bucket : shard.buckets()) {
+                while (handles::Record* record = bucket) {
+                    bucket = record->next_in_bucket;
+                    record->in_table = false;
+                    record->next_in_bucket = std::exchange(leaving, record);
                 }
-                record = *occupied;
-                handles::unlink(shard, *record);
             }
+            shard.count = 0;
+            shard.mask = handles::inline_buckets - 1;
+            buckets.reset(std::exchange(shard.heap_buckets, nullptr));
+        }
+        while (handles::Record* record = leaving) {
+            leaving = record->next_in_bucket;
             handles::finish(record, false);
         }
     }

@@ -42,7 +42,7 @@ vorn_result _sdkmgr_handlemanager_shutdown();
 
 namespace sdkmgr::handles {
 
-// How many handles are entered; for tests and statistics.
+// How many handles are entered, for tests: it takes every shard's lock in turn.
 uint64_t count();
 
 // Holds the memory of `client` (sdkmgr_no_owner() and NULL pass) when it is an entered client; else 0x90800320 or

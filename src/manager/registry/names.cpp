@@ -13,7 +13,7 @@ namespace sdkmgr::registry {
 namespace {
 
 vorn_result install_memory_provider(const void* table) {
-    return vorn_memory_set_provider(static_cast<const vorn_memory_provider*>(table));
+    return vorn_memory_set_provider(&static_cast<const mervo_memory_provider_interface*>(table)->allocator);
 }
 
 // Rows for the providers that wrappers serve come with their wrappers.

@@ -9,9 +9,9 @@
 #include "manager/handles/table.h"
 #include "manager/registry/names.h"
 #include "mervo/manager.h"
-#include "runtime/containers/hashmap.h"
-#include "runtime/containers/hashtable.h"
+#include "runtime/containers/view.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/sync.h"
 #include "runtime/log/log.h"
 #include "runtime/text/string.h"
 
@@ -20,48 +20,41 @@ VORN_SOURCE(manager, "sdkmgr_interfaces");
 namespace sdkmgr::registry {
 namespace {
 
-// The lock exists while the registry does. Register and unregister hold it exclusively, queries shared.
+// The lock exists while the registry does. Register and unregister hold it exclusively, queries shared. Nothing under
+// it allocates or reports, since either may call the application, which may come back here.
 constinit std::atomic<vorn_rwlock*> lock{nullptr};
 
-// From a name, in any letter case, to its records in order of registration. The records are borrowed from `records`.
-constinit vorn::Global<vorn::Table<sdkmgr_interface_record>> names{vorn::container::multi_value};
-
-// Holds the registry's reference of every record.
-constinit vorn::Global<vorn::Map64<RecordRef>> records;
+// Every registration, in order; each holds the registry's reference of its record.
+using Records = vorn::Chain<sdkmgr_interface_record, &sdkmgr_interface_record::link>;
+constinit Records records;
 
 void release_copy(const void* copy) { vorn_memory_free(const_cast<void*>(copy)); }
 
-// Files the record under `name` unless it is filed there already by this registration.
-vorn_result file_under(std::string_view name, sdkmgr_interface_record* record, std::string_view filed[3],
-                       uint32_t& count) {
-    for (uint32_t i = 0; i < count; ++i) {
-        if (filed[i] == name) return vorn::ok;
-    }
-    char key[256];
-    if (name.size() >= sizeof key) return VORN_FAIL(invalid_argument);
-    VORN_TRY(names.insert(vorn::copy_terminated(key, name), record));
-    filed[count++] = name;
-    return vorn::ok;
-}
-
-// Under the exclusive lock. Takes the record out of every name it is filed under.
-void unfile(const sdkmgr_interface_record* record) {
-    for (uint32_t index = 0; index < names.size();) {
-        if (names.at(index).value == record) {
-            names.remove_at(index);
-        } else {
-            ++index;
-        }
-    }
-}
-
-vorn_result file(sdkmgr_interface_record* record, std::string_view canonical, const char* implementation,
-                 const char* given) {
-    std::string_view filed[3];
+// The names of a registration, each once: canonical, implementation and the given one.
+struct Names {
+    std::string_view names[sdkmgr_interface_record::most_names];
     uint32_t count = 0;
-    VORN_TRY(file_under(canonical, record, filed, count));
-    if (!vorn_string_is_empty(implementation)) VORN_TRY(file_under(implementation, record, filed, count));
-    return file_under(given, record, filed, count);
+
+    void add(std::string_view name) {
+        if (name.empty()) return;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (names[i] == name) return;
+        }
+        names[count++] = name;
+    }
+
+    uint64_t bytes() const {
+        uint64_t total = 0;
+        for (uint32_t i = 0; i < count; ++i) total += names[i].size() + 1;
+        return total;
+    }
+};
+
+bool is_named(const sdkmgr_interface_record& record, const char* name) {
+    for (const char* own : record.names) {
+        if (own && vorn_string_equal(own, name, true)) return true;
+    }
+    return false;
 }
 
 vorn_result check_size(const NameRow* row, uint64_t size) {
@@ -77,13 +70,18 @@ vorn_result hand_off(const NameRow& row, const void* table, uint64_t size) {
     return row.handoff(table);
 }
 
-// A record with its copy of the table, holding its owner's memory.
+// A record with its copy of the table and of its names, holding its owner's memory.
 vorn_result make_record(sdkmgr_client* owner, const NameRow* row, const void* table, uint64_t size, void* owner_context,
-                        RecordRef& made) {
-    auto record = vorn::create_with_tail<sdkmgr_interface_record>(size);
+                        const Names& names, RecordRef& made) {
+    auto record = vorn::create_with_tail<sdkmgr_interface_record>(size + names.bytes());
     if (!record) return VORN_FAIL(out_of_memory);
     char* copy = vorn::tail(record.get());
     vorn_memory_copy(copy, table, size);
+    char* name_copies = copy + size;
+    for (uint32_t i = 0; i < names.count; ++i) {
+        record->names[i] = vorn::copy_terminated(name_copies, names.names[i]);
+        name_copies += names.names[i].size() + 1;
+    }
 
     record->size = size;
     record->owner_context = owner_context;
@@ -102,21 +100,7 @@ vorn_result make_record(sdkmgr_client* owner, const NameRow* row, const void* ta
     return vorn::ok;
 }
 
-// Under the exclusive lock.
-vorn_result enter(RecordRef record, std::string_view canonical, const char* implementation, const char* given,
-                  sdkmgr_interface_record** out) {
-    sdkmgr_interface_record* entered = record.get();
-    VORN_TRY(records.insert(vorn::address_key(entered), std::move(record)));
-    if (const vorn_result result = file(entered, canonical, implementation, given)) {
-        unfile(entered);
-        records.remove(vorn::address_key(entered));
-        return result;
-    }
-    vorn::set_if_wanted(out, entered);
-    return vorn::ok;
-}
-
-bool matches(sdkmgr_interface_record& record, uint32_t wanted, vorn_result& failure) {
+bool matches(const sdkmgr_interface_record& record, uint32_t wanted, vorn_result& failure) {
     if (!record.capabilities) return true;
     uint32_t offered = 0;
     failure = record.capabilities(&offered);
@@ -138,27 +122,36 @@ vorn_result _sdkmgr_interfaces_register(sdkmgr_client* owner, const char* name, 
     if (!lock || vorn_string_is_empty(name) || !table) return VORN_FAIL(invalid_argument);
     VORN_TRY(registry::check_size(row, size));
 
-    sdkmgr::RecordRef made;
-    VORN_TRY(_sdkmgr_error_map(registry::make_record(owner, row, table, size, owner_context, made)));
     const std::string_view canonical = row && !row->filed_under.empty() ? row->filed_under : name;
+    registry::Names names;
+    names.add(canonical);
+    names.add(vorn::view_of(implementation));
+    names.add(name);
+    sdkmgr::RecordRef made;
+    VORN_TRY(_sdkmgr_error_map(registry::make_record(owner, row, table, size, owner_context, names, made)));
 
-    // The memory warning may call the application, which may come back to the registry.
-    const vorn::PostponeMemoryWarning postponed;
+    sdkmgr_interface_record* entered = made.take();  // the registry's reference
     const vorn::WriteLock held(lock);
-    return _sdkmgr_error_map(registry::enter(std::move(made), canonical, implementation, name, record));
+    registry::records.push_back(*entered);
+    vorn::set_if_wanted(record, entered);
+    return vorn::ok;
 }
 
 vorn_result _sdkmgr_interfaces_unregister(sdkmgr_interface_record* record, void** owner_context) {
     vorn_rwlock* lock = registry::lock.load(std::memory_order_acquire);
     if (!lock || !record) return VORN_FAIL(invalid_argument);
 
-    const vorn::WriteLock held(lock);
-    if (!registry::records.find(vorn::address_key(record))) return _sdkmgr_error_map(vorn::container::absent);
-    record->table.store(nullptr, std::memory_order_release);
-    record->size.store(0, std::memory_order_relaxed);
-    vorn::set_if_wanted(owner_context, record->owner_context);
-    registry::unfile(record);
-    registry::records.remove(vorn::address_key(record));
+    sdkmgr::RecordRef dropped;
+    {
+        const vorn::WriteLock held(lock);
+        // A record that is not registered may be gone: it is found by address, not read.
+        if (!registry::records.contains(record)) return VORN_STATUS(not_found);
+        registry::records.remove(*record);
+        record->table.store(nullptr, std::memory_order_release);
+        record->size.store(0, std::memory_order_relaxed);
+        vorn::set_if_wanted(owner_context, record->owner_context);
+        dropped.reset(record);
+    }
     return vorn::ok;
 }
 
@@ -166,23 +159,28 @@ vorn_result _sdkmgr_interfaces_query(const char* name, uint32_t capabilities, ui
     vorn_rwlock* lock = registry::lock.load(std::memory_order_acquire);
     if (!lock || vorn_string_is_empty(name) || !interface) return VORN_FAIL(invalid_argument);
 
-    const vorn::PostponeMemoryWarning postponed;
-    const vorn::ReadLock held(lock);
-    uint32_t matched = 0;
-    for (sdkmgr_interface_record* record : registry::names.values(name)) {
-        vorn_result failure = vorn::ok;
-        if (!registry::matches(*record, capabilities, failure)) {
-            if (failure != vorn::ok) return VORN_REPORT(_sdkmgr_error_map(failure));
-            continue;
-        }
-        if (matched++ != index) continue;
+    vorn_result result = VORN_STATUS(not_found);
+    {
+        const vorn::PostponeMemoryWarning postponed;
+        const vorn::ReadLock held(lock);
+        uint32_t matched = 0;
+        for (sdkmgr_interface_record& record : registry::records) {
+            if (!registry::is_named(record, name)) continue;
+            vorn_result failure = vorn::ok;
+            if (!registry::matches(record, capabilities, failure)) {
+                if (failure == vorn::ok) continue;
+                result = failure;
+                break;
+            }
+            if (matched++ != index) continue;
 
-        void* got = nullptr;
-        const vorn_result result = record->getter(record, &got);
-        if (result == vorn::ok) *interface = got;
-        return VORN_REPORT(_sdkmgr_error_map(result));
+            void* got = nullptr;
+            result = record.getter(&record, &got);
+            if (result == vorn::ok) *interface = got;
+            break;
+        }
     }
-    return VORN_STATUS(not_found);
+    return VORN_REPORT(_sdkmgr_error_map(result));
 }
 
 vorn_result _sdkmgr_interfaces_default_get(sdkmgr_interface_record* record, void** interface) {
@@ -243,9 +241,10 @@ vorn_result _sdkmgr_interfaces_init() {
 }
 
 vorn_result _sdkmgr_interfaces_shutdown() {
-    vorn::Ref<vorn_rwlock> lock(registry::lock.exchange(nullptr));
-    registry::names.reset();
-    registry::records.reset();
+    const vorn::Ref<vorn_rwlock> lock(registry::lock.exchange(nullptr));
+    while (sdkmgr_interface_record* record = registry::records.pop_front()) {
+        _sdkmgr_interfaces_record_release(record);
+    }
     return vorn::ok;
 }
 

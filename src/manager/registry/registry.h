@@ -6,6 +6,7 @@
 
 #include "manager/handles/types.h"
 #include "runtime/core/atomic.h"
+#include "runtime/core/chain.h"
 #include "runtime/core/guards.h"
 
 struct mervo_interface_record;
@@ -27,6 +28,12 @@ struct mervo_interface_record {
     sdkmgr_interface_getter getter = nullptr;
     sdkmgr_capability_function capabilities = nullptr;
     sdkmgr_client* owner = nullptr;  // a client or sdkmgr_no_owner(); its memory is held
+
+    // The registry's own, under its lock: the names it is found by (copies behind the table's), and its place in the
+    // order of registration.
+    static constexpr uint32_t most_names = 3;
+    const char* names[most_names] = {};
+    vorn::Link<mervo_interface_record> link{};
 
     // The table that a wrapper calls, or NULL once unregistered.
     template <class Table>
