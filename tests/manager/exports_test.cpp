@@ -37,6 +37,21 @@ TEST_F(Exports, TheHeapsCountersFollowItsBlocks) {
     EXPECT_GE(peak, bytes);
 }
 
+TEST_F(Exports, TheMemoryWarningComesAtTheThreshold) {
+    static uint64_t warned_at = 0;
+    uint64_t bytes = 0;
+    ASSERT_OK(mervo_manager_internals(MERVO_INTERNALS_MEMORY_BYTES, &bytes, nullptr, 0));
+    ASSERT_OK(
+        mervo_manager_memory_warn([](void*, uint64_t now, uint64_t) { warned_at = now; }, nullptr, bytes + 10000));
+    void* small = vorn_memory_alloc(100);
+    EXPECT_EQ(warned_at, 0u);
+    void* large = vorn_memory_alloc(20000);
+    EXPECT_GE(warned_at, bytes + 10000);
+    vorn_memory_free(large);
+    vorn_memory_free(small);
+    EXPECT_OK(mervo_manager_memory_warn(nullptr, nullptr, 0));
+}
+
 TEST_F(Exports, TextsAndHandlesAreReleasedThroughTheHandleTable) {
     const char* text = nullptr;
     ASSERT_OK(mervo_manager_user_register(mervo_userregmode_localonly, "c", "1f", "1", &text));

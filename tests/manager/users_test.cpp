@@ -275,6 +275,28 @@ TEST_F(Users, ACacheExpirationOfAUserLowersTheDefault) {
     EXPECT_OK(mervo_manager_user_release(user));
 }
 
+TEST_F(Users, OptionsAndFieldsOfOneUserChangeOnManyThreads) {
+    const mervo_user_handle user = created("cid=c,ctag=1f,cver=1");
+    auto* userinfo = query<mervo_userinfo_interface>(MERVO_USERINFO_INTERFACE);
+    support::run_on_threads(4, [&](int index) {
+        const std::string value = std::to_string(index);
+        for (int round = 0; round < 200; ++round) {
+            const char* read = nullptr;
+            EXPECT_OK(mervo_manager_user_option_set(user, mervo_useroption_location_id, value.c_str()));
+            EXPECT_OK(mervo_manager_user_option_get(user, mervo_useroption_location_id, &read));
+            EXPECT_EQ(std::string(read).size(), 1u);
+            EXPECT_OK(userinfo->option_get(user, mervo_useroption_location_id, &read));
+            EXPECT_OK(userinfo->field_set(user, "utag", value.c_str()));
+            EXPECT_OK(mervo_manager_user_option_set(user, mervo_useroption_cache_expiration, value.c_str()));
+        }
+    });
+    const char* lowest = nullptr;
+    EXPECT_OK(mervo_manager_user_option_get(nullptr, mervo_useroption_cache_expiration, &lowest));
+    EXPECT_STREQ(lowest, "0");
+    give_back(userinfo);
+    EXPECT_OK(mervo_manager_user_release(user));
+}
+
 TEST_F(Users, AProxyPasswordReachesNoLog) {
     support::CallbackLines lines(MERVO_LOG_GROUP_ALL, MERVO_LOG_LEVEL_ALL);
     EXPECT_OK(mervo_manager_user_option_set(nullptr, mervo_useroption_proxy_username, "someone"));

@@ -7,6 +7,7 @@
 #include "manager/users/fields.h"
 #include "manager/users/option_table.h"
 #include "runtime/codec/identifiers.h"
+#include "runtime/core/atomic.h"
 #include "runtime/core/guards.h"
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
@@ -38,10 +39,14 @@ bool expiration_seconds(const char* text, int64_t& seconds) {
     return text && end != text && seconds >= 0;
 }
 
+// Users on several threads lower the default one after the other, so that the lowest stays.
+constinit uint32_t expiration_lock = 0;
+
 // A value set on a user lowers the default; a default that is no number counts as none.
 vorn_result lower_default_expiration(const char* value) {
     int64_t seconds = 0, current = 0;
     if (!expiration_seconds(value, seconds)) return vorn::ok;
+    const vorn::SpinLock held(expiration_lock);
     if (expiration_seconds(defaults.find(mervo_useroption_cache_expiration), current) && current <= seconds) {
         return vorn::ok;
     }
