@@ -17,11 +17,10 @@ VORN_SOURCE(manager, "sdkmgr_api_user");
 namespace {
 
 namespace table = sdkmgr::user_options;
+using sdkmgr::users::short_form;
+using sdkmgr::users::validation_log;
 
 constinit vorn::Global<vorn::StringMap> defaults{vorn::container::locked};
-
-// Where the validation log hears of users.
-constexpr vorn::Source validation_log{vorn::Package::validation, vorn_source.name};
 
 const table::Row* settable_row(const char* key) {
     const auto row = std::ranges::find(table::settable, vorn::view_of(key), &table::Row::key);
@@ -52,8 +51,6 @@ vorn_result lower_default_expiration(const char* value) {
     }
     return _sdkmgr_user_option_store(nullptr, mervo_useroption_cache_expiration, value);
 }
-
-uint32_t short_form(const void* handle) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle)); }
 
 }  // namespace
 

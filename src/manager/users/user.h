@@ -54,6 +54,12 @@ vorn_result make(vorn::StringMap&& fields, vorn::Owned<sdkmgr_user>& made);
 sdkmgr_user* record_of(mervo_user_handle user);
 mervo_user_handle handle_of(sdkmgr_user* user);
 
+// A handle as the log lines of users show it: its low 32 bits.
+inline uint32_t short_form(const void* handle) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle)); }
+
+// Where the validation log hears of users.
+inline constexpr vorn::Source validation_log{vorn::Package::validation, "sdkmgr_api_user.cpp"};
+
 // A field of the user under its lock. Field set refuses what the serialized text cannot carry.
 vorn_result field_set(sdkmgr_user* user, const char* name, const char* value);
 vorn_result field_get(sdkmgr_user* user, const char* name, const char** value);

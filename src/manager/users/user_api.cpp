@@ -18,11 +18,10 @@ namespace {
 
 using sdkmgr::users::handle_of;
 using sdkmgr::users::record_of;
+using sdkmgr::users::short_form;
+using sdkmgr::users::validation_log;
 
-constexpr vorn::Source validation_log{vorn::Package::validation, vorn_source.name};
 constexpr vorn::Source register_road{vorn::Package::manager, "_sdkmgr_user_register"};
-
-uint32_t short_form(const void* handle) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle)); }
 
 vorn_result checked(mervo_user_handle user) { return _sdkmgr_handle_validate(user, sdkmgr_handle_type::user); }
 
