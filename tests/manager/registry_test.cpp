@@ -164,6 +164,22 @@ TEST_F(Registry, OutlivesTheClientThatOwnsIt) {
     EXPECT_OK(manager->interface_unregister(record, nullptr));
 }
 
+// Display names live until the last stop, so only the answers are checked here, not the blocks.
+TEST_F(Registry, MakesClientsWholeOrNotAtAll) {
+    for (uint64_t nth = 1;; ++nth) {
+        const support::allocator::Refusal refusal(nth, support::allocator::Refusal::once);
+        mervo_client_handle client = nullptr;
+        const vorn_result result = manager->client_register(60, "Tester", nullptr, &client);
+        if (!refusal.happened()) {
+            ASSERT_OK(result);
+            EXPECT_OK(manager->client_release(client));
+            break;
+        }
+        EXPECT_RESULT(result, 0x90800002) << "refusing allocation " << nth;
+        EXPECT_EQ(client, nullptr);
+    }
+}
+
 TEST_F(Registry, RegistersEvenWhenMemoryRunsShort) {
     support::refuse_each_allocation([&](const support::allocator::Refusal&) {
         mervo_interface_record* record = nullptr;
