@@ -123,6 +123,27 @@ TEST_F(Environment, TheDiagnosticsKeyOpensTheDiagnosticsVariables) {
     EXPECT_THAT(lines, testing::HasSubstr("Manager Initialize: Version 3.06.1.3084  Built 2015-01-15 20:40-0800"));
 }
 
+// What the variables set may fail without failing the start.
+TEST_F(Environment, AStartWithVariablesFailsWholeOrNotAtAll) {
+    ASSERT_OK(mervo_manager_shutdown());
+    const Variables variables({{"MERVO_PROXY_HOST", "proxy"},
+                               {"MERVO_PROXY_USER", "someone"},
+                               {"MERVO_ENVIRONMENT_KEY", "open sesame"},
+                               {"MERVO_SERVICE_URL", "https://elsewhere"},
+                               {"MERVO_HTTP_LOG", folder.path("http.log")}});
+    support::refuse_each_allocation([](const support::allocator::Refusal&) {
+        const vorn_result result = mervo_manager_initialize(nullptr);
+        if (result != 0) {
+            EXPECT_RESULT(result, 0x9080000A);
+            return;
+        }
+        EXPECT_OK(mervo_manager_shutdown());
+    });
+    ASSERT_OK(mervo_manager_initialize(&manager));
+    EXPECT_STREQ(default_option(mervo_useroption_proxy_username), "someone");
+    EXPECT_STREQ(default_option(mervo_useropt_service_url), "https://elsewhere");
+}
+
 TEST_F(Environment, WithoutADigestNoKeyIsAccepted) {
     _sdkmgr_env_diagnostics_digest_set(nullptr);
     EXPECT_FALSE(sdkmgr::environment::diagnostics_key_accepted(""));
