@@ -69,6 +69,21 @@ namespace vorn::crypt {
 // A block of `size` + 1 bytes for an algorithm's output: 22 for a size of 0, 12 when memory runs out.
 Status allocate_output(uint64_t size, Block<uint8_t>* output);
 
+// The output for a blob of `plain` and `overhead` bytes: 22 for plain data over the largest.
+Status allocate_blob(Bytes plain, uint64_t overhead, Block<uint8_t>* output);
+
+// Gives the caller an algorithm's output.
+inline Status hand_out(Block<uint8_t>& block, uint64_t length, uint8_t** output, uint64_t* output_length) {
+    *output_length = length;
+    *output = block.take();
+    return Status::ok;
+}
+
+inline void note_call(vorn_crypt_context* context, const char* algorithm, uint32_t key_version) {
+    context->algorithm = algorithm;
+    context->key_version = key_version;
+}
+
 // Compares without stopping at the first difference.
 bool same_bytes(Bytes one, Bytes other);
 

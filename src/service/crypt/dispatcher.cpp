@@ -158,6 +158,13 @@ vorn::crypt::Status vorn::crypt::allocate_output(uint64_t size, Block<uint8_t>* 
     return Status::ok;
 }
 
+vorn::crypt::Status vorn::crypt::allocate_blob(Bytes plain, uint64_t overhead, Block<uint8_t>* output) {
+    if (plain.size() > largest_plain) {
+        return VX_REFUSE(invalid, "bad isize %llu", static_cast<unsigned long long>(plain.size()));
+    }
+    return allocate_output(plain.size() + overhead, output);
+}
+
 bool vorn::crypt::same_bytes(Bytes one, Bytes other) {
     if (one.size() != other.size()) return false;
     uint8_t difference = 0;

@@ -65,7 +65,9 @@ vorn::crypt::Status vorn::crypt::read_key_text(const char* who, const KeyTextSiz
     }
     for (uint64_t index = 0; index < exact_size; ++index) {
         if (!read_hex_bytes(text + 2 * index, 1, &key->bytes[index])) {
-            return VX_REFUSE(invalid, "%s: bad string to import '%*s'", who, 2, text + 2 * index);
+            // Not even a bad pair of a private key reaches the log.
+            const char* shown = kind == public_key ? text + 2 * index : "";
+            return VX_REFUSE(invalid, "%s: bad string to import '%*s'", who, kind == public_key ? 2 : 0, shown);
         }
     }
     key->length = exact_size;

@@ -44,7 +44,7 @@ Status crypt1_import(uint32_t kind, const char* text, uint64_t length, vorn::cry
 
 Status crypt1_encrypt(const char* key, uint64_t key_length, Bytes plain, uint8_t** output, uint64_t* output_length,
                       uint32_t, vorn_crypt_context* context) {
-    context->algorithm = vx_crypt1.name;
+    vorn::crypt::note_call(context, vx_crypt1.name, 0);
     vorn::crypt::KeyBytes bytes;
     vorn::crypt::DhKey peer;
     if (const Status status =
@@ -52,13 +52,8 @@ Status crypt1_encrypt(const char* key, uint64_t key_length, Bytes plain, uint8_t
         status != Status::ok) {
         return status;
     }
-    if (plain.size() > vorn::crypt::largest_plain) {
-        return VX_REFUSE(invalid, "bad isize %llu", static_cast<unsigned long long>(plain.size()));
-    }
     vorn::Block<uint8_t> blob;
-    if (const Status status = vorn::crypt::allocate_output(plain.size() + overhead, &blob); status != Status::ok) {
-        return status;
-    }
+    if (const Status status = vorn::crypt::allocate_blob(plain, overhead, &blob); status != Status::ok) return status;
     uint8_t* out = blob.get();
     std::memset(out, 0, overhead);
     std::memcpy(out, magic, 4);
@@ -85,14 +80,12 @@ Status crypt1_encrypt(const char* key, uint64_t key_length, Bytes plain, uint8_t
     if (sealed != CRYPT_OK || tag_length != tag_size) {
         return VX_REFUSE(integrity, "eax encrypt failed - %s", error_to_string(sealed));
     }
-    *output_length = plain.size() + overhead;
-    *output = blob.take();
-    return Status::ok;
+    return vorn::crypt::hand_out(blob, plain.size() + overhead, output, output_length);
 }
 
 Status crypt1_decrypt(const char* key, uint64_t key_length, Bytes blob, uint8_t** output, uint64_t* output_length,
                       uint32_t, vorn_crypt_context* context) {
-    context->algorithm = vx_crypt1.name;
+    vorn::crypt::note_call(context, vx_crypt1.name, 0);
     vorn::crypt::KeyBytes bytes;
     vorn::crypt::DhKey own;
     if (const Status status =
@@ -127,9 +120,7 @@ Status crypt1_decrypt(const char* key, uint64_t key_length, Bytes blob, uint8_t*
         in + data_at, *n, plain.get(), const_cast<uint8_t*>(in + data_at + *n), tag_size, &verified);
     if (opened != CRYPT_OK || verified != 1) return VX_REFUSE(integrity, "eax decrypt failed");
     plain.get()[*n] = 0;
-    *output_length = *n;
-    *output = plain.take();
-    return Status::ok;
+    return vorn::crypt::hand_out(plain, *n, output, output_length);
 }
 
 Status crypt1_key_pair(char* public_text, char* private_text, uint32_t) {

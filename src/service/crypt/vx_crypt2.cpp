@@ -86,17 +86,11 @@ Status crypt2_import(uint32_t, const char* text, uint64_t length, vorn::crypt::K
 
 Status crypt2_encrypt(const char* text, uint64_t length, Bytes plain, uint8_t** output, uint64_t* output_length,
                       uint32_t key_version, vorn_crypt_context* context) {
-    context->algorithm = vx_crypt2.name;
-    context->key_version = key_version;
+    vorn::crypt::note_call(context, vx_crypt2.name, key_version);
     vorn::crypt::KeyBytes key;
     if (const Status status = crypt2_import(0, text, length, &key, key_version); status != Status::ok) return status;
-    if (plain.size() > vorn::crypt::largest_plain) {
-        return VX_REFUSE(invalid, "bad isize %llu", static_cast<unsigned long long>(plain.size()));
-    }
     vorn::Block<uint8_t> blob;
-    if (const Status status = vorn::crypt::allocate_output(plain.size() + overhead, &blob); status != Status::ok) {
-        return status;
-    }
+    if (const Status status = vorn::crypt::allocate_blob(plain, overhead, &blob); status != Status::ok) return status;
 
     uint8_t* out = blob.get();
     const auto n = static_cast<uint32_t>(plain.size());
@@ -120,15 +114,12 @@ Status crypt2_encrypt(const char* text, uint64_t length, Bytes plain, uint8_t** 
     const auto mac = vorn::md5_of({{out + data_at, n}}).digest;
     std::ranges::copy(mac, out + data_at + n);
 
-    *output_length = n + overhead;
-    *output = blob.take();
-    return Status::ok;
+    return vorn::crypt::hand_out(blob, n + overhead, output, output_length);
 }
 
 Status crypt2_decrypt(const char* text, uint64_t length, Bytes blob, uint8_t** output, uint64_t* output_length,
                       uint32_t key_version, vorn_crypt_context* context) {
-    context->algorithm = vx_crypt2.name;
-    context->key_version = key_version;
+    vorn::crypt::note_call(context, vx_crypt2.name, key_version);
     vorn::crypt::KeyBytes key;
     if (const Status status = crypt2_import(0, text, length, &key, key_version); status != Status::ok) return status;
 
@@ -167,9 +158,7 @@ Status crypt2_decrypt(const char* text, uint64_t length, Bytes blob, uint8_t** o
     }
     tea(session_key, {in + iv_at, key_size}, in + data_at, n, plain.get());
     plain.get()[n] = 0;
-    *output_length = n;
-    *output = plain.take();
-    return Status::ok;
+    return vorn::crypt::hand_out(plain, n, output, output_length);
 }
 
 }  // namespace

@@ -55,11 +55,6 @@ const Version* find_version(uint32_t key_version) {
     return key_version <= std::size(versions) ? &versions[key_version - 1] : nullptr;
 }
 
-void note_context(vorn_crypt_context* context, const char* name, uint32_t key_version) {
-    context->algorithm = name;
-    context->key_version = key_version;
-}
-
 std::array<uint8_t, 16> mac_of(Bytes session_key, Bytes plain, Bytes cipher) {
     return vorn::md5_of({session_key, plain, cipher, session_key}).digest;
 }
@@ -68,9 +63,7 @@ std::array<uint8_t, 16> mac_of(Bytes session_key, Bytes plain, Bytes cipher) {
 Status seal(const char* who, const vorn_dh_key& peer, uint32_t version_word, Bytes plain, uint8_t** output,
             uint64_t* output_length, vorn_crypt_context* context) {
     vorn::Block<uint8_t> blob;
-    if (const Status status = vorn::crypt::allocate_output(plain.size() + overhead, &blob); status != Status::ok) {
-        return status;
-    }
+    if (const Status status = vorn::crypt::allocate_blob(plain, overhead, &blob); status != Status::ok) return status;
     std::array<uint8_t, session_key_size> session_key;
     const vorn::Finally wipe_key([&] { vorn::wipe(session_key); });
     if (!vorn::crypt::random_fill(session_key.data(), session_key.size())) {
@@ -99,9 +92,8 @@ Status seal(const char* who, const vorn_dh_key& peer, uint32_t version_word, Byt
 
     std::ranges::copy(session_key, context->session_key.begin());
     context->session_key_length = session_key_size;
-    *output_length = vorn::crypt::xvxc_size + wrapped + 2 * vorn::crypt::xvxc_field_size + n;
-    *output = blob.take();
-    return Status::ok;
+    return vorn::crypt::hand_out(blob, vorn::crypt::xvxc_size + wrapped + 2 * vorn::crypt::xvxc_field_size + n, output,
+                                 output_length);
 }
 
 // Deciphers a blob whose header has been read and whose version word the caller has judged.
@@ -146,9 +138,7 @@ Status open(const char* who, const vorn::crypt::KeyBytes& own, const vorn::crypt
         return VX_REFUSE(integrity, "%s: md5 hash check failed", who);
     }
     plain.get()[n] = 0;
-    *output_length = n;
-    *output = plain.take();
-    return Status::ok;
+    return vorn::crypt::hand_out(plain, n, output, output_length);
 }
 
 // ---- vx-crypt-4 ----
@@ -170,11 +160,7 @@ Status crypt4_encrypt(const char* key, uint64_t key_length, Bytes plain, uint8_t
                       uint32_t key_version, vorn_crypt_context* context) {
     const Version* row = find_version(key_version);
     if (!row) return VX_REFUSE(invalid, "vx_crypt4_encrypt: bad version %u", key_version);
-    note_context(context, crypt4_name, row->key_version);
-    if (plain.size() > vorn::crypt::largest_plain) {
-        return VX_REFUSE(invalid, "vx_crypt4_encrypt: isize too big %llu",
-                         static_cast<unsigned long long>(plain.size()));
-    }
+    vorn::crypt::note_call(context, crypt4_name, row->key_version);
     vorn::crypt::KeyBytes bytes;
     vorn::crypt::DhKey peer;
     if (vorn::crypt::import_group_key(crypt4_who, row->sizes, vorn::crypt::public_key, key, key_length, &bytes,
@@ -193,7 +179,7 @@ Status crypt4_decrypt(const char* key, uint64_t key_length, Bytes blob, uint8_t*
                       uint32_t key_version, vorn_crypt_context* context) {
     const Version* row = find_version(key_version);
     if (!row) return VX_REFUSE(invalid, "vx_crypt4_decrypt: bad version %u", key_version);
-    note_context(context, crypt4_name, row->key_version);
+    vorn::crypt::note_call(context, crypt4_name, row->key_version);
     vorn::crypt::KeyBytes own;
     if (vorn::crypt::read_key_text(crypt4_who, row->sizes, vorn::crypt::private_key, key, key_length, &own) !=
         Status::ok) {
@@ -237,11 +223,7 @@ Status crypt3_import(uint32_t kind, const char* text, uint64_t length, vorn::cry
 
 Status crypt3_encrypt(const char* key, uint64_t key_length, Bytes plain, uint8_t** output, uint64_t* output_length,
                       uint32_t, vorn_crypt_context* context) {
-    note_context(context, "vx-crypt-3", 0);
-    if (plain.size() > vorn::crypt::largest_plain) {
-        return VX_REFUSE(invalid, "vx_crypt3_encrypt: isize too big %llu",
-                         static_cast<unsigned long long>(plain.size()));
-    }
+    vorn::crypt::note_call(context, "vx-crypt-3", 0);
     vorn::crypt::KeyBytes bytes;
     vorn::crypt::DhKey peer;
     if (const Status status = vorn::crypt::import_group_key(crypt3_who, crypt3.sizes, vorn::crypt::public_key, key,
@@ -254,7 +236,7 @@ Status crypt3_encrypt(const char* key, uint64_t key_length, Bytes plain, uint8_t
 
 Status crypt3_decrypt(const char* key, uint64_t key_length, Bytes blob, uint8_t** output, uint64_t* output_length,
                       uint32_t, vorn_crypt_context* context) {
-    note_context(context, "vx-crypt-3", 0);
+    vorn::crypt::note_call(context, "vx-crypt-3", 0);
     vorn::crypt::KeyBytes own;
     if (const Status status =
             vorn::crypt::read_key_text(crypt3_who, crypt3.sizes, vorn::crypt::private_key, key, key_length, &own);
