@@ -130,7 +130,8 @@ int vorn::crypt::md5_index() { return md5.load(std::memory_order_relaxed); }
 int vorn::crypt::aes_index() { return aes.load(std::memory_order_relaxed); }
 
 vorn_result vorn::crypt::start_suite() {
-    if (vx_prng_register() != 0) return VORN_REPORT(start_failed);
+    // Our own index, not a search by name, says whether our generator is registered.
+    if (vx_prng_index() < 0 && vx_prng_register() != 0) return VORN_REPORT(start_failed);
     const int md5_registered = register_hash(&md5_desc);
     const int aes_registered = register_cipher(&rijndael_desc);
     if (md5_registered < 0 || find_hash_id(md5_desc.ID) < 0 || aes_registered < 0 ||
