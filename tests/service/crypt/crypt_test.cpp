@@ -3,6 +3,7 @@
 
 #include "known_answers.h"
 #include "suite.h"
+#include "support/reports.h"
 
 namespace {
 
@@ -285,6 +286,37 @@ TEST_F(CipherSuite, TeaIsTheBlobCipherWithBigEndianWords) {
     ASSERT_EQ(blob.bytes.size(), known::plain.size() + 4);
     EXPECT_EQ(decrypt("vx-crypt-tea", 0, "0123456789abcdef", blob.bytes), gives(std::string(known::plain)));
     EXPECT_NE(decrypt("vx-crypt-tea", 0, "0123456789abcdeF", blob.bytes), gives(std::string(known::plain)));
+}
+
+TEST_F(CipherSuite, NoPrivateOrSharedKeyReachesTheLog) {
+    const KeyPair pair = key_pair("vx-crypt-4", 2);
+    const std::string shared(known::crypt2_v1_key);
+    std::string bad_pair = pair.private_key;
+    bad_pair.replace(100, 2, "zz");
+    std::string bad_check = shared;
+    bad_check[45] = bad_check[45] == '0' ? '1' : '0';
+    const std::string other_group = key_pair("vx-crypt-4", 1).private_key;
+    const std::string blob = encrypt("vx-crypt-4", 2, pair.public_key, "data").bytes;
+    const std::string crypt2_blob = hex(known::crypt2_v1_blob);
+
+    support::Reports reports;
+    EXPECT_EQ(decrypt("vx-crypt-4", 2, bad_pair, blob), fails(0x900E0001));
+    EXPECT_EQ(decrypt("vx-crypt-4", 1, other_group, blob), fails(0x900E0001));
+    EXPECT_EQ(decrypt("vx-crypt-4", 2, pair.private_key.substr(2), blob), fails(0x900E0001));
+    EXPECT_EQ(decrypt("vx-crypt-2", 1, bad_check, crypt2_blob), fails(0x900E0001));
+    EXPECT_EQ(encrypt("vx-crypt-2", 1, bad_check.substr(1), "data"), fails(0x900E0001));
+    const std::vector<std::string> lines = reports.take();
+    EXPECT_GE(lines.size(), 10U) << "every refusal explains itself";
+    // The digits of the private exponents, behind y and its length, and of the shared key.
+    const auto exponent_of = [](const std::string& text) {
+        const size_t y_length = std::stoul(text.substr(12, 2), nullptr, 16);
+        return text.substr(2 * (14 + y_length), 32);
+    };
+    for (const std::string& secret : {exponent_of(pair.private_key), exponent_of(other_group), shared.substr(2, 32)}) {
+        for (size_t at = 0; at + 8 <= secret.size(); ++at) {
+            for (const std::string& line : lines) EXPECT_EQ(line.find(secret.substr(at, 8)), std::string::npos) << line;
+        }
+    }
 }
 
 TEST_F(CipherSuite, RefusedMemoryLeavesNothingBehind) {
