@@ -1,8 +1,9 @@
 // The known answers are in known_answers.h.
 #include <tomcrypt.h>
 
+#include "cipher_fixture.h"
 #include "known_answers.h"
-#include "suite.h"
+#include "service/crypt/algorithm.h"
 #include "support/reports.h"
 
 namespace {
@@ -317,6 +318,34 @@ TEST_F(CipherSuite, NoPrivateOrSharedKeyReachesTheLog) {
             for (const std::string& line : lines) EXPECT_EQ(line.find(secret.substr(at, 8)), std::string::npos) << line;
         }
     }
+}
+
+TEST_F(CipherSuite, AChainGoesOnUnderTheSessionKeyOfItsFirstBlob) {
+    using vorn::crypt::Status;
+    const auto run = [](vorn::crypt::Chained* operation, const std::string& input, vorn_crypt_context* context) {
+        return support::output_of([&](void** out, uint64_t* size) {
+            auto** bytes = reinterpret_cast<uint8_t**>(out);
+            return static_cast<vorn_result>(
+                operation(vorn::bytes_of(input.data(), input.size()), bytes, size, context));
+        });
+    };
+    vorn_crypt_context context{};
+    EXPECT_EQ(run(vx_crypt4.decrypt_by_header, hex(known::crypt2_v1_blob), &context), fails(22));
+
+    const KeyPair pair = key_pair("vx-crypt-4", 2);
+    const Output first = support::output_of([&](void** out, uint64_t* size) {
+        return static_cast<vorn_result>(vx_crypt4.encrypt(pair.public_key.data(), pair.public_key.size(),
+                                                          vorn::bytes_of("first", 5), reinterpret_cast<uint8_t**>(out),
+                                                          size, 2, &context));
+    });
+    ASSERT_OK(first.result);
+    const Output further = run(vx_crypt4.chained_encrypt, "further", &context);
+    ASSERT_OK(further.result);
+    EXPECT_EQ(further.bytes.substr(0, 12), "XVXC00242001");
+    EXPECT_EQ(run(vx_crypt4.decrypt_by_header, further.bytes, &context), gives("further"));
+    EXPECT_EQ(run(vx_crypt4.decrypt_by_header, first.bytes, &context), fails(22)) << "no vx-crypt-4 key";
+    EXPECT_EQ(run(vx_crypt4.decrypt_by_header, "XVXC", &context), fails(22));
+    EXPECT_EQ(vx_crypt1.chained_encrypt, nullptr);
 }
 
 TEST_F(CipherSuite, RefusedMemoryLeavesNothingBehind) {
