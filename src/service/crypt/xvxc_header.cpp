@@ -60,11 +60,6 @@ vorn::crypt::Status vorn::crypt::read_xvxc(const char* who, Bytes blob, XvxcFiel
     return Status::ok;
 }
 
-uint64_t vorn::crypt::xvxc_plain_length(Bytes blob) {
-    if (!has_magic(blob)) return 0;
-    return read_hex<8>(text_of(blob) + 24).value_or(0);
-}
-
 vorn::crypt::Status vx_crypt_header_parse(vorn::Bytes blob, uint32_t* number, uint32_t* key_version) {
     vorn::crypt::XvxcFields header;
     if (const auto status = vorn::crypt::read_xvxc("vx_crypt_header_parse", blob, &header);
