@@ -55,7 +55,7 @@ TEST_F(CipherSuite, DeciphersKnownBlobsOfEveryAlgorithm) {
     }
 }
 
-TEST_F(CipherSuite, EncipheresInEachLayoutForTheReceiversKey) {
+TEST_F(CipherSuite, EnciphersInEachLayoutForTheReceiversKey) {
     const std::string plain = "ten bytes!";
     const struct {
         const char* name;
