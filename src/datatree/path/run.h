@@ -56,7 +56,11 @@ struct Context {
             text = match.text;
             literal = false;
         }
-        if (sink && sink(sink_data, *this, match)) stopped = true;
+        if (sink) {
+            if (sink(sink_data, *this, match)) stopped = true;
+        } else if (mode == Mode::get && matches == wanted) {
+            stopped = true;
+        }
     }
 };
 
@@ -372,7 +376,7 @@ vorn_result join_step(Position<Tree> at, const Step& step, Context<Tree>& contex
         if (operand.separator == '|' && result == ok) return ok;
         if (operand.separator == '&' && result != ok) return not_found;
         if (operand.separator == 0) return result == ok ? ok : not_found;
-        index = operand.right;
+        index = operand.operand;
     }
     return not_found;
 }
@@ -409,7 +413,7 @@ private:
 template <class Tree>
 vorn_result evaluate(Position<Tree> at, uint32_t first, Context<Tree>& context) {
     const Level<Tree> level(context);
-    if (level.too_deep() || first == Program::none || (!at.node && !at.value)) return invalid_path;
+    if (level.too_deep() || first == Program::none || (!at.node && at.value == nullptr)) return invalid_path;
     const Step& step = context.program.step(first);
 
     if (step.rooted) {
