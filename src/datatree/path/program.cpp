@@ -7,7 +7,6 @@
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
 
-VORN_SILENT_SOURCE(hdo);
 
 namespace vorn::path {
 
