@@ -1,6 +1,7 @@
 #include "lists/package.h"
 
 #include "lists/catalog/codes.h"
+#include "lists/registry/registry.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/small_packages.h"
 #include "runtime/core/thread.h"
@@ -10,8 +11,8 @@
 namespace {
 
 constexpr vorn::Step steps[] = {
-    vorn::steps::memory,    vorn::steps::threads, vorn::steps::string,
-    vorn::steps::datatypes, vorn::steps::xml,     vorn::steps::list_codes,
+    vorn::steps::memory, vorn::steps::threads,       vorn::steps::string,     vorn::steps::datatypes,
+    vorn::steps::xml,    vorn::steps::list_registry, vorn::steps::list_codes,
 };
 constinit vorn::CountedStart package{steps, VORN_SOURCE_NAME("vorn_lists")};
 
