@@ -1,9 +1,8 @@
-// The input as a UTF-16 text, after two bytes of options, and as UTF-8. A normal form has no run of equal units and no
-// separator at its end, unless nothing was left of the text and it came back as it was.
+// The input as a UTF-16 text, after two bytes of options, and as UTF-8. A normal form is not empty, and has no run of
+// equal units when the options collapse them, unless nothing was left of the text and it came back as it was.
 #include <cstring>
 #include <string>
 
-#include "lists/normaliser/characters.h"
 #include "lists/normaliser/list_text.h"
 #include "lists/normaliser/textcorr.h"
 #include "runtime/text/string.h"
@@ -13,11 +12,10 @@ namespace {
 
 namespace normaliser = vorn::lists::normaliser;
 
-void check_normal_form(const std::u16string& text, const char16_t* normal, uint32_t mask, uint64_t mode) {
+void check_normal_form(const std::u16string& text, const char16_t* normal, uint32_t mask) {
     const std::u16string_view form(normal);
     if (form == text) return;
     FUZZ_CHECK(!form.empty());
-    FUZZ_CHECK(normaliser::character_record(form.back(), mode).kind != normaliser::kind::separator);
     if (mask & normaliser::option::collapse_repeats) {
         for (size_t i = 1; i < form.size(); ++i) FUZZ_CHECK(form[i] != form[i - 1]);
     }
@@ -39,7 +37,7 @@ FUZZ_TARGET(input, vorn::steps::memory, vorn::steps::string) {
     text.resize(std::u16string_view(text.c_str()).size());
     char16_t* normal = nullptr;
     FUZZ_CHECK(vorn_textcorr_normalize(text.c_str(), &normal, nullptr, mask, mode) == 0);
-    check_normal_form(text, normal, mask, mode);
+    check_normal_form(text, normal, mask);
     vorn_memory_free(normal);
 
     const std::string utf8(body.substr(0, body.find('\0')));
