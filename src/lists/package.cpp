@@ -1,6 +1,7 @@
 #include "lists/package.h"
 
 #include "lists/catalog/codes.h"
+#include "lists/registry/load_manager.h"
 #include "lists/registry/registry.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/small_packages.h"
@@ -12,7 +13,7 @@ namespace {
 
 constexpr vorn::Step steps[] = {
     vorn::steps::memory, vorn::steps::threads,       vorn::steps::string,     vorn::steps::datatypes,
-    vorn::steps::xml,    vorn::steps::list_registry, vorn::steps::list_codes,
+    vorn::steps::xml,    vorn::steps::list_registry, vorn::steps::list_loads, vorn::steps::list_codes,
 };
 constinit vorn::CountedStart package{steps, VORN_SOURCE_NAME("vorn_lists")};
 
