@@ -41,6 +41,8 @@ bool known_magic(uint32_t value) {
            value == magic::correlates_record_store;
 }
 
+vorn_result release(vorn_lists_registered* object, bool count_one);
+
 const vorn_lists_companion_table* companions_of(const char* name) {
     const vorn_lists_companion_table* companions = nullptr;
     vorn_lists_maps_catalog_info(name, nullptr, nullptr, nullptr, nullptr, nullptr, &companions);
@@ -60,17 +62,26 @@ vorn_result link_companions(const Entry& entry, const vorn_lists_companion_table
 }
 
 // Links the new entry and every other whose companions name the other, both ways. Entries whose names the catalog
-// does not hold are linked from the new one only, and the walk goes on past them.
+// does not hold are linked from the new one only, and the walk goes on past them. It walks a snapshot whose objects
+// it holds meanwhile, since a link may release an older copy that only a related table held, and so end it.
 vorn_result notify_related(const Entry& added) {
     const char* name = added.object->name.get();
     if (vorn_lists_maps_catalog_info(name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != vorn::ok) {
         return vorn::ok;
     }
-    const vorn_lists_companion_table* own = companions_of(name);
+    vorn::Array<Entry> others;
+    const vorn::Finally let_go([&] {
+        for (const Entry& other : others) release(other.object, true);
+    });
     for (auto [key, other] : entries) {
         if (other == &added) continue;
-        VORN_TRY(link_companions(*other, companions_of(other->object->name.get()), added));
-        VORN_TRY(link_companions(added, own, *other));
+        VORN_TRY(others.add(*other));
+        other->object->registry_count.fetch_add(1);
+    }
+    const vorn_lists_companion_table* own = companions_of(name);
+    for (const Entry& other : others) {
+        VORN_TRY(link_companions(other, companions_of(other.object->name.get()), added));
+        VORN_TRY(link_companions(added, own, other));
     }
     return vorn::ok;
 }

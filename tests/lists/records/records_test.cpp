@@ -142,9 +142,13 @@ TEST_F(Lists, LinksCatalogCompanionsPastNamesThatTheCatalogLacks) {
     EXPECT_EQ(related_names(maps, 0) + related_names(maps, 1), "");
     EXPECT_EQ(maps->registry_count, 2u);
 
-    // Companions registered after the list are linked as well, a newer copy in place of an older one.
+    // Companions registered after the list are linked as well, a newer copy in place of an older one, which goes
+    // when nothing else holds it.
     vorn_list* cds = registered("GENRE_CDS_MAP");
+    EXPECT_OK(vorn_lists_manager_release(v1));
+    EXPECT_EQ(live_models, 5);
     vorn_list* v1_again = registered("GENRES-V1-TO-V2", 2);
+    EXPECT_EQ(live_models, 5);
     EXPECT_EQ(related_names(genres, vorn::lists::related_kind::first), "GENRES-V1-TO-V2 GENRE_CDS_MAP");
     vorn_list* held = nullptr;
     ASSERT_OK(vorn_lists_related_get(genres, 0, &held));
@@ -152,8 +156,7 @@ TEST_F(Lists, LinksCatalogCompanionsPastNamesThatTheCatalogLacks) {
     vorn_list_release(held);
     EXPECT_RESULT(vorn_lists_related_get(genres, 3, &held), 0x10170003);
 
-    EXPECT_EQ(v1->registry_count, 1u);
-    for (vorn_list* list : {unknown, maps, v1, cds, v1_again}) EXPECT_OK(vorn_lists_manager_release(list));
+    for (vorn_list* list : {unknown, maps, cds, v1_again}) EXPECT_OK(vorn_lists_manager_release(list));
     EXPECT_EQ(live_models, 4);  // the genre list holds its three companions
     EXPECT_OK(vorn_lists_manager_release(genres));
     EXPECT_EQ(live_models, 0);
