@@ -149,14 +149,23 @@ vorn_result vorn_lists_load_manager_group_load(vorn_list* list, uint32_t group_k
     vorn_lists_group_loads& state = list->group_loads;
     const uint64_t order = uint64_t{group_kind} << 32 | group_key;
     GroupLoad* load = nullptr;
+    bool waiting = false;
     {
         const vorn::Lock locked(state.lock.get());
-        if (GroupLoad* running = state.loads.find(order)) {
-            ++running->uses;
-            load = running;
+        if ((load = state.loads.find(order))) {
+            ++load->uses;
+            waiting = true;
+        } else {
+            vorn::Owned<GroupLoad> made = vorn::create<GroupLoad>();
+            if (!made) return VORN_FAIL(out_of_memory);
+            made->key = group_key;
+            made->kind = group_kind;
+            VORN_TRY(vorn_event_create(made->done.out(), false, true));
+            load = made.get();
+            VORN_TRY(state.loads.add(std::move(made)));
         }
     }
-    if (load) {
+    if (waiting) {
         const vorn_result waited = vorn_event_wait(load->done.get(), UINT32_MAX);
         const vorn::Lock locked(state.lock.get());
         const vorn_result result = waited != vorn::ok ? waited : load->result;
@@ -164,16 +173,6 @@ vorn_result vorn_lists_load_manager_group_load(vorn_list* list, uint32_t group_k
         return VORN_REPORT(result);
     }
 
-    {
-        const vorn::Lock locked(state.lock.get());
-        vorn::Owned<GroupLoad> made = vorn::create<GroupLoad>();
-        if (!made) return VORN_FAIL(out_of_memory);
-        made->key = group_key;
-        made->kind = group_kind;
-        VORN_TRY(vorn_event_create(made->done.out(), false, true));
-        load = made.get();
-        VORN_TRY(state.loads.add(std::move(made)));
-    }
     const vorn_result result = loader(list, group_kind, group_key, flag, on_element, callback_data, source_data);
     const vorn::Lock locked(state.lock.get());
     load->result = result;

@@ -124,10 +124,11 @@ Group* group = nullptr;
 vorn_result load_group(vorn_list* list, uint32_t kind, uint32_t key, uint8_t, vorn_lists_element_callback, void*,
                        void*) {
     ++group->loads;
-    for (;;) {
+    const auto all_wait = [&] {
         const vorn::Lock locked(list->group_loads.lock.get());
-        if (list->group_loads.loads.find(uint64_t{kind} << 32 | key)->uses == callers) break;
-    }
+        return list->group_loads.loads.find(uint64_t{kind} << 32 | key)->uses == callers;
+    };
+    while (!all_wait()) std::this_thread::yield();
     return group->answer;
 }
 
