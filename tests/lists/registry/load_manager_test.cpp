@@ -53,12 +53,14 @@ constexpr vorn_lists_load_callbacks callbacks{
     },
 };
 
-std::vector<vorn_result> load_at_once(Shared& shared, std::vector<uint8_t>& loaded_here) {
+std::vector<vorn_result> load_at_once(Shared& shared, std::vector<uint8_t>& loaded_here,
+                                      const sdkmgr_lists_source* sources = nullptr) {
     std::vector<vorn_result> results(callers);
     std::vector<Request> requests(callers, Request{&shared});
     loaded_here.assign(callers, 9);
     support::run_on_threads(callers, [&](int index) {
-        results[index] = vorn_lists_load_manager_load("GENRES-US-DETAILED", "1", 0, nullptr, &callbacks,
+        const sdkmgr_lists_source* source = sources ? &sources[index] : nullptr;
+        results[index] = vorn_lists_load_manager_load("GENRES-US-DETAILED", "1", 0, source, &callbacks,
                                                       &requests[index], &loaded_here[index]);
     });
     if (shared.answer == 0) {
@@ -76,6 +78,16 @@ TEST_F(LoadManager, CallersOfOneKeyShareOneLoad) {
     int loaders = 0;
     for (const uint8_t here : loaded_here) loaders += here;
     EXPECT_EQ(loaders, 1);
+}
+
+// The key holds the source table: through tables of their own, callers load at the same time.
+TEST_F(LoadManager, CallersThroughOtherSourcesLoadApart) {
+    Shared shared;
+    std::vector<uint8_t> loaded_here;
+    const std::vector<sdkmgr_lists_source> sources(callers);
+    EXPECT_EQ(load_at_once(shared, loaded_here, sources.data()), std::vector<vorn_result>(callers, 0));
+    EXPECT_EQ(shared.loads, callers);
+    EXPECT_EQ(loaded_here, std::vector<uint8_t>(callers, 1));
 }
 
 TEST_F(LoadManager, WaitersGetTheLoadersFailure) {
