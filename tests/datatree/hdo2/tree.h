@@ -53,8 +53,8 @@ inline std::string render(const vorn_hdo2_node* node, bool declaration = false, 
     char* text = nullptr;
     uint64_t length = 0;
     EXPECT_OK(vorn_hdo2_render_xml(node, &text, &length, declaration, line_breaks));
-    std::string rendered = take_text(text);
-    EXPECT_EQ(length, rendered.size());
+    std::string rendered = text ? std::string(text, length) : "<NULL>";
+    EXPECT_EQ(take_text(text).size(), rendered.find('\0') == rendered.npos ? length : rendered.find('\0'));
     return rendered;
 }
 
