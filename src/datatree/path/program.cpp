@@ -7,8 +7,6 @@
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
 
-VORN_SILENT_SOURCE(hdo);
-
 namespace vorn::path {
 
 namespace {
@@ -169,7 +167,7 @@ private:
     void link(uint32_t step, uint32_t next) {
         at(step).next = next;
         if (at(step).kind == Kind::join) {
-            for (uint32_t operand = at(step).sub; operand != Program::none; operand = at(operand).right) {
+            for (uint32_t operand = at(step).sub; operand != Program::none; operand = at(operand).operand) {
                 at(operand).next = next;
             }
         }
@@ -294,7 +292,7 @@ private:
             if (last == Program::none) {
                 at(step).sub = made;
             } else {
-                at(last).right = made;
+                at(last).operand = made;
             }
             last = made;
             if (separator == text.npos) break;

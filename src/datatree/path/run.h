@@ -56,7 +56,8 @@ struct Context {
             text = match.text;
             literal = false;
         }
-        if (sink && sink(sink_data, *this, match)) stopped = true;
+        // Without a sink, a run that gets stops at its wanted match.
+        if (sink ? sink(sink_data, *this, match) : mode == Mode::get && matches >= wanted) stopped = true;
     }
 };
 
@@ -372,7 +373,7 @@ vorn_result join_step(Position<Tree> at, const Step& step, Context<Tree>& contex
         if (operand.separator == '|' && result == ok) return ok;
         if (operand.separator == '&' && result != ok) return not_found;
         if (operand.separator == 0) return result == ok ? ok : not_found;
-        index = operand.right;
+        index = operand.operand;
     }
     return not_found;
 }
