@@ -21,6 +21,11 @@ const Attribute* find(const Attribute* entries, uint32_t count, std::string_view
 }  // namespace
 
 vorn_result set_attributes(vorn_hdo2_node* node, const Attribute* entries, uint32_t count) {
+    const Locked locked(node);
+    return store_attributes(node, entries, count);
+}
+
+vorn_result store_attributes(vorn_hdo2_node* node, const Attribute* entries, uint32_t count) {
     // The last value of each name, in the place where the name came first.
     uint32_t kept = 0;
     uint64_t bytes = 0;
@@ -57,7 +62,6 @@ vorn_result set_attributes(vorn_hdo2_node* node, const Attribute* entries, uint3
     }
     for (uint32_t k = 0; k < kept; ++k) made->entries[k].value = keep(made->entries[k].value);
 
-    const Locked locked(node);
     if (Attributes* old = std::exchange(node->attributes, made)) {
         if (std::exchange(node->attributes_lent, false)) {
             old->retired.next = node->retired;

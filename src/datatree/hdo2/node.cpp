@@ -106,8 +106,15 @@ vorn_result lies_below(vorn_hdo2_node* start, const vorn_hdo2_node* wanted, bool
 
 }  // namespace
 
+// The system's number for this thread costs a call into the kernel on some systems, and every lock asks for it.
+static uint32_t this_thread() {
+    static thread_local uint32_t id = 0;
+    if (id == 0) id = os::thread_id();
+    return id;
+}
+
 void NodeLock::lock() {
-    const uint32_t self = os::thread_id();
+    const uint32_t self = this_thread();
     if (owner_.load(std::memory_order_relaxed) == self) {
         ++depth_;
         return;
@@ -163,6 +170,13 @@ void release(vorn_hdo2_node* node) {
 
 vorn_result insert_child(vorn_hdo2_node* parent, vorn_hdo2_node* child) {
     const Locked locked(parent);
+    VORN_TRY(insert_new_child(parent, child));
+    const Locked child_locked(child);
+    if (!child->parent) child->parent = parent;
+    return ok;
+}
+
+vorn_result insert_new_child(vorn_hdo2_node* parent, vorn_hdo2_node* child) {
     Group* group = find_group(parent, child->name_view());
     if (!grow(parent->children, parent->child_capacity, parent->child_count + 1)) return VORN_FAIL(out_of_memory);
     if (!group && !grow(parent->groups, parent->group_capacity, parent->group_count + 1)) {
@@ -182,8 +196,6 @@ vorn_result insert_child(vorn_hdo2_node* parent, vorn_hdo2_node* child) {
         parent->children[parent->child_count] = child;
     }
     ++parent->child_count;
-
-    const Locked child_locked(child);
     if (!child->parent) child->parent = parent;
     return ok;
 }

@@ -131,9 +131,16 @@ void release(vorn_hdo2_node* node);
 // For what a caller hands in: 0x90110001 for NULL, 0x90110321 for what is no node.
 vorn_result check(const vorn_hdo2_node* node);
 
+// ---- For nodes that no other thread can reach yet: a reader's new tree. They take no lock. ----
+
+vorn_result insert_new_child(vorn_hdo2_node* parent, vorn_hdo2_node* child);
+vorn_result store_value(vorn_hdo2_node* node, ValueType type, const void* data, uint64_t size,
+                        FreeValue free = nullptr);
+vorn_result store_attributes(vorn_hdo2_node* node, const Attribute* entries, uint32_t count);
+
 // ---- The rest take the node's lock themselves. ----
 
-// Attaches without the checks of vorn_hdo2_child_add: for a new child of a new tree.
+// Attaches without the checks of vorn_hdo2_child_add.
 vorn_result insert_child(vorn_hdo2_node* parent, vorn_hdo2_node* child);
 
 // With a name the children of that name, else all.

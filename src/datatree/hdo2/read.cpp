@@ -59,7 +59,7 @@ struct Reader {
         }
         const uint32_t count = std::exchange(attribute_count, 0);
         attributes.length = 0;
-        return set_attributes(node, entries.get(), count);
+        return store_attributes(node, entries.get(), count);
     }
 
     // A node named after the element that started last, under `parent` or as the root.
@@ -69,9 +69,9 @@ struct Reader {
         vorn_result result = give_attributes(node);
         if (result == ok && !text.empty()) {
             const uint64_t length = xml::unescape(text, node->inline_buffer());
-            result = set_value(node, ValueType::string, node->inline_buffer(), length);
+            result = store_value(node, ValueType::string, node->inline_buffer(), length);
         }
-        if (result == ok && parent) result = insert_child(parent, node);
+        if (result == ok && parent) result = insert_new_child(parent, node);
         if (result != ok) {
             release(node);
             return result;

@@ -54,6 +54,10 @@ char* storage(vorn_hdo2_node* node, uint64_t size) {
 
 vorn_result set_value(vorn_hdo2_node* node, ValueType type, const void* data, uint64_t size, FreeValue free) {
     const Locked locked(node);
+    return store_value(node, type, data, size, free);
+}
+
+vorn_result store_value(vorn_hdo2_node* node, ValueType type, const void* data, uint64_t size, FreeValue free) {
     clear(node);
     if (type > ValueType::external) return VORN_FAIL(invalid_argument);
     if (size == 0) return ok;
