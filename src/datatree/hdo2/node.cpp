@@ -30,8 +30,8 @@ void destroy(vorn_hdo2_node* node) {
     node->parent = nullptr;
     for (vorn_hdo2_node* dying = node; dying;) {
         vorn_hdo2_node* next = dying->parent;
-        for (uint32_t i = 0; i < dying->child_count; ++i) {
-            vorn_hdo2_node* child = dying->children[i];
+        for (uint32_t i = 0; i < dying->child_total(); ++i) {
+            vorn_hdo2_node* child = dying->child(i);
             bool last = false;
             {
                 const Locked locked(child);
@@ -44,11 +44,10 @@ void destroy(vorn_hdo2_node* node) {
             }
         }
         set_value(dying, ValueType::none, nullptr, 0);
-        free_retired(dying->heap);
+        vorn_memory_free(dying->heap);
         free_retired(dying->retired);
         vorn_memory_free(dying->attributes);
         vorn_memory_free(dying->children);
-        vorn_memory_free(dying->groups);
         dying->magic = 0;
         dying->~vorn_hdo2_node();
         vorn_memory_free(dying);
@@ -58,9 +57,10 @@ void destroy(vorn_hdo2_node* node) {
 
 Group* find_group(const vorn_hdo2_node* node, std::string_view name) {
     // Documents add to the name they added last, so that one is tried first.
-    for (uint32_t i = node->group_count; i-- != 0;) {
-        Group& group = node->groups[i];
-        if (same_name({group.name, group.length}, name)) return &group;
+    if (!node->children) return nullptr;
+    Group* groups = node->children->groups();
+    for (uint32_t i = node->children->group_count; i-- != 0;) {
+        if (same_name(groups[i].first->name_view(), name)) return &groups[i];
     }
     return nullptr;
 }
@@ -91,16 +91,42 @@ vorn_result lies_below(vorn_hdo2_node* start, const vorn_hdo2_node* wanted, bool
         }
         const auto key = reinterpret_cast<uintptr_t>(node);
         const Locked locked(node);
-        if (node->child_count != 0 && !seen.find(key)) {
-            if (seen.insert(key, node) || !grow(stack, capacity, depth + node->child_count)) {
-                return VORN_FAIL(out_of_memory);
-            }
-            std::memcpy(stack + depth, node->children, node->child_count * sizeof(vorn_hdo2_node*));
-            depth += node->child_count;
+        const uint32_t count = node->child_total();
+        if (count != 0 && !seen.find(key)) {
+            if (seen.insert(key, node) || !grow(stack, capacity, depth + count)) return VORN_FAIL(out_of_memory);
+            std::memcpy(stack + depth, node->children->items(), count * sizeof(vorn_hdo2_node*));
+            depth += count;
         }
         if (depth == 0) break;
     }
     *found = false;
+    return ok;
+}
+
+// Room for one more child and, when asked, one more name: a new block with both arrays moved over.
+vorn_result grow_children(vorn_hdo2_node* parent, bool new_group) {
+    Children* old = parent->children;
+    const uint32_t count = old ? old->count : 0, groups = old ? old->group_count : 0;
+    const auto room = [](uint32_t used, uint32_t capacity, bool more) -> uint64_t {
+        if (!more || used < capacity) return capacity;
+        return std::max<uint64_t>(4, uint64_t{capacity} * 2);
+    };
+    const uint64_t capacity = room(count, old ? old->capacity : 0, true);
+    const uint64_t group_capacity = room(groups, old ? old->group_capacity : 0, new_group);
+    if (capacity > UINT32_MAX || group_capacity > UINT32_MAX) return VORN_FAIL(out_of_memory);
+
+    void* block =
+        vorn_memory_alloc(sizeof(Children) + capacity * sizeof(vorn_hdo2_node*) + group_capacity * sizeof(Group));
+    if (!block) return VORN_FAIL(out_of_memory);
+    auto* table = new (block) Children{.count = count,
+                                       .capacity = static_cast<uint32_t>(capacity),
+                                       .group_count = groups,
+                                       .group_capacity = static_cast<uint32_t>(group_capacity)};
+    if (old) {
+        std::memcpy(table->items(), old->items(), count * sizeof(vorn_hdo2_node*));
+        std::memcpy(table->groups(), old->groups(), groups * sizeof(Group));
+    }
+    vorn_memory_free(std::exchange(parent->children, table));
     return ok;
 }
 
@@ -147,13 +173,13 @@ vorn_result check(const vorn_hdo2_node* node) {
 
 vorn_result allocate(std::string_view name, uint64_t inline_size, vorn_hdo2_node** node) {
     if (!running()) return VORN_FAIL(not_initialized);
-    if (inline_size > UINT32_MAX) return VORN_FAIL(out_of_memory);
+    if (inline_size > UINT32_MAX || name.size() > UINT32_MAX) return VORN_FAIL(out_of_memory);
     const uint64_t size = sizeof(vorn_hdo2_node) + inline_size + name.size() + 1;
     void* block = vorn_memory_alloc(size);
     if (!block) return VORN_FAIL(out_of_memory);
 
     auto* made = new (block) vorn_hdo2_node{};
-    made->allocation_size = size;
+    made->name_length = static_cast<uint32_t>(name.size());
     made->inline_size = static_cast<uint32_t>(inline_size);
     copy_terminated(made->inline_buffer() + inline_size, name);
     *node = made;
@@ -178,31 +204,32 @@ vorn_result insert_child(vorn_hdo2_node* parent, vorn_hdo2_node* child) {
 
 vorn_result insert_new_child(vorn_hdo2_node* parent, vorn_hdo2_node* child) {
     Group* group = find_group(parent, child->name_view());
-    if (!grow(parent->children, parent->child_capacity, parent->child_count + 1)) return VORN_FAIL(out_of_memory);
-    if (!group && !grow(parent->groups, parent->group_capacity, parent->group_count + 1)) {
-        return VORN_FAIL(out_of_memory);
+    const Children* before = parent->children;
+    if (!before || before->count == before->capacity || (!group && before->group_count == before->group_capacity)) {
+        VORN_TRY(grow_children(parent, !group));
+        group = find_group(parent, child->name_view());
     }
 
+    Children* table = parent->children;
+    vorn_hdo2_node** items = table->items();
+    const uint32_t count = table->count;
     if (group) {
         const uint32_t place = group->start + group->count++;
-        std::memmove(parent->children + place + 1, parent->children + place,
-                     (parent->child_count - place) * sizeof(vorn_hdo2_node*));
-        parent->children[place] = child;
-        for (Group* later = group + 1; later != parent->groups + parent->group_count; ++later) ++later->start;
+        std::memmove(items + place + 1, items + place, (count - place) * sizeof(vorn_hdo2_node*));
+        items[place] = child;
+        for (Group* later = group + 1; later != table->groups() + table->group_count; ++later) ++later->start;
     } else {
-        const std::string_view name = child->name_view();
-        parent->groups[parent->group_count++] = {name.data(), static_cast<uint32_t>(name.size()), parent->child_count,
-                                                 1};
-        parent->children[parent->child_count] = child;
+        table->groups()[table->group_count++] = {child, count, 1};
+        items[count] = child;
     }
-    ++parent->child_count;
+    ++table->count;
     if (!child->parent) child->parent = parent;
     return ok;
 }
 
 uint32_t child_count(const vorn_hdo2_node* node, std::string_view name) {
     const Locked locked(node);
-    if (name.empty()) return node->child_count;
+    if (name.empty()) return node->child_total();
     const Group* group = find_group(node, name);
     return group ? group->count : 0;
 }
@@ -210,8 +237,8 @@ uint32_t child_count(const vorn_hdo2_node* node, std::string_view name) {
 vorn_result child_at(const vorn_hdo2_node* node, uint32_t index, vorn_hdo2_node** child) {
     const Locked locked(node);
     if (!node->children) return VORN_STATUS(not_found);
-    if (index >= node->child_count) return container::absent;
-    *child = node->children[index];
+    if (index >= node->child_total()) return container::absent;
+    *child = node->child(index);
     return ok;
 }
 
@@ -220,7 +247,7 @@ vorn_result child_by_name(const vorn_hdo2_node* node, std::string_view name, uin
     if (!node->children) return VORN_STATUS(not_found);
     const Group* group = find_group(node, name);
     if (!group || ordinal >= group->count) return container::absent;
-    *child = node->children[group->start + ordinal];
+    *child = node->child(group->start + ordinal);
     return ok;
 }
 

@@ -66,10 +66,28 @@ struct Attributes {
 
 // Where the children of one name lie in the array.
 struct Group {
-    const char* name;
-    uint32_t length;
+    const vorn_hdo2_node* first;  // whose name is the group's
     uint32_t start;
     uint32_t count;
+};
+
+// One block: this head, the children in position order, then the groups.
+struct Children {
+    uint32_t count = 0;
+    uint32_t capacity = 0;
+    uint32_t group_count = 0;
+    uint32_t group_capacity = 0;
+
+    vorn_hdo2_node** items() { return reinterpret_cast<vorn_hdo2_node**>(this + 1); }
+    Group* groups() { return reinterpret_cast<Group*>(items() + capacity); }
+};
+
+// A value's buffer on the heap: this head, then the bytes.
+struct HeapBuffer {
+    Retired retired;
+    uint64_t capacity;
+
+    char* bytes() { return reinterpret_cast<char*>(this + 1); }
 };
 
 }  // namespace vorn::hdo2
@@ -79,33 +97,27 @@ struct vorn_hdo2_node {
     vorn::hdo2::ValueType value_type = vorn::hdo2::ValueType::none;
     mutable vorn::hdo2::NodeLock lock;
     vorn::RefCount references;
-    uint32_t inline_size = 0;         // of the inline buffer; the name lies behind it
+    uint32_t inline_size = 0;  // of the inline buffer; the name lies behind it
+    uint32_t name_length = 0;
     mutable bool value_lent = false;  // the value's text has been handed out
     bool inline_retired = false;
-
-    uint64_t allocation_size = 0;
-    vorn_hdo2_node* parent = nullptr;
-
-    vorn::hdo2::Attributes* attributes = nullptr;
     mutable bool attributes_lent = false;
 
-    vorn_hdo2_node** children = nullptr;  // position order; NULL until the first child
-    uint32_t child_count = 0;
-    uint32_t child_capacity = 0;
-    vorn::hdo2::Group* groups = nullptr;
-    uint32_t group_count = 0;
-    uint32_t group_capacity = 0;
+    vorn_hdo2_node* parent = nullptr;
+    vorn::hdo2::Attributes* attributes = nullptr;
+    vorn::hdo2::Children* children = nullptr;  // NULL until the first child
 
     uint64_t value_size = 0;  // string: length + 1; binary: bytes; integer: the number; external: its size
     char* value_data = nullptr;
-    vorn::hdo2::Retired* heap = nullptr;  // the heap buffer, whose bytes follow its head
-    uint64_t heap_capacity = 0;
+    vorn::hdo2::HeapBuffer* heap = nullptr;
     vorn::hdo2::FreeValue free_value = nullptr;
     vorn::hdo2::Retired* retired = nullptr;
 
     char* inline_buffer() { return reinterpret_cast<char*>(this + 1); }
     const char* name() const { return reinterpret_cast<const char*>(this + 1) + inline_size; }
-    std::string_view name_view() const { return {name(), allocation_size - sizeof *this - inline_size - 1}; }
+    std::string_view name_view() const { return {name(), name_length}; }
+    uint32_t child_total() const { return children ? children->count : 0; }
+    vorn_hdo2_node* child(uint32_t index) const { return children->items()[index]; }
 };
 
 namespace vorn::hdo2 {

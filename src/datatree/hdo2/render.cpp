@@ -122,8 +122,8 @@ vorn_result write(Text& out, const vorn_hdo2_node* top, bool line_breaks) {
     while (depth != 0) {
         Frame& frame = frames.get()[depth - 1];
         const vorn_hdo2_node* node = frame.node;
-        if (frame.next_child < node->child_count) {
-            if (!enter(node->children[frame.next_child++])) return VORN_FAIL(out_of_memory);
+        if (frame.next_child < node->child_total()) {
+            if (!enter(node->child(frame.next_child++))) return VORN_FAIL(out_of_memory);
             continue;
         }
         --depth;

@@ -21,10 +21,8 @@ void clear(vorn_hdo2_node* node) {
         node->free_value(node->value_data, node->value_size);
     if (std::exchange(node->value_lent, false)) {
         if (node->value_data == node->inline_buffer()) node->inline_retired = true;
-        if (node->heap && node->value_data == reinterpret_cast<char*>(node->heap + 1)) {
-            retire(node, node->heap);
-            node->heap = nullptr;
-            node->heap_capacity = 0;
+        if (node->heap && node->value_data == node->heap->bytes()) {
+            retire(node, &std::exchange(node->heap, nullptr)->retired);
         }
     }
     node->value_type = ValueType::none;
@@ -37,17 +35,15 @@ void clear(vorn_hdo2_node* node) {
 char* storage(vorn_hdo2_node* node, uint64_t size) {
     if (!node->inline_retired && size <= node->inline_size) {
         vorn_memory_free(std::exchange(node->heap, nullptr));
-        node->heap_capacity = 0;
         return node->inline_buffer();
     }
-    if (!node->heap || node->heap_capacity < size) {
-        if (size > UINT64_MAX - sizeof(Retired)) return nullptr;
-        void* block = vorn_memory_alloc(sizeof(Retired) + size);
+    if (!node->heap || node->heap->capacity < size) {
+        if (size > UINT64_MAX - sizeof(HeapBuffer)) return nullptr;
+        void* block = vorn_memory_alloc(sizeof(HeapBuffer) + size);
         if (!block) return nullptr;
-        vorn_memory_free(std::exchange(node->heap, new (block) Retired{}));
-        node->heap_capacity = size;
+        vorn_memory_free(std::exchange(node->heap, new (block) HeapBuffer{.capacity = size}));
     }
-    return reinterpret_cast<char*>(node->heap + 1);
+    return node->heap->bytes();
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ inline std::string outline(const vorn_hdo2_node* node) {
     for (uint32_t i = 0; vorn::hdo2::child_at(node, i, &child) == 0; ++i) {
         line.append(i == 0 ? "(" : ",").append(outline(child));
     }
-    if (node->child_count != 0) line += ")";
+    if (node->child_total() != 0) line += ")";
     return line;
 }
 
