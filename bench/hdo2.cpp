@@ -43,21 +43,18 @@ void with_libxml2(benchmark::State& state, int tracks) {
     }
 }
 
-const bool read_small = bench::compare({
-    .title = "Second-generation tree: read and release an album of 120 tracks",
-    .library = [](benchmark::State& state) { read_and_release(state, 120); },
-    .reference_title = "libxml2",
-    .reference = [](benchmark::State& state) { with_libxml2(state, 120); },
-    .at_most = 1.0,
-});
+bool compare_reading(const char* title, int tracks) {
+    return bench::compare({
+        .title = title,
+        .library = [tracks](benchmark::State& state) { read_and_release(state, tracks); },
+        .reference_title = "libxml2",
+        .reference = [tracks](benchmark::State& state) { with_libxml2(state, tracks); },
+        .at_most = 1.0,
+    });
+}
 
-const bool read_large = bench::compare({
-    .title = "Second-generation tree: read and release an album of 1,200 tracks",
-    .library = [](benchmark::State& state) { read_and_release(state, 1200); },
-    .reference_title = "libxml2",
-    .reference = [](benchmark::State& state) { with_libxml2(state, 1200); },
-    .at_most = 1.0,
-});
+const bool read_small = compare_reading("Second-generation tree: read and release an album of 120 tracks", 120);
+const bool read_large = compare_reading("Second-generation tree: read and release an album of 1,200 tracks", 1200);
 
 const bool heap = bench::compare({
     .title = "Second-generation tree: heap bytes of an album of 1,200 tracks",

@@ -139,7 +139,7 @@ struct Reader {
 
     // The whole tree, or the parser's failure; a document without its root's end tag is a syntax error.
     vorn_result finish(vorn_result parsed, vorn_hdo2_node** out) {
-        VORN_TRY(vorn_source.pass_on(__LINE__, parsed));
+        VORN_TRY(parsed);
         if (!ended) return VORN_REPORT(failure(Package::xml, Message::syntax_error));
         *out = std::exchange(root, nullptr);
         return ok;

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "support/reports.h"
 #include "support/source.h"
 #include "tree.h"
 
@@ -116,6 +117,13 @@ TEST_F(Xml, ACutOrEmptyDocumentIsASyntaxError) {
         EXPECT_RESULT(vorn_hdo2_from_xml_stream(stream.get(), &root), syntax_error) << document;
     }
     EXPECT_RESULT(vorn_hdo2_from_xml("<R/>", 0, &root), invalid_argument);
+    EXPECT_EQ(root, nullptr);
+
+    // The parser ends a cut stream without complaint: the reader does.
+    const auto cut = source_of("<R><A>");
+    Reports reports;
+    EXPECT_RESULT(vorn_hdo2_from_xml_stream(cut.get(), &root), syntax_error);
+    EXPECT_THAT(reports.take(), testing::ElementsAre("vorn_hdo2_xml.cpp: 0x900C0120"));
     EXPECT_RESULT(vorn_hdo2_from_xml(nullptr, 4, &root), invalid_argument);
     EXPECT_RESULT(vorn_hdo2_from_xml_stream(nullptr, &root), invalid_argument);
     EXPECT_EQ(root, nullptr);
