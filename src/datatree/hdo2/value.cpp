@@ -56,6 +56,12 @@ vorn_result set_value(vorn_hdo2_node* node, ValueType type, const void* data, ui
 vorn_result store_value(vorn_hdo2_node* node, ValueType type, const void* data, uint64_t size, FreeValue free) {
     clear(node);
     if (type > ValueType::external) return VORN_FAIL(invalid_argument);
+    // A string ends at its first NUL, as every reader of it will see it.
+    if (type == ValueType::string && size != 0) {
+        if (const void* end = std::memchr(data, 0, size)) {
+            size = static_cast<uint64_t>(static_cast<const char*>(end) - static_cast<const char*>(data));
+        }
+    }
     if (size == 0) return ok;
 
     if (type == ValueType::string || type == ValueType::binary) {

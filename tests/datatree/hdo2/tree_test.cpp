@@ -202,4 +202,23 @@ TEST_F(Tree, ThreadsReadWhileOthersSetValues) {
     EXPECT_EQ(vorn::hdo2::child_count(root.get(), "C"), 900U);
 }
 
+// Attaching has no depth limit, so writing and freeing must not recurse.
+TEST_F(Tree, AVeryDeepTreeIsWrittenAndFreedWithoutRecursion) {
+    constexpr int levels = 200'000;
+    Node top = make_node("D");
+    vorn_hdo2_node* bottom = top.get();
+    for (int level = 1; level < levels; ++level) {
+        Node next = make_node("D");
+        ASSERT_OK(vorn_hdo2_child_add(bottom, next.get()));
+        bottom = next.get();
+    }
+    ASSERT_OK(vorn_hdo2_value_set_string(bottom, "end"));
+
+    const std::string written = render(top.get());
+    EXPECT_EQ(written.size(), levels * std::string("<D></D>").size() + 3);
+    EXPECT_TRUE(written.starts_with("<D><D>"));
+    EXPECT_NE(written.find("<D>end</D></D>"), written.npos);
+    top.reset();
+}
+
 }  // namespace
