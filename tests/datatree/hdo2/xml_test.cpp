@@ -103,7 +103,9 @@ TEST_F(Xml, ReadsBackWhatItWrites) {
     const std::string document =
         "<STATS><SDK_INFO sdk=\"3.6\" os=\"l&amp;x\"/><CLIENT_ID>12-ab</CLIENT_ID><EVENT "
         "type=\"t\"><OCCURRENCE n=\"1\">&lt;x&gt; \xF0\x9F\x8E\xB5</OCCURRENCE><OCCURRENCE/></EVENT></STATS>";
-    const Node root = read(document);
+    // Stored records are read with their NUL.
+    Node root;
+    ASSERT_OK(vorn_hdo2_from_xml(document.c_str(), document.size() + 1, root.out()));
     EXPECT_EQ(render(root.get()), document);
     const Node again = read(render(root.get(), true, true));
     EXPECT_EQ(render(again.get()), document);
