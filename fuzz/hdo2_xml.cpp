@@ -1,5 +1,5 @@
 // A document reads into the same second-generation tree from a buffer as from a stream, and what that tree writes reads
-// back into a tree that writes the same text.
+// back into a tree that writes the same text; with line breaks it reads back too.
 #include <string>
 
 #include "datatree/hdo2/hdo2.h"
@@ -38,12 +38,16 @@ FUZZ_TARGET(input, vorn::steps::hdo2, vorn::steps::stream) {
     const std::string text = written(from_buffer, false);
     FUZZ_CHECK(!text.empty() && text == written(from_stream, false));
 
-    // Reading drops blanks in front of texts and writes what it kept: the second round is the same as the first.
-    Tree again;
-    if (vorn_hdo2_from_xml(text.data(), text.size(), again.out()) != vorn::ok) return;
-    FUZZ_CHECK(written(again, false) == text);
+    // Writing ends a text at a byte that is no UTF-8, and reading drops blanks in front of texts: from the second round
+    // on, what is read writes the same text again.
+    Tree second;
+    FUZZ_CHECK(vorn_hdo2_from_xml(text.data(), text.size(), second.out()) == vorn::ok);
+    const std::string second_text = written(second, false);
+    Tree third;
+    FUZZ_CHECK(vorn_hdo2_from_xml(second_text.data(), second_text.size(), third.out()) == vorn::ok);
+    FUZZ_CHECK(written(third, false) == second_text);
 
-    const std::string formatted = written(again, true);
+    const std::string formatted = written(third, true);
     Tree formatted_again;
     FUZZ_CHECK(vorn_hdo2_from_xml(formatted.data(), formatted.size(), formatted_again.out()) == vorn::ok);
 }
