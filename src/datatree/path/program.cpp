@@ -7,6 +7,7 @@
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
 
+
 namespace vorn::path {
 
 namespace {

@@ -56,8 +56,11 @@ struct Context {
             text = match.text;
             literal = false;
         }
-        // Without a sink, a run that gets stops at its wanted match.
-        if (sink ? sink(sink_data, *this, match) : mode == Mode::get && matches >= wanted) stopped = true;
+        if (sink) {
+            if (sink(sink_data, *this, match)) stopped = true;
+        } else if (mode == Mode::get && matches == wanted) {
+            stopped = true;
+        }
     }
 };
 
@@ -410,7 +413,7 @@ private:
 template <class Tree>
 vorn_result evaluate(Position<Tree> at, uint32_t first, Context<Tree>& context) {
     const Level<Tree> level(context);
-    if (level.too_deep() || first == Program::none || (!at.node && !at.value)) return invalid_path;
+    if (level.too_deep() || first == Program::none || (!at.node && at.value == nullptr)) return invalid_path;
     const Step& step = context.program.step(first);
 
     if (step.rooted) {

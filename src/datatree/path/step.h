@@ -29,7 +29,7 @@ struct Step {
     uint32_t next = Program::none;
     uint32_t sub = Program::none;    // negation, ordinal: the path T; predicate: the left side; join: its first operand
     uint32_t right = Program::none;  // predicate: the right side
-    uint32_t operand = Program::none;  // join operand: the next operand, apart from `right`, which it may need itself
+    uint32_t operand = Program::none;  // join operand: the next operand
     uint32_t number = 0;               // an ordinal read from its digits (Dialect::digit_ordinals), else 0
     vorn_result fault = invalid_path;
 };
