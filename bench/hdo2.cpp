@@ -1,26 +1,15 @@
 // Second-generation trees: reading an album, finding its last track, and writing it again.
 #include "datatree/hdo2/hdo2.h"
 
-#include <libxml/parser.h>
-
 #include <string>
 
+#include "album.h"
 #include "comparison.h"
 #include "runtime/core/guards.h"
 
 namespace {
 
-std::string album(int tracks) {
-    std::string document = R"(<?xml version="1.0" encoding="UTF-8" ?><ALBUM>)";
-    for (int track = 1; track <= tracks; ++track) {
-        document +=
-            "<TRACK><TUI TAG=\"5D41402ABC4B2A76B9719D911017C592\">" + std::to_string(100'000'000 + track * 7919) +
-            "</TUI><TRACK_NUM>" + std::to_string(track) + "</TRACK_NUM><DURATION>" +
-            std::to_string(120'000 + track * 37) + "</DURATION><TITLE_OFFICIAL><DISPLAY>" +
-            (track % 8 ? "A Song of the Long Way Home" : "Salt &amp; Pepper") + "</DISPLAY></TITLE_OFFICIAL></TRACK>";
-    }
-    return document + "</ALBUM>";
-}
+using bench::album;
 
 vorn::Ref<vorn_hdo2_node> read(const std::string& document) {
     vorn::Ref<vorn_hdo2_node> root;
@@ -34,21 +23,12 @@ void read_and_release(benchmark::State& state, int tracks) {
     for (auto _ : state) benchmark::DoNotOptimize(read(document).get());
 }
 
-void with_libxml2(benchmark::State& state, int tracks) {
-    const std::string document = album(tracks);
-    for (auto _ : state) {
-        xmlDocPtr tree = xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr, nullptr, 0);
-        bench::require(tree != nullptr, "libxml2 reads the album");
-        xmlFreeDoc(tree);
-    }
-}
-
 bool compare_reading(const char* title, int tracks) {
     return bench::compare({
         .title = title,
         .library = [tracks](benchmark::State& state) { read_and_release(state, tracks); },
         .reference_title = "libxml2",
-        .reference = [tracks](benchmark::State& state) { with_libxml2(state, tracks); },
+        .reference = [tracks](benchmark::State& state) { bench::read_album_with_libxml2(state, tracks); },
         .at_most = 1.0,
     });
 }
