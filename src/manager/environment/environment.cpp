@@ -5,6 +5,7 @@
 
 #include "manager/logging/logging.h"
 #include "manager/users/user.h"
+#include "mervo/manager.h"
 #include "runtime/codec/md5.h"
 #include "runtime/core/process.h"
 #include "runtime/log/log.h"
@@ -19,6 +20,9 @@ namespace {
 namespace option = vorn::log_option;
 
 constexpr uint32_t all_levels = 15;
+constexpr vorn_log_options all_columns = MERVO_LOG_OPTION_ALL_COLUMNS;
+
+constexpr uint16_t id_of(vorn::Package package) { return static_cast<uint16_t>(package); }
 
 // A log file that a variable opens.
 struct LogVariable {
@@ -31,20 +35,20 @@ struct LogVariable {
 };
 
 constexpr LogVariable standing_logs[] = {
-    {"MERVO_DEBUG_LOG", vorn_package_group::all, 0xFF000000},
-    {"MERVO_SUBMITTEST_LOG", 0x32,
+    {"MERVO_DEBUG_LOG", vorn_package_group::all, all_columns},
+    {"MERVO_SUBMITTEST_LOG", id_of(vorn::Package::submit_test),
      option::time_column | option::level_column | option::thread_column | option::line_break, "SubmitTest",
      "**ENV: MERVO Submit Testing Log Enabled"},
     // Not this library's metrics package: sibling libraries log there.
-    {"MERVO_METRICS_LOG", 0x36, option::line_break},
+    {"MERVO_METRICS_LOG", id_of(vorn::Package::sibling_metrics), option::line_break},
 };
 
 constexpr LogVariable diagnostics_logs[] = {
-    {"MERVO_VALIDATION_LOG", 0x31,
+    {"MERVO_VALIDATION_LOG", id_of(vorn::Package::validation),
      option::time_column | option::level_column | option::package_column | option::line_break, "Validation",
      "** MERVO Validation Log Enabled", true},
-    {"MERVO_YELT_LOG", 0x34, 0},
-    {"MERVO_HTTP_LOG", 0x33, 0},
+    {"MERVO_YELT_LOG", id_of(vorn::Package::yelt_traffic), 0},
+    {"MERVO_HTTP_LOG", id_of(vorn::Package::http_traffic), 0},
 };
 
 // A default user option that a variable sets, trimmed.
