@@ -50,8 +50,7 @@ TEST_F(Interfaces, UserInformationGivesTheIdentityAndTheOptions) {
     for (uint32_t index = 0; userinfo->option_get_by_index(user, index, &key, &value) == 0; ++index) {
         options.emplace_back(key, value);
     }
-    EXPECT_RESULT(userinfo->option_get_by_index(user, static_cast<uint32_t>(options.size()), &key, &value),
-                  0x100D0361);
+    EXPECT_RESULT(userinfo->option_get_by_index(user, static_cast<uint32_t>(options.size()), &key, &value), 0x100D0361);
     using Option = std::pair<std::string, std::string>;
     EXPECT_THAT(options, testing::ElementsAre(Option{mervo_useroption_network_timeout, "30000"},
                                               Option{mervo_useroption_network_loadbalance, "0"},
