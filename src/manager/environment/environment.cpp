@@ -21,7 +21,7 @@ namespace variables = sdkmgr::environment::variables;
 using variables::LogVariable;
 using variables::OptionVariable;
 
-constexpr uint32_t all_levels = 15;
+constexpr uint32_t all_levels = MERVO_LOG_LEVEL_ALL;
 
 constexpr uint64_t digest_digits = 32;
 constinit char diagnostics_digest[digest_digits + 1] = {};
