@@ -79,7 +79,10 @@ vorn_result publish() {
 // without it is made first: while that cannot be, the file stays open and in the table, and the sink may still write.
 vorn_result remove(const char* path, vorn_log_channel* channel) {
     vorn::Owned<Files> next;
-    VORN_TRY(snapshot_of_table(channel, next));
+    if (const vorn_result result = snapshot_of_table(channel, next)) {
+        recount();  // for the masks that are left on it
+        return result;
+    }
     const vorn_result removed = paths.remove(path);
     replace(next.take());
     vorn_log_close(channel);
