@@ -287,13 +287,18 @@ TEST_F(Users, OptionsAndFieldsOfOneUserChangeOnManyThreads) {
             }
             const char* read = nullptr;
             EXPECT_OK(mervo_manager_user_option_set(user, mervo_useroption_location_id, value.c_str()));
+            // The text is borrowed only until another thread sets the option: it is not read here.
             EXPECT_OK(mervo_manager_user_option_get(user, mervo_useroption_location_id, &read));
-            EXPECT_EQ(std::string(read).size(), 1u);
+            EXPECT_NE(read, nullptr);
             EXPECT_OK(userinfo->option_get(user, mervo_useroption_location_id, &read));
             EXPECT_OK(userinfo->field_set(user, "utag", value.c_str()));
             EXPECT_OK(mervo_manager_user_option_set(user, mervo_useroption_cache_expiration, value.c_str()));
         }
     });
+    const char* last = nullptr;
+    EXPECT_OK(mervo_manager_user_option_get(user, mervo_useroption_location_id, &last));
+    EXPECT_THAT(last,
+                testing::AnyOf(testing::StrEq("0"), testing::StrEq("1"), testing::StrEq("2"), testing::StrEq("3")));
     const char* lowest = nullptr;
     EXPECT_OK(mervo_manager_user_option_get(nullptr, mervo_useroption_cache_expiration, &lowest));
     EXPECT_STREQ(lowest, "0");
