@@ -4,6 +4,7 @@
 
 #include "datatree/hdo/hdo.h"
 #include "entry/steps.h"
+#include "kmo/core/kmo.h"
 #include "manager/errors/errors.h"
 #include "manager/handles/table.h"
 #include "manager/interfaces/iostream.h"
@@ -64,7 +65,7 @@ constexpr Action manager_start_table[] = {
 
 constexpr vorn_result (*const registration_table[])() = {
     _sdkmgr_handlemanager_init, _sdkmgr_errorinfo_init, _sdkmgr_serialization_init,
-    _sdkmgr_userinfo_init,      _sdkmgr_iostream_init,
+    _sdkmgr_userinfo_init,      _sdkmgr_iostream_init,  _sdkmgr_kmo_interface_init,
 };
 
 constexpr Action teardown_table[] = {
@@ -72,6 +73,7 @@ constexpr Action teardown_table[] = {
     {log_shutdown},
     {enter_manager_lock},
     {release_all_clients},
+    {_sdkmgr_kmo_interface_shutdown},
     {_sdkmgr_interfaces_shutdown},
     {.run = release_manager_handle, .final_only = true},
     {_sdkmgr_handlemanager_shutdown},
