@@ -9,7 +9,7 @@ namespace {
 using Record = support::Kmo;
 
 TEST_F(Record, ValuesComeFromTheProviderAndAbsentOnesAreItsStatus) {
-    fake::Object album;
+    fake::Object& album = object();
     album.values["mervo_val_title"] = {"Blue", "Green"};
     const mervo_kmo_handle kmo = wrap(album);
 
@@ -32,7 +32,7 @@ TEST_F(Record, ValuesComeFromTheProviderAndAbsentOnesAreItsStatus) {
 }
 
 TEST_F(Record, AProviderWithoutValueSlotsFindsNothingComputedKeysIncluded) {
-    fake::Object bare;
+    fake::Object& bare = object();
     const mervo_kmo_handle kmo = wrap(bare, fake::table_without_values());
     const char* text = nullptr;
     uint32_t count = 7;
@@ -46,7 +46,8 @@ TEST_F(Record, AProviderWithoutValueSlotsFindsNothingComputedKeysIncluded) {
 }
 
 TEST_F(Record, TheProviderObjectIsReleasedOnceAtTheLastReferenceAndAnEmptySlotIsSkipped) {
-    fake::Object album, other;
+    fake::Object& album = object();
+    fake::Object& other = object();
     const mervo_kmo_handle kmo = wrap(album);
     made.clear();
     EXPECT_OK(mervo_manager_kmo_addref(kmo));
@@ -71,7 +72,8 @@ TEST_F(Record, ReleasingNothingSucceedsAndLeavesTheErrorInformation) {
 }
 
 TEST_F(Record, AChildInheritsUserFlagsAndLocaleOfItsParent) {
-    fake::Object album, track;
+    fake::Object& album = object();
+    fake::Object& track = object();
     track.context = "mervo_ctx_track";
     album.children["mervo_ctx_track!"] = {&track};
     const char* text = nullptr;
@@ -115,7 +117,8 @@ TEST_F(Record, AChildInheritsUserFlagsAndLocaleOfItsParent) {
 }
 
 TEST_F(Record, AChildWithoutTableMustBeADataObject) {
-    fake::Object album, other;
+    fake::Object& album = object();
+    fake::Object& other = object();
     const mervo_kmo_handle kmo = wrap(album);
     const mervo_kmo_handle handed = wrap(other);
     album.handed_child = handed;
@@ -132,7 +135,8 @@ TEST_F(Record, AChildWithoutTableMustBeADataObject) {
 }
 
 TEST_F(Record, AChildThatCannotBeWrappedIsReleasedThroughItsOwnTable) {
-    fake::Object album, track;
+    fake::Object& album = object();
+    fake::Object& track = object();
     album.children["mervo_ctx_track!"] = {&track};
     const mervo_kmo_handle kmo = wrap(album);
     mervo_kmo_handle child = nullptr;
@@ -145,7 +149,7 @@ TEST_F(Record, AChildThatCannotBeWrappedIsReleasedThroughItsOwnTable) {
 }
 
 TEST_F(Record, LocalesAreHeldAndTheProviderIsToldOfEachChange) {
-    fake::Object album;
+    fake::Object& album = object();
     const mervo_kmo_handle kmo = wrap(album);
     const mervo_locale_handle first = locale(), second = locale();
 
@@ -166,7 +170,7 @@ TEST_F(Record, LocalesAreHeldAndTheProviderIsToldOfEachChange) {
 }
 
 TEST_F(Record, ALocaleGroupWithoutDefaultLeavesTheObjectWithoutLocale) {
-    fake::Object album;
+    fake::Object& album = object();
     mervo_kmo_handle kmo = nullptr;
     ASSERT_OK(kmos->create(MERVO_NO_OWNER, &album, &fake::table(), nullptr, "mervo_locale_music", 0, &kmo));
     made.push_back(kmo);
@@ -177,7 +181,7 @@ TEST_F(Record, ALocaleGroupWithoutDefaultLeavesTheObjectWithoutLocale) {
 }
 
 TEST_F(Record, TheCacheKeepsTheFirstTextOfANameAndKeepsNamesAndTextsApart) {
-    fake::Object album;
+    fake::Object& album = object();
     const mervo_kmo_handle kmo = wrap(album);
     const char *first = nullptr, *second = nullptr, *rock = nullptr, *shouted = nullptr, *named = nullptr;
     EXPECT_OK(_sdkmgr_kmo_cache_put(kmo, "url", "http://a", &first));
@@ -199,7 +203,7 @@ TEST_F(Record, TheCacheKeepsTheFirstTextOfANameAndKeepsNamesAndTextsApart) {
 }
 
 TEST_F(Record, TypesAreComparedExactly) {
-    fake::Object album;
+    fake::Object& album = object();
     const mervo_kmo_handle kmo = wrap(album);
     const char* context = nullptr;
     EXPECT_OK(mervo_manager_kmo_get_type(kmo, &context));
@@ -212,7 +216,7 @@ TEST_F(Record, TypesAreComparedExactly) {
 }
 
 TEST_F(Record, WhatIsNotBuiltYetAnswersUnsupported) {
-    fake::Object album;
+    fake::Object& album = object();
     const mervo_kmo_handle kmo = wrap(album);
     const char* text = nullptr;
     mervo_kmo_handle made_object = nullptr;
