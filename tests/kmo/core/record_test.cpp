@@ -1,6 +1,7 @@
 #include <string>
 
 #include "kmo/core/kmo.h"
+#include "kmo/exports/render_flags.h"
 #include "kmo_fixture.h"
 #include "support/allocator.h"
 
@@ -226,6 +227,20 @@ TEST_F(Record, WhatIsNotBuiltYetAnswersUnsupported) {
     EXPECT_RESULT(mervo_manager_kmo_create_from_xml("<ALBUM/>", &made_object), 0x9080000B);
     EXPECT_RESULT(mervo_manager_kmo_deserialize("abc", &made_object), 0x9080000B);
     EXPECT_EQ(made_object, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderFlags, TheApplicationsFlagsAreNormalised) {
+    struct Case {
+        uint32_t given, rendered;
+    };
+    constexpr Case cases[] = {
+        {0, 1}, {0xFFFFFFFF, 0xEFFFF}, {0x10001, 0x10001}, {0x0FF00002, 0x2}, {0x10, 0x10},
+    };
+    for (const Case& flags : cases) EXPECT_EQ(sdkmgr::kmo::exported_render_flags(flags.given), flags.rendered);
 }
 
 }  // namespace
