@@ -146,9 +146,7 @@ vorn_result _sdkmgr_kmo_child_get(mervo_kmo_handle kmo, const char* key, uint32_
 
     if (!table) {
         // The provider handed over a reference on a data object of its own.
-        if (!object || *static_cast<const uint32_t*>(object) != MERVO_HANDLE_TYPE_KMO) {
-            return VORN_FAIL(incorrect_usage);
-        }
+        if (_sdkmgr_handle_validate(object, sdkmgr_handle_type::kmo) != vorn::ok) return VORN_FAIL(incorrect_usage);
         *out = static_cast<mervo_kmo_handle>(object);
         return vorn::ok;
     }

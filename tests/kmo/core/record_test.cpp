@@ -244,3 +244,17 @@ TEST(RenderFlags, TheApplicationsFlagsAreNormalised) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Record, TheInterfaceChecksItsHandles) {
+    fake::Object& album = object();
+    const char* text = nullptr;
+    auto* stranger = reinterpret_cast<mervo_kmo_handle>(&album);
+    EXPECT_RESULT(kmos->value_get(stranger, "mervo_val_title", 1, &text), 0x90800320);
+    EXPECT_RESULT(kmos->type_get(nullptr, &text), 0x90800001);
+    EXPECT_RESULT(kmos->kmo_release(stranger), 0x90800320);
+    EXPECT_RESULT(kmos->render(stranger, 1, nullptr, &text), 0x90800320);
+}
+
+}  // namespace
