@@ -256,6 +256,10 @@ vorn_result provider_value_count(mervo_kmo_handle kmo, const char* key, uint32_t
     return call(record_of(kmo), &sdkmgr_kmo_provider::value_count, key, count);
 }
 
+vorn_result provider_value_enumerate(mervo_kmo_handle kmo, uint32_t index, const char** key, const char** value) {
+    return call(record_of(kmo), &sdkmgr_kmo_provider::value_enumerate, index, key, value);
+}
+
 vorn_result serialized_get(mervo_kmo_handle kmo, vorn_result (*make)(mervo_kmo_handle, char**), const char** text) {
     sdkmgr_kmo& record = record_of(kmo);
     const vorn::Lock locked(record.lock);

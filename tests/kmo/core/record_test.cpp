@@ -258,3 +258,22 @@ TEST_F(Record, TheInterfaceChecksItsHandles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Record, RenderingWalksTheProvidersOwnValues) {
+    fake::Object& album = object();
+    album.values["mervo_val_title"] = {"Blue"};
+    album.values["mervo_val_tui"] = {"1", "2"};
+    const mervo_kmo_handle kmo = wrap(album);
+    std::string seen;
+    const char *key = nullptr, *text = nullptr;
+    for (uint32_t index = 0; sdkmgr::kmo::provider_value_enumerate(kmo, index, &key, &text) == 0; ++index) {
+        seen += std::string(key) + "=" + text + ";";
+    }
+    EXPECT_EQ(seen, "mervo_val_title=Blue;mervo_val_tui=1;mervo_val_tui=2;");
+    EXPECT_RESULT(sdkmgr::kmo::provider_value_enumerate(wrap(object(), fake::table_without_values()), 0, &key, &text),
+                  0x10800003);
+}
+
+}  // namespace
