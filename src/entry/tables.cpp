@@ -5,6 +5,7 @@
 #include "datatree/hdo/hdo.h"
 #include "datatree/hdo2/hdo2.h"
 #include "entry/steps.h"
+#include "kmo/core/kmo.h"
 #include "lists/package.h"
 #include "manager/errors/errors.h"
 #include "manager/handles/table.h"
@@ -67,7 +68,7 @@ constexpr Action manager_start_table[] = {
 
 constexpr vorn_result (*const registration_table[])() = {
     _sdkmgr_handlemanager_init, _sdkmgr_errorinfo_init, _sdkmgr_serialization_init,
-    _sdkmgr_userinfo_init,      _sdkmgr_iostream_init,
+    _sdkmgr_userinfo_init,      _sdkmgr_iostream_init,  _sdkmgr_kmo_interface_init,
 };
 
 constexpr Action teardown_table[] = {
@@ -75,6 +76,7 @@ constexpr Action teardown_table[] = {
     {log_shutdown},
     {enter_manager_lock},
     {release_all_clients},
+    {_sdkmgr_kmo_interface_shutdown},
     {_sdkmgr_interfaces_shutdown},
     {.run = release_manager_handle, .final_only = true},
     {_sdkmgr_handlemanager_shutdown},

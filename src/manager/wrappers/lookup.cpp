@@ -6,6 +6,7 @@
 #include "manager/handles/table.h"
 #include "manager/interfaces/iostream.h"
 #include "manager/wrappers/instance.h"
+#include "mervo/kmo.h"
 #include "runtime/core/guards.h"
 
 VORN_SOURCE(manager, "sdkmgr_intf_lookup");
@@ -130,11 +131,24 @@ vorn_result execute(mervo_lookup_handle handle, mervo_user_handle user, mervo_lo
     return result;
 }
 
-// Results become data objects, which this build does not make yet.
-vorn_result result_get(mervo_lookup_handle lookup, const char* /*request_id*/, mervo_kmo_handle* result) {
+// A result becomes a data object of the provider's client, for the user of the last execution. The data objects stand
+// above the manager, so they are reached through their registered interface.
+vorn_result result_get(mervo_lookup_handle handle, const char* request_id, mervo_kmo_handle* result) {
     if (!result) return VORN_FAIL(invalid_argument);
-    VORN_TRY(checked(lookup));
-    return VORN_FAIL(unsupported);
+    void* object = nullptr;
+    const sdkmgr_kmo_provider* table = nullptr;
+    VORN_TRY(forward<&Provider::result_get>(handle, request_id, &object, &table));
+
+    const Lookup& lookup = lookup_of(handle);
+    const vorn_result made = [&] {
+        void* found = nullptr;
+        VORN_TRY(_sdkmgr_interfaces_query(MERVO_KMO_INTERFACE, 0, 0, &found));
+        const auto* kmos = static_cast<const mervo_kmo_interface*>(found);
+        const vorn::Finally release_interface([kmos] { kmos->release(kmos); });
+        return kmos->create(lookup.held.record->owner, object, table, lookup.user, nullptr, 0, result);
+    }();
+    if (made != vorn::ok && table && table->object_release) table->object_release(object);
+    return VORN_REPORT(made);
 }
 
 vorn_result result_stream_get(mervo_lookup_handle handle, const char* request_id, mervo_iostream_handle* stream) {
