@@ -7,7 +7,6 @@
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
 
-
 namespace vorn::path {
 
 namespace {
