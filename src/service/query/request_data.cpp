@@ -1,8 +1,8 @@
 // Placing the items of request data, by the request's type.
 #include <algorithm>
-#include <cstdio>
 #include <string_view>
 
+#include "runtime/text/format.h"
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
 #include "service/query/package.h"
@@ -69,7 +69,7 @@ vorn_result offsets_value(const Item& item, vorn_hdo_node* toc, const char* text
     VORN_TRY(vorn_hdo_value_count(toc, "OFFSETS", &count));
     if (item.index >= count) {
         char ordinal[12];
-        std::snprintf(ordinal, sizeof ordinal, "%u", item.index + 1);
+        vorn_string_snprintf(ordinal, sizeof ordinal, "%u", item.index + 1);
         VORN_TRY(add_value(toc, "OFFSETS", text));
         return put_value_attribute(toc, "OFFSETS", count, "ORD", ordinal);
     }

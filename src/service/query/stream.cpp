@@ -3,7 +3,6 @@
 #include "runtime/io/stream.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "runtime/codec/compression.h"
 #include "runtime/core/memory.h"
