@@ -35,6 +35,8 @@ struct KeyBytes {
 // An encrypt or a decrypt. The output, allocated here with one byte more than its length, becomes the caller's.
 using Cipher = Status(const char* key, uint64_t key_length, Bytes input, uint8_t** output, uint64_t* output_length,
                       uint32_t version, vorn_crypt_context* context);
+// Works with the session key that an earlier call left in the context.
+using Chained = Status(Bytes input, uint8_t** output, uint64_t* output_length, vorn_crypt_context* context);
 // Writes the texts into buffers of the dispatcher's sizes, which are zeroed.
 using KeyPair = Status(char* public_text, char* private_text, uint32_t version);
 // Reads a key text of the kind and, for a key of a group, checks that its packet imports.
@@ -48,10 +50,14 @@ struct vx_crypt_descriptor {
     uint32_t number;  // as a blob header names it
     vorn::crypt::Cipher* encrypt;
     vorn::crypt::Cipher* decrypt;
+    // Only vx-crypt-4 has these two, and the dispatcher calls neither: further data under vx-crypt-2 with key version
+    // 0 and the session key of the context's last vx-crypt-4 blob, and a blob of any algorithm under that key.
+    vorn::crypt::Chained* chained_encrypt;
+    vorn::crypt::Chained* decrypt_by_header;
     vorn::crypt::KeyPair* generate_key_pair;
     vorn::crypt::ImportKey* import_key;
 };
-static_assert(sizeof(vx_crypt_descriptor) == 48);
+static_assert(sizeof(vx_crypt_descriptor) == 64);
 
 extern const vx_crypt_descriptor vx_crypt1;
 extern const vx_crypt_descriptor vx_crypt2;
@@ -63,6 +69,10 @@ vorn::crypt::Status vx_crypt2_genkey(char* text, const char* opaque, uint32_t ke
 
 // The row of an algorithm number; NULL for another number.
 const vx_crypt_descriptor* vx_crypt_find(uint32_t number);
+
+// The algorithm number and key version of a blob's XVXC header: 22 unless it has the magic, the header size 36 and the
+// header version 1.
+vorn::crypt::Status vx_crypt_header_parse(vorn::Bytes blob, uint32_t* number, uint32_t* key_version);
 
 namespace vorn::crypt {
 

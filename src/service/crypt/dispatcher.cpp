@@ -64,7 +64,7 @@ vorn_result run_tea(bool encrypting, vorn::Bytes key, vorn::Bytes input, uint8_t
     if (!encrypting && input.size() < tea_nonce_size) return unfathomable;
     uint64_t size = encrypting ? input.size() + tea_nonce_size : input.size() - tea_nonce_size;
     vorn::Block<uint8_t> out = vorn::allocate<uint8_t>(size + 1);
-    if (!out) return VORN_FAIL(out_of_memory);
+    if (!out) return vorn::failure(vorn::Package::encryption, vorn::Message::out_of_memory);
     const auto direction = encrypting ? vorn::salted_tea_encrypt : vorn::salted_tea_decrypt;
     if (direction(std::endian::big, key.data(), key.size(), input.data(), input.size(), out.get(), &size) != vorn::ok) {
         return unfathomable;
@@ -75,6 +75,7 @@ vorn_result run_tea(bool encrypting, vorn::Bytes key, vorn::Bytes input, uint8_t
     return vorn::ok;
 }
 
+// Reports a failure once, at the end.
 vorn_result run(bool encrypting, const char* name, uint32_t version, const void* key, uint64_t key_length,
                 const void* input, uint64_t input_length, void** output, uint64_t* output_length) {
     if (!package.running()) return VORN_FAIL(not_initialized);
@@ -90,7 +91,7 @@ vorn_result run(bool encrypting, const char* name, uint32_t version, const void*
     if (!name) {
         out = static_cast<uint8_t*>(vorn_memory_dup(input, input_length));
         out_length = input_length;
-        if (!out) result = VORN_FAIL(out_of_memory);
+        if (!out) result = vorn::failure(vorn::Package::encryption, vorn::Message::out_of_memory);
     } else if (const vx_crypt_descriptor* row = find_name(name)) {
         const auto operation = encrypting ? row->encrypt : row->decrypt;
         result =

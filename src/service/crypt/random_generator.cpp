@@ -138,5 +138,5 @@ prng_state* vx_prng_state() { return &shared_state; }
 
 bool vorn::crypt::random_fill(void* output, uint64_t n) {
     if (registry_index.load() < 0 || n > ULONG_MAX) return false;
-    return vx_prng_read(static_cast<unsigned char*>(output), n, &shared_state) == n;
+    return vx_prng_read(static_cast<unsigned char*>(output), static_cast<unsigned long>(n), &shared_state) == n;
 }

@@ -74,9 +74,10 @@ Status crypt1_encrypt(const char* key, uint64_t key_length, Bytes plain, uint8_t
         return VX_REFUSE(invalid, "bad random number generation");
 
     unsigned long tag_length = tag_size;
-    const int sealed = eax_encrypt_authenticate_memory(
-        vorn::crypt::aes_index(), session_key.data(), session_key_size, out + nonce_at, nonce_size, &no_header, 0,
-        plain.data(), plain.size(), out + data_at, out + data_at + plain.size(), &tag_length);
+    const int sealed = eax_encrypt_authenticate_memory(vorn::crypt::aes_index(), session_key.data(), session_key_size,
+                                                       out + nonce_at, nonce_size, &no_header, 0, plain.data(),
+                                                       static_cast<unsigned long>(plain.size()), out + data_at,
+                                                       out + data_at + plain.size(), &tag_length);
     if (sealed != CRYPT_OK || tag_length != tag_size) {
         return VX_REFUSE(integrity, "eax encrypt failed - %s", error_to_string(sealed));
     }

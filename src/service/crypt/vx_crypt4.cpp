@@ -205,6 +205,32 @@ Status crypt4_decrypt(const char* key, uint64_t key_length, Bytes blob, uint8_t*
     return open("vx_crypt4_decrypt", own, header, blob, output, output_length);
 }
 
+// The context's session key as vx-crypt-2 takes a raw key: 32 hexadecimal digits.
+struct SessionKeyText {
+    std::array<char, 32> digits;
+
+    explicit SessionKeyText(const vorn_crypt_context& context) {
+        vorn::crypt::write_hex_bytes(Bytes(context.session_key).first(session_key_size), digits.data());
+    }
+    ~SessionKeyText() { vorn::wipe(digits); }
+};
+
+Status crypt4_chained_encrypt(Bytes plain, uint8_t** output, uint64_t* output_length, vorn_crypt_context* context) {
+    if (context->session_key_length != session_key_size) return VX_REFUSE(invalid, "vx_crypt4_chain: no session key");
+    const SessionKeyText key(*context);
+    return vx_crypt2.encrypt(key.digits.data(), key.digits.size(), plain, output, output_length, 0, context);
+}
+
+Status crypt4_decrypt_by_header(Bytes blob, uint8_t** output, uint64_t* output_length, vorn_crypt_context* context) {
+    if (context->session_key_length != session_key_size) return VX_REFUSE(invalid, "vx_crypt4_chain: no session key");
+    uint32_t number = 0, key_version = 0;
+    if (const Status status = vx_crypt_header_parse(blob, &number, &key_version); status != Status::ok) return status;
+    const vx_crypt_descriptor* row = vx_crypt_find(number);
+    if (!row) return VX_REFUSE(invalid, "vx_crypt4_chain: no algorithm %u", number);
+    const SessionKeyText key(*context);
+    return row->decrypt(key.digits.data(), key.digits.size(), blob, output, output_length, key_version, context);
+}
+
 Status crypt4_key_pair(char* public_text, char* private_text, uint32_t key_version) {
     const Version* row = find_version(key_version);
     if (!row) return VX_REFUSE(invalid, "vx_crypt4_genkey: bad version %u", key_version);
@@ -275,6 +301,8 @@ constinit const vx_crypt_descriptor vx_crypt4{
     .number = crypt4_number,
     .encrypt = crypt4_encrypt,
     .decrypt = crypt4_decrypt,
+    .chained_encrypt = crypt4_chained_encrypt,
+    .decrypt_by_header = crypt4_decrypt_by_header,
     .generate_key_pair = crypt4_key_pair,
     .import_key = crypt4_import,
 };

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "runtime/codec/hex.h"
+#include "service/crypt/algorithm.h"
 
 VORN_SOURCE(encryption, "vx_crypt_header");
 
@@ -59,7 +60,16 @@ vorn::crypt::Status vorn::crypt::read_xvxc(const char* who, Bytes blob, XvxcFiel
     return Status::ok;
 }
 
-uint64_t vorn::crypt::xvxc_plain_length(Bytes blob) {
-    if (!has_magic(blob)) return 0;
-    return read_hex<8>(text_of(blob) + 24).value_or(0);
+vorn::crypt::Status vx_crypt_header_parse(vorn::Bytes blob, uint32_t* number, uint32_t* key_version) {
+    vorn::crypt::XvxcFields header;
+    if (const auto status = vorn::crypt::read_xvxc("vx_crypt_header_parse", blob, &header);
+        status != vorn::crypt::Status::ok) {
+        return status;
+    }
+    if ((header.version_word & 0xFF) != vorn::crypt::xvxc_header_version) {
+        return VX_REFUSE(invalid, "vx_crypt_header_parse: bad header version 0x%x", header.version_word);
+    }
+    *number = header.version_word >> 12 & 0xF;
+    *key_version = header.version_word >> 8 & 0xF;
+    return vorn::crypt::Status::ok;
 }

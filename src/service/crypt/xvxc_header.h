@@ -35,7 +35,4 @@ void write_xvxc_wrapped_length(char* header, uint32_t wrapped_length);
 // the caller's to judge. `who` begins the debug texts.
 Status read_xvxc(const char* who, Bytes blob, XvxcFields* fields);
 
-// The plain length of a blob that begins with a readable header; 0 otherwise.
-uint64_t xvxc_plain_length(Bytes blob);
-
 }  // namespace vorn::crypt

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "suite.h"
+#include "cipher_fixture.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
 // The known answers are in known_answers.h.
 #include <tomcrypt.h>
 
+#include "cipher_fixture.h"
 #include "known_answers.h"
-#include "suite.h"
+#include "service/crypt/algorithm.h"
+#include "support/reports.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ TEST_F(CipherSuite, DeciphersKnownBlobsOfEveryAlgorithm) {
     }
 }
 
-TEST_F(CipherSuite, EncipheresInEachLayoutForTheReceiversKey) {
+TEST_F(CipherSuite, EnciphersInEachLayoutForTheReceiversKey) {
     const std::string plain = "ten bytes!";
     const struct {
         const char* name;
@@ -285,6 +287,65 @@ TEST_F(CipherSuite, TeaIsTheBlobCipherWithBigEndianWords) {
     ASSERT_EQ(blob.bytes.size(), known::plain.size() + 4);
     EXPECT_EQ(decrypt("vx-crypt-tea", 0, "0123456789abcdef", blob.bytes), gives(std::string(known::plain)));
     EXPECT_NE(decrypt("vx-crypt-tea", 0, "0123456789abcdeF", blob.bytes), gives(std::string(known::plain)));
+}
+
+TEST_F(CipherSuite, NoPrivateOrSharedKeyReachesTheLog) {
+    const KeyPair pair = key_pair("vx-crypt-4", 2);
+    const std::string shared(known::crypt2_v1_key);
+    std::string bad_pair = pair.private_key;
+    bad_pair.replace(100, 2, "zz");
+    std::string bad_check = shared;
+    bad_check[45] = bad_check[45] == '0' ? '1' : '0';
+    const std::string other_group = key_pair("vx-crypt-4", 1).private_key;
+    const std::string blob = encrypt("vx-crypt-4", 2, pair.public_key, "data").bytes;
+    const std::string crypt2_blob = hex(known::crypt2_v1_blob);
+
+    support::Reports reports;
+    EXPECT_EQ(decrypt("vx-crypt-4", 2, bad_pair, blob), fails(0x900E0001));
+    EXPECT_EQ(decrypt("vx-crypt-4", 1, other_group, blob), fails(0x900E0001));
+    EXPECT_EQ(decrypt("vx-crypt-4", 2, pair.private_key.substr(2), blob), fails(0x900E0001));
+    EXPECT_EQ(decrypt("vx-crypt-2", 1, bad_check, crypt2_blob), fails(0x900E0001));
+    EXPECT_EQ(encrypt("vx-crypt-2", 1, bad_check.substr(1), "data"), fails(0x900E0001));
+    const std::vector<std::string> lines = reports.take();
+    EXPECT_GE(lines.size(), 10U) << "every refusal explains itself";
+    // The digits of the private exponents, behind y and its length, and of the shared key.
+    const auto exponent_of = [](const std::string& text) {
+        const size_t y_length = std::stoul(text.substr(12, 2), nullptr, 16);
+        return text.substr(2 * (14 + y_length), 32);
+    };
+    for (const std::string& secret : {exponent_of(pair.private_key), exponent_of(other_group), shared.substr(2, 32)}) {
+        for (size_t at = 0; at + 8 <= secret.size(); ++at) {
+            for (const std::string& line : lines) EXPECT_EQ(line.find(secret.substr(at, 8)), std::string::npos) << line;
+        }
+    }
+}
+
+TEST_F(CipherSuite, AChainGoesOnUnderTheSessionKeyOfItsFirstBlob) {
+    using vorn::crypt::Status;
+    const auto run = [](vorn::crypt::Chained* operation, const std::string& input, vorn_crypt_context* context) {
+        return support::output_of([&](void** out, uint64_t* size) {
+            auto** bytes = reinterpret_cast<uint8_t**>(out);
+            return static_cast<vorn_result>(
+                operation(vorn::bytes_of(input.data(), input.size()), bytes, size, context));
+        });
+    };
+    vorn_crypt_context context{};
+    EXPECT_EQ(run(vx_crypt4.decrypt_by_header, hex(known::crypt2_v1_blob), &context), fails(22));
+
+    const KeyPair pair = key_pair("vx-crypt-4", 2);
+    const Output first = support::output_of([&](void** out, uint64_t* size) {
+        return static_cast<vorn_result>(vx_crypt4.encrypt(pair.public_key.data(), pair.public_key.size(),
+                                                          vorn::bytes_of("first", 5), reinterpret_cast<uint8_t**>(out),
+                                                          size, 2, &context));
+    });
+    ASSERT_OK(first.result);
+    const Output further = run(vx_crypt4.chained_encrypt, "further", &context);
+    ASSERT_OK(further.result);
+    EXPECT_EQ(further.bytes.substr(0, 12), "XVXC00242001");
+    EXPECT_EQ(run(vx_crypt4.decrypt_by_header, further.bytes, &context), gives("further"));
+    EXPECT_EQ(run(vx_crypt4.decrypt_by_header, first.bytes, &context), fails(22)) << "no vx-crypt-4 key";
+    EXPECT_EQ(run(vx_crypt4.decrypt_by_header, "XVXC", &context), fails(22));
+    EXPECT_EQ(vx_crypt1.chained_encrypt, nullptr);
 }
 
 TEST_F(CipherSuite, RefusedMemoryLeavesNothingBehind) {

@@ -1,9 +1,9 @@
 #include "service/crypt/dh.h"
 
+#include "cipher_fixture.h"
 #include "known_answers.h"
 #include "runtime/core/bytes.h"
 #include "service/crypt/random_generator.h"
-#include "suite.h"
 
 namespace {
 

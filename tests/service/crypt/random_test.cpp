@@ -2,9 +2,9 @@
 #include <chrono>
 #include <span>
 
+#include "cipher_fixture.h"
 #include "runtime/os.h"
 #include "service/crypt/random_generator.h"
-#include "suite.h"
 #include "support/clock.h"
 
 namespace {
