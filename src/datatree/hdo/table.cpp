@@ -59,6 +59,9 @@ bool make_room(Table*& table, std::string_view name, bool new_group) {
 uint32_t find_group(const Table* table, std::string_view name) {
     if (!table) return no_group;
     const Group* groups = table->groups();
+    // Entries mostly come after others of their name: the newest name first.
+    const uint32_t last = table->group_count - 1;
+    if (table->group_count && same_name(table->name_of(groups[last]), name)) return last;
     for (uint32_t i = 0; i < table->group_count; ++i) {
         if (same_name(table->name_of(groups[i]), name)) return i;
     }

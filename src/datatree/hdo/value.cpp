@@ -349,12 +349,15 @@ vorn_result vorn_hdo_value_attr_set(vorn_hdo_value_handle* value, const char* na
     VORN_TRY(read_ready(value));
     if (vorn_string_is_empty(name)) return VORN_FAIL(invalid_argument);
     vorn_hdo_value* record = value->value;
-    const vorn::PostponeMemoryWarning no_warning;
-    const ValueLock lock(record);
-    if (record->count.load(std::memory_order_relaxed) > 2 && record->attributes.find(name)) {
-        return VORN_FAIL(read_only);
+    vorn_result result = vorn::ok;
+    {
+        // Failures are reported once the lock is gone.
+        const vorn::PostponeMemoryWarning no_warning;
+        const ValueLock lock(record);
+        const bool shared = record->count.load(std::memory_order_relaxed) > 2;
+        result = shared && record->attributes.find(name) ? refused_read_only : record->attributes.set(name, text);
     }
-    return VORN_REPORT(record->attributes.set(name, text));
+    return VORN_REPORT(result);
 }
 
 vorn_result vorn_hdo_value_release(vorn_hdo_value_handle* value) {

@@ -463,6 +463,8 @@ using namespace vorn::hdo;
 vorn_result vorn_hdo_from_xml(const char* text, vorn_hdo_node** root, char** root_name) {
     if (!vorn_hdo_running()) return VORN_FAIL(not_initialized);
     if (!text || !root) return VORN_FAIL(invalid_argument);
+    // Like a stream that ends at once: no element.
+    if (!*text) return VORN_REPORT(cut_document);
     return read(nullptr, root, root_name,
                 [&](Reader& reader) { return vorn_xml_parse_string(text, Reader::on_event, &reader); });
 }

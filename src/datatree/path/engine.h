@@ -38,6 +38,9 @@
 //       static vorn_result variable(Variables variables, vorn::path::Name name, const char** text);
 //   };
 //
+// A Child lives while the run stands on it: while the rest of the path runs there and while `take` sees the match, and
+// no longer. So a look-up may hand out something of its own (an alias) and free it when the Child ends.
+//
 // The engine takes no lock: the caller holds whatever keeps the tree still for the run (a tree's traits may lock inside
 // a look-up). Texts handed to `take` are the tree's own, so they outlive the run as the tree says.
 //

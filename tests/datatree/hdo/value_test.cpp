@@ -155,6 +155,29 @@ TEST_F(HdoValue, ARemovedValueLivesInItsHandle) {
     EXPECT_RESULT(vorn_hdo_value_remove(read_xml("<R/>").get(), nullptr, 0, nullptr), 0x90110001);
 }
 
+TEST_F(HdoValue, CopiesChangeOnOtherThreadsWhileTheSourceIsRead) {
+    Node source = read_xml(R"(<R><A k="1">a</A><B>b</B></R>)");
+    support::run_on_threads(4, [&](int index) {
+        for (int round = 0; round < 200; ++round) {
+            if (index == 0) {
+                const char* text = nullptr;
+                ASSERT_OK(vorn_hdo_vxpath_get_string(source.get(), "A/@k", nullptr, 0, &text));
+                EXPECT_STREQ(text, "1");
+                ASSERT_OK(vorn_hdo_vxpath_get_string(source.get(), "$A", nullptr, 0, &text));
+                EXPECT_STREQ(text, "a");
+                continue;
+            }
+            Node copy;
+            ASSERT_OK(vorn_hdo_copy(source.get(), copy.out(), 1));
+            Value value;
+            ASSERT_OK(vorn_hdo_value_get(copy.get(), "A", 0, value.out()));
+            ASSERT_OK(vorn_hdo_value_set_string(value.get(), std::to_string(round).c_str()));
+            EXPECT_EQ(string_of(value.get()), std::to_string(round));
+        }
+    });
+    EXPECT_EQ(written(source.get()), R"(<R><A k="1">a</A><B>b</B></R>)");
+}
+
 TEST_F(HdoValue, AFailedAddChangesNothing) {
     Node node = read_xml("<R><A>1</A></R>");
     support::refuse_each_allocation([&](const support::allocator::Refusal&) {

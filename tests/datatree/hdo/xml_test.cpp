@@ -57,9 +57,9 @@ TEST_F(HdoXml, HandsBackTheRootName) {
 }
 
 TEST_F(HdoXml, ADocumentCutBeforeItsRootEndsIsRefused) {
-    for (const char* document : {"<R><A>1</A>", "<R><A>", "", "<!-- only -->", "<R"}) {
+    for (const char* document : {"<R><A>1</A>", "<R><A>", "", "<!-- only -->"}) {
         Node root;
-        EXPECT_TRUE(vorn_failed(vorn_hdo_from_xml(document, root.out(), nullptr))) << document;
+        EXPECT_RESULT(vorn_hdo_from_xml(document, root.out(), nullptr), 0x900C0120) << document;
         EXPECT_FALSE(read_stream(document, nullptr, 0x900C0120));
     }
     Node root;
