@@ -79,28 +79,14 @@ vorn_result offsets_value(const Item& item, vorn_hdo_node* toc, const char* text
     return vorn_hdo_value_set_string(value.get(), text);
 }
 
-struct OffsetsAttribute {
-    std::string_view key;
-    const char* name;
-    bool dvd;
-    bool bluray;
-};
-
-constexpr OffsetsAttribute offsets_attributes[] = {
-    {"yelt_lookup_data_vid_toc_offsets_fps", "FPS", true, true},
-    {"yelt_lookup_data_vid_toc_offsets_orig_cnt", "ORIGINALCOUNT", true, true},
-    {"yelt_lookup_data_vid_toc_offsets_title_num", "TITLENUM", true, true},
-    {"yelt_lookup_data_vid_toc_offsets_sample_rate", "SAMPLE_RATE", false, true},
-};
-
 vorn_result video_toc(const Item& item) {
     const bool bluray = (item.type & flag::bluray_toc) != 0;
     Node toc;
     VORN_TRY(child(item.request, "TOC", toc));
 
     if (item.key == "yelt_lookup_data_vid_toc_offsets") return offsets_value(item, toc.get(), item.text);
-    if (const auto row = std::ranges::find(offsets_attributes, item.key, &OffsetsAttribute::key);
-        row != std::end(offsets_attributes)) {
+    if (const auto row = std::ranges::find(places::offsets_attributes, item.key, &places::OffsetsAttribute::key);
+        row != std::end(places::offsets_attributes)) {
         if (!(bluray ? row->bluray : row->dvd)) return VORN_FAIL(invalid_argument);
         VORN_TRY(offsets_value(item, toc.get(), nullptr));
         return put_value_attribute(toc.get(), "OFFSETS", item.index, row->name, item.text);
@@ -150,19 +136,9 @@ vorn_result search_term(const Item& item, vorn_hdo_node* term) {
         return target ? fragment(term, item.text, target) : VORN_FAIL(invalid_argument);
     }
     if (item_kind == 0x40) {
-        struct Suggest {
-            uint32_t bit;
-            const char* preset;
-            places::Column column;
-        };
-        static constexpr Suggest suggests[] = {
-            {0x00100000, "VIDEO_CONTRIBUTOR-SUGGEST-1", places::contributor},
-            {0x00200000, "AV_WORK-SUGGEST-1", places::video_work},
-            {0x00400000, "SERIES-SUGGEST-1", places::series},
-            {0x00800000, "DVD-TITLE-SUGGEST-1", places::dvd_title_suggest},
-        };
-        const auto suggest = std::ranges::find_if(suggests, [&](const Suggest& s) { return item.type & s.bit; });
-        if (suggest == std::end(suggests)) return VORN_FAIL(invalid_argument);
+        const auto suggest =
+            std::ranges::find_if(places::suggests, [&](const places::Suggest& row) { return item.type & row.bit; });
+        if (suggest == std::end(places::suggests)) return VORN_FAIL(invalid_argument);
         VORN_TRY(put_value(item.request, "PRESET", suggest->preset));
         const places::VideoTarget* row = video_target(item.key);
         if (!row || !row->suggested[suggest->column]) return VORN_FAIL(invalid_argument);
@@ -301,18 +277,12 @@ vorn_result fingerprint(const Item& item) {
 }
 
 vorn_result opaque_data(const Item& item) {
-    static constexpr places::Target data_attributes[] = {
-        {"yelt_lookup_data_type", "TYPE"},
-        {"yelt_lookup_data_subtype", "SUBTYPE"},
-        {"yelt_lookup_data_ident", "IDENT"},
-        {"yelt_lookup_data_encoding", "ENCODING"},
-    };
     if (item.key.starts_with("yelt_lookup_data_chunk_")) return put_row(item, places::opaque_chunks);
 
     uint32_t count = 0;
     VORN_TRY(vorn_hdo_value_count(item.request, "DATA", &count));
     if (item.key == "yelt_lookup_data_opaque_data") return put_value(item.request, "DATA", item.text);
-    const char* attribute = target_name(data_attributes, item.key);
+    const char* attribute = target_name(places::data_attributes, item.key);
     if (!attribute) return VORN_FAIL(invalid_argument);
     if (count == 0) VORN_TRY(put_value(item.request, "DATA", nullptr));
     return put_value_attribute(item.request, "DATA", 0, attribute, item.text);

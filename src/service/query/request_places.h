@@ -220,4 +220,41 @@ inline constexpr VideoTarget video_targets[] = {
 };
 // clang-format on
 
+// Attributes of a video TOC's OFFSETS value, and the forms that take each.
+struct OffsetsAttribute {
+    std::string_view key;
+    const char* name;
+    bool dvd;
+    bool bluray;
+};
+
+inline constexpr OffsetsAttribute offsets_attributes[] = {
+    {"yelt_lookup_data_vid_toc_offsets_fps", "FPS", true, true},
+    {"yelt_lookup_data_vid_toc_offsets_orig_cnt", "ORIGINALCOUNT", true, true},
+    {"yelt_lookup_data_vid_toc_offsets_title_num", "TITLENUM", true, true},
+    {"yelt_lookup_data_vid_toc_offsets_sample_rate", "SAMPLE_RATE", false, true},
+};
+
+// Suggest searches: the first target bit that is set picks the PRESET and the column of video_targets.
+struct Suggest {
+    uint32_t bit;
+    const char* preset;
+    Column column;
+};
+
+inline constexpr Suggest suggests[] = {
+    {0x00100000, "VIDEO_CONTRIBUTOR-SUGGEST-1", contributor},
+    {0x00200000, "AV_WORK-SUGGEST-1", video_work},
+    {0x00400000, "SERIES-SUGGEST-1", series},
+    {0x00800000, "DVD-TITLE-SUGGEST-1", dvd_title_suggest},
+};
+
+// Attributes of an opaque request's DATA value.
+inline constexpr Target data_attributes[] = {
+    {"yelt_lookup_data_type", "TYPE"},
+    {"yelt_lookup_data_subtype", "SUBTYPE"},
+    {"yelt_lookup_data_ident", "IDENT"},
+    {"yelt_lookup_data_encoding", "ENCODING"},
+};
+
 }  // namespace vorn::yelt::places

@@ -14,6 +14,7 @@
 #include "service/crypt/crypt.h"
 #include "service/query/connection.h"
 #include "service/query/package.h"
+#include "service/query/response_codes.h"
 #include "service/query/tree.h"
 
 VORN_SOURCE(yelt, "vorn_yelt_transaction");
@@ -175,24 +176,6 @@ vorn_result followup(vorn_yelt_transaction& given, vorn_yelt_transaction** out) 
     return vorn::ok;
 }
 
-struct CodeRow {
-    uint32_t code;
-    vorn::Message message;
-};
-
-constexpr CodeRow exact_codes[] = {
-    {30001, vorn::Message::quota_exceeded},
-    {50003, vorn::Message::wrong_client_key},
-    {50005, vorn::Message::invalid_client_id},
-    {50006, vorn::Message::invalid_user_id},
-};
-
-// By the ten-thousands digit, from class 1.
-constexpr vorn::Message class_messages[] = {
-    vorn::Message::none,         vorn::Message::command_error, vorn::Message::general_error,
-    vorn::Message::server_error, vorn::Message::client_error,
-};
-
 }  // namespace
 
 vorn_result vorn_yelt_initialize() { return package.initialize(); }
@@ -307,7 +290,7 @@ vorn_result vorn_yelt_transaction_create_followup(vorn_yelt_transaction* transac
 vorn_result vorn_yelt_response_code_to_error(uint32_t code, uint32_t* result) {
     if (!package.running()) return VORN_FAIL(not_initialized);
     if (!result) return VORN_FAIL(invalid_argument);
-    for (const CodeRow& row : exact_codes) {
+    for (const vorn::yelt::CodeRow& row : vorn::yelt::exact_codes) {
         if (row.code == code) {
             *result = vorn::failure(vorn::Package::yelt, row.message);
             return vorn::ok;
@@ -316,8 +299,8 @@ vorn_result vorn_yelt_response_code_to_error(uint32_t code, uint32_t* result) {
     const uint32_t digit = code / 10000;
     if (digit == 1) {
         *result = vorn::ok;
-    } else if (digit >= 2 && digit <= std::size(class_messages)) {
-        *result = vorn::failure(vorn::Package::yelt, class_messages[digit - 1]);
+    } else if (digit >= 2 && digit <= std::size(vorn::yelt::class_messages)) {
+        *result = vorn::failure(vorn::Package::yelt, vorn::yelt::class_messages[digit - 1]);
     } else {
         *result = vorn::failure(vorn::Package::yelt, vorn::Message::unknown_response_code);
     }

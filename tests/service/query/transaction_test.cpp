@@ -7,6 +7,8 @@
 #include "common.h"
 #include "service.h"
 #include "service/crypt/cipher_state.h"
+#include "service/crypt/crypt.h"
+#include "service/http/http.h"
 #include "support/folder.h"
 #include "support/plain_server.h"
 
@@ -173,18 +175,101 @@ TEST_F(Plain, AConnectionThatTheServiceClosedWhileIdleIsMadeAgain) {
     EXPECT_EQ(server.connections(), 3);
 }
 
-TEST_F(Plain, ServiceNamesJoinTheHostName) {
-    const Transaction transaction = transaction_to("");
-    struct Case {
-        const char* name;
-        uint8_t replace;
-    };
-    std::string seen;
-    for (const Case& named : {Case{"a", 0}, Case{"b", 0}, Case{"a", 0}, Case{"ab", 0}}) {
-        vorn::Ref<vorn_hdo_node> request;
-        ASSERT_OK(vorn_yelt_request_create(0x12, request.out()));
-        EXPECT_OK(vorn_yelt_transaction_add_request(transaction.get(), request.get(), "n", named.name, named.replace));
+std::string server_key() {
+    yelt_cipher_state* state = nullptr;
+    EXPECT_OK(yelt_cipher_state_get(&state));
+    std::string key = state && state->server_public_key ? state->server_public_key : "none";
+    yelt_cipher_state_release(state);
+    return key;
+}
+
+TEST_F(Plain, AnAnnouncedKeyIsTakenUnlessTheClientCannotUseItAndNoKeyClearsIt) {
+    char *public_key = nullptr, *private_key = nullptr;
+    ASSERT_OK(vorn_crypt_generate_keypair("vx-crypt-4", 2, &public_key, &private_key));
+    const std::string key = support::take_text(public_key);
+    support::take_text(private_key);
+    const std::vector<std::string> announced = {"key=" + key, "key=" + key.substr(1), "key=zz", "rnd=1"};
+    std::atomic<size_t> next{0};
+    support::PlainServer server([&](support::PlainPeer& peer, int) {
+        for (std::string request = peer.read_request(); !request.empty(); request = peer.read_request()) {
+            peer.send(
+                support::response(R"(<RESPONSES><RESPONSE IDENT="n" CODE="10000"/></RESPONSES>)", "200 OK",
+                                  "X-VX-Encryption-Accept: vx-crypt-4; version=2; " + announced[next++] + "\r\n"));
+        }
+    });
+    const Transaction transaction = transaction_to(server.url("/yelt/2.0"), {{yelt_option_no_encryption, "1"}});
+    add(transaction.get(), 0x12, "n");
+    for (const std::string& expected : {key, key, key, std::string("none")}) {
+        ASSERT_OK(vorn_yelt_transaction_send(transaction.get()));
+        EXPECT_EQ(server_key(), expected) << next;
     }
+}
+
+TEST_F(StandIn, PipelinedTransactionsReportProgressAndCanBeAborted) {
+    struct Seen {
+        std::vector<uint32_t> events;
+        uint32_t abort_at = 0;
+    } seen;
+    const auto progress = [](void* data, uint32_t event, uint64_t, uint64_t, uint64_t, uint8_t* abort) {
+        auto& into = *static_cast<Seen*>(data);
+        into.events.push_back(event);
+        if (event == into.abort_at) *abort = 1;
+    };
+    for (const uint32_t abort_at : {0u, 3u}) {
+        seen = {.events = {}, .abort_at = abort_at};
+        Transaction transaction;
+        ASSERT_OK(vorn_yelt_transaction_create(transaction.out(), "1234", progress, &seen));
+        EXPECT_OK(vorn_yelt_transaction_set_option(transaction.get(), yelt_option_override_url, url().c_str()));
+        EXPECT_OK(vorn_yelt_transaction_set_option(transaction.get(), yelt_option_pipelining, "on"));
+        add(transaction.get(), 0x12, "n");
+        EXPECT_RESULT(vorn_yelt_transaction_send(transaction.get()), abort_at ? 0x101401A0 : 0);
+        ASSERT_FALSE(seen.events.empty());
+        EXPECT_EQ(seen.events.front(), 1u);
+        EXPECT_NE(std::find(seen.events.begin(), seen.events.end(), 3u), seen.events.end());
+        EXPECT_EQ(response(transaction.get(), "n") != "none", abort_at == 0);
+    }
+}
+
+// The host that a transaction asks for, as a transport sees it.
+std::string asked_host;
+
+vorn_result refuse(void**, const char* address, uint16_t, uint8_t, uint32_t, const char*) {
+    asked_host = address;
+    return 0x90040088;
+}
+void none(void*) {}
+vorn_result no_head(void*, const char*, const char*, const char*, uint64_t) { return 0; }
+vorn_result no_body(void*, const void*, uint64_t) { return 0; }
+vorn_result nothing(void*, void*, uint64_t, uint64_t*) { return 0; }
+constexpr vorn_http_provider refusing{refuse, none, no_head, no_body, nothing, nullptr};
+
+TEST_F(Plain, ServiceNamesJoinTheHostName) {
+    struct Case {
+        std::vector<std::pair<const char*, uint8_t>> added;
+        const char* host;
+    };
+    const std::vector<Case> cases = {
+        {{}, "c1234.nil.query.mervo.invalid"},
+        {{{"a", 0}, {"b", 0}, {"a", 0}}, "c1234.a-b.query.mervo.invalid"},
+        {{{"abc", 0}, {"ab", 0}}, "c1234.abc.query.mervo.invalid"},
+        {{{"a", 0}, {"b", 1}, {"c", 0}}, "c1234.b.query.mervo.invalid"},
+    };
+    ASSERT_OK(vorn_http_set_provider(&refusing));
+    for (const Case& given : cases) {
+        Transaction transaction;
+        ASSERT_OK(vorn_yelt_transaction_create(transaction.out(), "1234", nullptr, nullptr));
+        EXPECT_OK(vorn_yelt_transaction_set_option(transaction.get(), yelt_option_no_encryption, "1"));
+        for (const auto& [name, replace] : given.added) {
+            vorn::Ref<vorn_hdo_node> request;
+            ASSERT_OK(vorn_yelt_request_create(0x12, request.out()));
+            EXPECT_OK(vorn_yelt_transaction_add_request(transaction.get(), request.get(), "n", name, replace));
+        }
+        EXPECT_RESULT(vorn_yelt_transaction_send(transaction.get()), 0x90040088);
+        EXPECT_EQ(asked_host, given.host);
+    }
+    EXPECT_OK(vorn_http_set_provider(nullptr));
+
+    const Transaction transaction = transaction_to("");
     vorn::Ref<vorn_hdo_node> request;
     ASSERT_OK(vorn_yelt_request_create(0x12, request.out()));
     EXPECT_RESULT(vorn_yelt_transaction_add_request(transaction.get(), request.get(), "", "a", 0), 0x90160001);
