@@ -63,39 +63,49 @@ vorn_result audio_toc(const Item& item) {
     return put_row(item, places::audio_toc);
 }
 
-// The TOC's OFFSETS value at the item's index, made with ORD = index + 1 when absent.
-vorn_result offsets_value(const Item& item, vorn_hdo_node* toc, const char* text) {
+// The TOC's OFFSETS value of the item's index: the one whose ORD is index + 1, appended with that ORD when there is
+// none. Its position is the index whenever the items come in order.
+vorn_result offsets_value(const Item& item, vorn_hdo_node* toc, const char* text, uint32_t* position) {
+    char ordinal[12];
+    vorn_string_snprintf(ordinal, sizeof ordinal, "%u", item.index + 1);
     uint32_t count = 0;
     VORN_TRY(vorn_hdo_value_count(toc, "OFFSETS", &count));
-    if (item.index >= count) {
-        char ordinal[12];
-        vorn_string_snprintf(ordinal, sizeof ordinal, "%u", item.index + 1);
-        VORN_TRY(add_value(toc, "OFFSETS", text));
-        return put_value_attribute(toc, "OFFSETS", count, "ORD", ordinal);
+    for (uint32_t i = 0; i < count; ++i) {
+        Ref<vorn_hdo_value_handle> value;
+        VORN_TRY(vorn_hdo_value_get(toc, "OFFSETS", i, value.out()));
+        const char* given = nullptr;
+        if (vorn_hdo_value_attr_get(value.get(), "ORD", &given) != ok || !vorn_string_equal(given, ordinal, false)) {
+            continue;
+        }
+        *position = i;
+        return text ? vorn_hdo_value_set_string(value.get(), text) : ok;
     }
-    if (!text) return ok;
-    Ref<vorn_hdo_value_handle> value;
-    VORN_TRY(vorn_hdo_value_get(toc, "OFFSETS", item.index, value.out()));
-    return vorn_hdo_value_set_string(value.get(), text);
+    *position = count;
+    VORN_TRY(add_value(toc, "OFFSETS", text));
+    return put_value_attribute(toc, "OFFSETS", count, "ORD", ordinal);
 }
 
 vorn_result video_toc(const Item& item) {
     const bool bluray = (item.type & flag::bluray_toc) != 0;
     Node toc;
-    VORN_TRY(child(item.request, "TOC", toc));
-
-    if (item.key == "yelt_lookup_data_vid_toc_offsets") return offsets_value(item, toc.get(), item.text);
+    if (item.key == "yelt_lookup_data_vid_toc_offsets") {
+        VORN_TRY(child(item.request, "TOC", toc));
+        uint32_t position = 0;
+        return offsets_value(item, toc.get(), item.text, &position);
+    }
     if (const auto row = std::ranges::find(places::offsets_attributes, item.key, &places::OffsetsAttribute::key);
         row != std::end(places::offsets_attributes)) {
         if (!(bluray ? row->bluray : row->dvd)) return VORN_FAIL(invalid_argument);
-        VORN_TRY(offsets_value(item, toc.get(), nullptr));
-        return put_value_attribute(toc.get(), "OFFSETS", item.index, row->name, item.text);
+        VORN_TRY(child(item.request, "TOC", toc));
+        uint32_t position = 0;
+        VORN_TRY(offsets_value(item, toc.get(), nullptr, &position));
+        return put_value_attribute(toc.get(), "OFFSETS", position, row->name, item.text);
     }
     if (item.key == "vorn_yelt_lookup_data_vid_toc_type") {
         if (bluray) return VORN_FAIL(invalid_argument);
-        return vorn_string_equal(item.text, "vorn_yelt_lookup_data_value_toc_type_dvd_angles", false)
-                   ? vorn_hdo_attr_set(toc.get(), "TYPE", "ANGLES")
-                   : ok;
+        if (!vorn_string_equal(item.text, "vorn_yelt_lookup_data_value_toc_type_dvd_angles", false)) return ok;
+        VORN_TRY(child(item.request, "TOC", toc));
+        return vorn_hdo_attr_set(toc.get(), "TYPE", "ANGLES");
     }
     const bool xid = item.key.starts_with("yelt_lookup_data_vid_xid_");
     if ((bluray && item.key == "yelt_lookup_data_vid_vx_region") || (!bluray && xid)) {
@@ -279,13 +289,18 @@ vorn_result fingerprint(const Item& item) {
 vorn_result opaque_data(const Item& item) {
     if (item.key.starts_with("yelt_lookup_data_chunk_")) return put_row(item, places::opaque_chunks);
 
+    const bool text = item.key == "yelt_lookup_data_opaque_data";
+    const char* attribute = text ? nullptr : target_name(places::data_attributes, item.key);
+    if (!text && !attribute) return VORN_FAIL(invalid_argument);
+
+    // One DATA value keeps its text and its attributes, whichever comes first.
     uint32_t count = 0;
     VORN_TRY(vorn_hdo_value_count(item.request, "DATA", &count));
-    if (item.key == "yelt_lookup_data_opaque_data") return put_value(item.request, "DATA", item.text);
-    const char* attribute = target_name(places::data_attributes, item.key);
-    if (!attribute) return VORN_FAIL(invalid_argument);
     if (count == 0) VORN_TRY(put_value(item.request, "DATA", nullptr));
-    return put_value_attribute(item.request, "DATA", 0, attribute, item.text);
+    if (attribute) return put_value_attribute(item.request, "DATA", 0, attribute, item.text);
+    Ref<vorn_hdo_value_handle> data;
+    VORN_TRY(vorn_hdo_value_get(item.request, "DATA", 0, data.out()));
+    return vorn_hdo_value_set_string(data.get(), item.text);
 }
 
 vorn_result external_id(const Item& item) {

@@ -87,6 +87,20 @@ TEST_F(Requests, DataGoesWhereTheTypeWantsIt) {
               R"(<REQUEST CMD="LOOKUP" TYPE="ALBUM" INPUT="TUI_ID" OUTPUT="ALBUM/CMI"/>)");
 }
 
+TEST_F(Requests, VideoTocsAndOpaqueDataKeepTheirPartsTogether) {
+    EXPECT_EQ(filled(0x20A, {{"yelt_lookup_data_vid_toc_offsets_fps", "25", 1, 0},
+                             {"yelt_lookup_data_vid_toc_offsets", "1 2 3", 1, 0},
+                             {"yelt_lookup_data_vid_vol_label", "DISC", 0, 0},
+                             {"yelt_lookup_data_vid_xid_id", "x", 0, 0x90160001}}),
+              R"(<REQUEST CMD="LOOKUP" TYPE="DVD" INPUT="TOC" OUTPUT="DVD_SET"><VOL_LABEL>DISC</VOL_LABEL><TOC>)"
+              R"(<OFFSETS ORD="2" FPS="25">1 2 3</OFFSETS></TOC></REQUEST>)");
+    EXPECT_EQ(filled(0xA07, {{"yelt_lookup_data_type", "T", 0, 0},
+                             {"yelt_lookup_data_opaque_data", "bytes", 0, 0},
+                             {"yelt_lookup_data_chunk_ord", "2", 0, 0}}),
+              R"(<REQUEST CMD="SUBMIT" TYPE="OPAQUE" INPUT="DATA"><DATA TYPE="T">bytes</DATA><MULTIPART><ORD>2</ORD>)"
+              R"(</MULTIPART></REQUEST>)");
+}
+
 TEST_F(Requests, ALocationIsAnAddressOnlyWhenDottedAndNumeric) {
     for (const auto& [location, key] : std::vector<std::pair<const char*, const char*>>{
              {"192.168.0.1", "USER_IP_ADDRESS"}, {"de", "COUNTRY"}, {"49", "COUNTRY"}}) {
