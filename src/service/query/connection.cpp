@@ -256,9 +256,14 @@ vorn_result build_url(const Connection& connection, const char* path, Block<char
     return text.detach(url.out());
 }
 
-// Puts the record back on the pending vector after a disconnect took it off.
+// Puts the record back on the pending vector after a disconnect took it off, emptied of what the lost answer brought.
 vorn_result repost(Connection& connection, yelt_response_record* record) {
     if (!record || connection.pending.index_of(record, nullptr) == ok) return ok;
+    record->length = 0;
+    record->key_version = 0;
+    record->algorithm.reset();
+    record->key.reset();
+    record->compression.reset();
     record->references.add();
     return connection.pending.add(Guarded<yelt_response_record, yelt_response_record_release>(record));
 }

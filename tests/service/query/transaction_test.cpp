@@ -175,6 +175,27 @@ TEST_F(Plain, AConnectionThatTheServiceClosedWhileIdleIsMadeAgain) {
     EXPECT_EQ(server.connections(), 3);
 }
 
+TEST_F(Plain, AnAnswerWithoutKeyIsPlainAndOneThatDoesNotDecipherLeavesTheLastInPlace) {
+    std::string long_answer = R"(<RESPONSES><RESPONSE IDENT="n" CODE="10000"><PAD>)";
+    long_answer += std::string(5000, 'p') + "</PAD></RESPONSE></RESPONSES>";
+    const std::vector<std::string> answers = {
+        support::response(long_answer, "200 OK", "X-VX-Encryption: vx-crypt-4; version=2\r\n"),
+        support::response("not a blob at all", "200 OK", "X-VX-Encryption: vx-crypt-4; version=2; key=00\r\n"),
+    };
+    std::atomic<size_t> next{0};
+    support::PlainServer server([&](support::PlainPeer& peer, int) {
+        for (std::string request = peer.read_request(); !request.empty(); request = peer.read_request()) {
+            peer.send(answers[next++]);
+        }
+    });
+    const Transaction transaction = transaction_to(server.url("/yelt/2.0"), {{yelt_option_no_encryption, "1"}});
+    add(transaction.get(), 0x12, "n");
+    ASSERT_OK(vorn_yelt_transaction_send(transaction.get()));
+    EXPECT_EQ(response(transaction.get(), "n").size(), long_answer.size() - 11);
+    EXPECT_RESULT(vorn_yelt_transaction_send(transaction.get()), 0x101401A0);
+    EXPECT_EQ(response(transaction.get(), "n").size(), long_answer.size() - 11);
+}
+
 std::string server_key() {
     yelt_cipher_state* state = nullptr;
     EXPECT_OK(yelt_cipher_state_get(&state));
