@@ -82,7 +82,6 @@ struct Connection {
 
     uint32_t type = type_value;
     StringMap options;
-    Ref<vorn_http_handle> http;
 
     // Progress, for the callback.
     uint64_t sent = 0;
@@ -101,6 +100,8 @@ struct Connection {
     Block<char> client_id;
     Block<char> services;
     bool services_replaced = false;
+    // Last, so that it goes first: its worker may still call back into the fields above.
+    Ref<vorn_http_handle> http;
 };
 
 vorn_result connection_create(Owned<Connection>& connection, const char* client_id, yelt_progress_callback progress,

@@ -57,9 +57,10 @@ struct vorn_yelt_transaction {
 
     uint32_t magic = type_value;
     vorn_critsec lock;
-    vorn::Owned<vorn::yelt::Connection> connection;
     vorn::yelt::Node document;
     Record response;
+    // Last, so that it goes first: a late answer would land in the response.
+    vorn::Owned<vorn::yelt::Connection> connection;
 };
 
 namespace vorn::yelt {
