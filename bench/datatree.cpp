@@ -1,25 +1,13 @@
-#include <libxml/parser.h>
-
 #include <string>
 
+#include "album.h"
 #include "comparison.h"
 #include "datatree/hdo/hdo.h"
 #include "runtime/core/guards.h"
 
 namespace {
 
-// An album: for each track a TRACK with TUI (with an attribute), TRACK_NUM, DURATION and TITLE_OFFICIAL/DISPLAY.
-std::string album(int tracks) {
-    std::string document = R"(<?xml version="1.0" encoding="UTF-8" ?><ALBUM>)";
-    for (int track = 1; track <= tracks; ++track) {
-        document +=
-            R"(<TRACK><TUI TAG="5D41402ABC4B2A76B9719D911017C592">)" + std::to_string(100'000'000 + track * 7919) +
-            "</TUI><TRACK_NUM>" + std::to_string(track) + "</TRACK_NUM><DURATION>" +
-            std::to_string(120'000 + track * 37) + "</DURATION><TITLE_OFFICIAL><DISPLAY>" +
-            (track % 8 ? "A Song of the Long Way Home" : "Salt &amp; Pepper") + "</DISPLAY></TITLE_OFFICIAL></TRACK>";
-    }
-    return document + "</ALBUM>";
-}
+using bench::album;
 
 using Tree = vorn::Ref<vorn_hdo_node>;
 
@@ -35,20 +23,11 @@ void read_and_release(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(read(document).get());
 }
 
-void with_libxml2(benchmark::State& state) {
-    const std::string document = album(1200);
-    for (auto _ : state) {
-        xmlDocPtr tree = xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr, nullptr, 0);
-        bench::require(tree != nullptr, "libxml2 reads the album");
-        xmlFreeDoc(tree);
-    }
-}
-
 const bool reading = bench::compare({
     .title = "Read an album of 1,200 tracks into a tree and release it",
     .library = read_and_release,
     .reference_title = "libxml2: xmlReadMemory and xmlFreeDoc",
-    .reference = with_libxml2,
+    .reference = [](benchmark::State& state) { bench::read_album_with_libxml2(state, 1200); },
     .at_most = 1.0,
 });
 

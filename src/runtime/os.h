@@ -140,6 +140,13 @@ struct FileMode {
     bool read_only;  // of a file that is created
 };
 
+// Whether the system takes two paths that differ only in the case of ASCII letters for the same file.
+#ifdef _WIN32
+inline constexpr bool paths_fold_case = true;
+#else
+inline constexpr bool paths_fold_case = false;
+#endif
+
 File standard_stream(StandardStream stream);
 vorn_result file_open(const char* path, const FileMode& mode, File* file);
 vorn_result file_close(File file);

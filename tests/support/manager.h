@@ -1,0 +1,79 @@
+// The fixture of the tests that start the whole library, and a sibling library's view of it.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "manager/state.h"
+#include "mervo/interfaces.h"
+#include "support/fixture.h"
+
+namespace support {
+
+// Starts the library on the test allocator, and stops it at the end unless the test did.
+class Manager : public Fixture {
+protected:
+    Manager() : Fixture({}) { EXPECT_OK(mervo_manager_initialize(&manager)); }
+    ~Manager() override {
+        while (_sdkmgr_manager_is_initialized()) mervo_manager_shutdown();
+    }
+
+    // An interface fetched by name, which the caller releases with `give_back`.
+    template <class Table>
+    const Table* fetch(const char* name) {
+        void* got = nullptr;
+        EXPECT_OK(manager->interface_query(name, 0, 0, &got));
+        return static_cast<const Table*>(got);
+    }
+
+    template <class Table>
+    static void give_back(const Table* table) {
+        if (table) table->release(table);
+    }
+
+    mervo_manager_handle manager = nullptr;
+};
+
+// Lines that reach the application's log callback while it lives.
+class CallbackLines {
+public:
+    struct Line {
+        uint16_t package;
+        uint32_t level;
+        uint32_t code;
+        std::string text;
+    };
+
+    CallbackLines(uint16_t package, uint32_t levels) {
+        EXPECT_OK(mervo_manager_logging_enable_callback(record, this, package, levels, 0));
+    }
+    ~CallbackLines() { mervo_manager_logging_enable_callback(nullptr, nullptr, MERVO_LOG_GROUP_ALL, 0, 0); }
+
+    CallbackLines(const CallbackLines&) = delete;
+    CallbackLines& operator=(const CallbackLines&) = delete;
+
+    std::vector<Line> take() {
+        const std::lock_guard held(mutex_);
+        return std::exchange(lines_, {});
+    }
+
+    std::vector<std::string> texts() {
+        std::vector<std::string> all;
+        for (const Line& line : take()) all.push_back(line.text);
+        return all;
+    }
+
+private:
+    static void record(void* data, uint16_t package, uint32_t level, uint32_t code, const char* message) {
+        auto& self = *static_cast<CallbackLines*>(data);
+        const std::lock_guard held(self.mutex_);
+        self.lines_.push_back({package, level, code, message});
+    }
+
+    std::mutex mutex_;
+    std::vector<Line> lines_;
+};
+
+}  // namespace support
