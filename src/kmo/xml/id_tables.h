@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "mervo/manager.h"
+
 namespace sdkmgr::kmo_xml::rows {
 
 struct IdSource {
@@ -14,19 +16,19 @@ struct IdSource {
 };
 
 inline constexpr IdSource id_sources[] = {
-    {"mervo_id_source_rovuid", "mervo_ctx_album", "mervo_locale_music"},
-    {"mervo_id_source_album", "mervo_ctx_album", "mervo_locale_music"},
-    {"mervo_id_source_track", "mervo_ctx_track", "mervo_locale_music"},
-    {"mervo_id_source_contributor", "mervo_ctx_contributor", "mervo_locale_music"},
-    {"mervo_id_source_lyric", "mervo_ctx_lyric", "mervo_locale_music"},
-    {"mervo_id_source_videowork", "mervo_ctx_video_work", "mervo_locale_video"},
-    {"mervo_id_source_tvprogram", "mervo_ctx_tvprogram", "mervo_locale_video"},
-    {"mervo_id_source_tvprovider", "mervo_ctx_tvprovider", "mervo_locale_video"},
-    {"mervo_id_source_tvchannel", "mervo_ctx_tvchannel", "mervo_locale_video"},
-    {"mervo_id_source_videoseason", "mervo_ctx_video_season", "mervo_locale_video"},
-    {"mervo_id_source_videoseries", "mervo_ctx_video_series", "mervo_locale_video"},
-    {"mervo_id_source_videoprod", "mervo_ctx_video_product", "mervo_locale_video"},
-    {"mervo_id_source_videodisc", "mervo_ctx_video_disc", "mervo_locale_video"},
+    {MERVO_ID_SOURCE_ROVUID, "mervo_ctx_album", "mervo_locale_music"},
+    {MERVO_ID_SOURCE_ALBUM, "mervo_ctx_album", "mervo_locale_music"},
+    {MERVO_ID_SOURCE_TRACK, "mervo_ctx_track", "mervo_locale_music"},
+    {MERVO_ID_SOURCE_CONTRIBUTOR, "mervo_ctx_contributor", "mervo_locale_music"},
+    {MERVO_ID_SOURCE_LYRIC, "mervo_ctx_lyric", "mervo_locale_music"},
+    {MERVO_ID_SOURCE_VIDEOWORK, "mervo_ctx_video_work", "mervo_locale_video"},
+    {MERVO_ID_SOURCE_TVPROGRAM, "mervo_ctx_tvprogram", "mervo_locale_video"},
+    {MERVO_ID_SOURCE_TVPROVIDER, "mervo_ctx_tvprovider", "mervo_locale_video"},
+    {MERVO_ID_SOURCE_TVCHANNEL, "mervo_ctx_tvchannel", "mervo_locale_video"},
+    {MERVO_ID_SOURCE_VIDEOSEASON, "mervo_ctx_video_season", "mervo_locale_video"},
+    {MERVO_ID_SOURCE_VIDEOSERIES, "mervo_ctx_video_series", "mervo_locale_video"},
+    {MERVO_ID_SOURCE_VIDEOPROD, "mervo_ctx_video_product", "mervo_locale_video"},
+    {MERVO_ID_SOURCE_VIDEODISC, "mervo_ctx_video_disc", "mervo_locale_video"},
 };
 
 // The types that mervo_val_vxuid writes; 4 is never written, and is read as a video work.
