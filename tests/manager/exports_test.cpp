@@ -89,14 +89,15 @@ TEST_F(Exports, TheConnectionTestSendsItsRequestAndReleasesWhatItMade) {
     ASSERT_OK(mervo_manager_user_create(text, nullptr, &user));
     mervo_manager_string_free(text);
 
-    // Results are data objects, which this build does not make yet.
-    EXPECT_RESULT(mervo_manager_test_tessivane_connection(user), 0x9080000B);
+    EXPECT_OK(mervo_manager_test_tessivane_connection(user));
+    EXPECT_EQ(last_code(), 0u);
     EXPECT_THAT(
         provider.calls,
         testing::ElementsAre("add mervo_lookup_type_test_connection EGG_MAN mgr",
                              "option EGG_MAN mervo_lookup_option_cache_usage mervo_lookup_option_value_nocache"));
     EXPECT_EQ(provider.executed, 1);
     EXPECT_EQ(provider.released, 1);
+    EXPECT_EQ(provider.results_released, 1);
 
     provider.execute_answer = 0x90040083;
     EXPECT_RESULT(mervo_manager_test_tessivane_connection(user), 0x90800400);

@@ -157,6 +157,31 @@ TEST_F(Wrappers, AResultStreamBecomesAHandleOfTheProvidersClient) {
     EXPECT_EQ(provider.released, 1);
 }
 
+TEST_F(Wrappers, AResultBecomesADataObjectOfTheProvidersClientOrIsReleased) {
+    const mervo_lookup_handle lookup = create();
+    mervo_kmo_handle result = nullptr;
+    EXPECT_RESULT(lookups->result_get(lookup, "ID", nullptr), 0x90800001);
+    ASSERT_OK(lookups->result_get(lookup, "ID", &result));
+    const char* context = nullptr;
+    EXPECT_OK(mervo_manager_kmo_get_type(result, &context));
+    EXPECT_STREQ(context, "mervo_ctx_response");
+
+    {
+        // The interface copy, the record or its handle-table entry cannot be made.
+        const support::allocator::Refusal refusal;
+        mervo_kmo_handle refused = nullptr;
+        EXPECT_RESULT(lookups->result_get(lookup, "ID", &refused), 0x90800002);
+        EXPECT_EQ(refused, nullptr);
+    }
+    EXPECT_EQ(provider.results_released, 1) << "the result that could not be wrapped";
+
+    give_back(lookups);
+    lookups = nullptr;
+    EXPECT_OK(manager->client_release(owner));
+    EXPECT_EQ(provider.results_released, 2);
+    EXPECT_RESULT(mervo_manager_kmo_release(result), 0x90800320);
+}
+
 // ---- Tiluma data sources ----
 
 struct Tiluma {

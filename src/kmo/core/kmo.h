@@ -10,6 +10,7 @@
 
 #include "manager/handles/types.h"
 #include "mervo/kmo.h"
+#include "runtime/core/guards.h"
 #include "runtime/core/result.h"
 
 // Answers a computed value key. With `count` it stores the number of values and ignores the ordinal; without, it
@@ -32,6 +33,9 @@ inline constexpr uint32_t render_serialize = 0x20000000;
 // object, which frees it through the table's object_release; on failure it stays the caller's.
 vorn_result _sdkmgr_kmo_create(sdkmgr_client* owner, void* object, const sdkmgr_kmo_provider* table,
                                mervo_user_handle user, const char* locale_group, uint32_t flags, mervo_kmo_handle* kmo);
+
+struct vorn_hdo_node;
+vorn_result vorn_hdo_free(void* block);
 
 // A new XML-backed data object from an XML text, with flags 0x0FF00000.
 vorn_result _sdkmgr_kmo_create_from_xml(sdkmgr_client* owner, const char* xml, mervo_user_handle user,
@@ -93,6 +97,17 @@ vorn_result _sdkmgr_kmo_interface_init();
 vorn_result _sdkmgr_kmo_interface_shutdown();
 
 namespace sdkmgr::kmo {
+
+// A root element name, as the data trees hand it out.
+struct FreeTreeText {
+    void operator()(char* text) const { vorn_hdo_free(text); }
+};
+using TreeText = vorn::Guard<char, FreeTreeText>;
+
+// A new XML-backed data object of `context` over `tree` (which keeps the caller's reference): what every creator from
+// stored or given text ends with. A failure leaves nothing behind.
+vorn_result create_over_tree(sdkmgr_client* owner, const char* context, vorn_hdo_node* tree, mervo_user_handle user,
+                             const char* locale_group, uint32_t flags, mervo_kmo_handle* kmo);
 
 // The provider's own value and count of a key, bypassing the computed keys: what handlers read. An empty slot is
 // 0x10800003.

@@ -1,4 +1,6 @@
 // Identifiers that every data object answers from its TUI and tag, and its serialized form.
+#include "kmo/values/ids.h"
+
 #include <string_view>
 
 #include "kmo/core/computed.h"
@@ -22,7 +24,7 @@ constexpr const char* vxuid_key = "mervo_val_vxuid";
 
 // The object types that a vxuid carries. Stored vxuids rely on these numbers.
 struct VxuidType {
-    std::string_view context;
+    const char* context;
     uint32_t type;
 };
 constexpr VxuidType vxuid_types[] = {
@@ -41,17 +43,34 @@ vorn_result cached(mervo_kmo_handle kmo, vorn::Block<char> text, const char** va
 vorn_result vxuid(mervo_kmo_handle kmo, const char* tui, const char* tag, const char** value) {
     const char* context = nullptr;
     VORN_TRY(_sdkmgr_kmo_type_get(kmo, &context));
-    const std::string_view name(context ? context : "");
-    for (const VxuidType& known : vxuid_types) {
-        if (known.context != name) continue;
-        char rendered[vorn::vxuid_size] = {};
-        VORN_TRY(vorn_vxuid_render(vorn_string_to_uint(tui), tag, known.type, rendered, sizeof rendered));
-        return VORN_REPORT(_sdkmgr_kmo_cache_put(kmo, nullptr, rendered, value));
-    }
-    return VORN_STATUS(not_found);
+    const uint32_t type = sdkmgr::kmo::vxuid_type_of(context);
+    if (type == 0) return VORN_STATUS(not_found);
+    char rendered[vorn::vxuid_size] = {};
+    VORN_TRY(vorn_vxuid_render(vorn_string_to_uint(tui), tag, type, rendered, sizeof rendered));
+    return VORN_REPORT(_sdkmgr_kmo_cache_put(kmo, nullptr, rendered, value));
 }
 
 }  // namespace
+
+namespace sdkmgr::kmo {
+
+uint32_t vxuid_type_of(const char* context) {
+    for (const VxuidType& known : vxuid_types) {
+        if (vorn::view_of(context) == known.context) return known.type;
+    }
+    return 0;
+}
+
+const char* context_of_vxuid_type(uint32_t type) {
+    constexpr uint32_t older_video_work = 4;
+    if (type == older_video_work) return context_of_vxuid_type(vxuid_type_of("mervo_ctx_video_work"));
+    for (const VxuidType& known : vxuid_types) {
+        if (known.type == type) return known.context;
+    }
+    return nullptr;
+}
+
+}  // namespace sdkmgr::kmo
 
 vorn_result _sdkmgr_kmo_val_ids(mervo_kmo_handle kmo, const char* key, uint32_t* count, uint32_t ordinal,
                                 const char** value) {
