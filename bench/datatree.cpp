@@ -2,24 +2,12 @@
 
 #include <string>
 
+#include "album.h"
 #include "comparison.h"
 #include "datatree/hdo/hdo.h"
 #include "runtime/core/guards.h"
 
 namespace {
-
-// An album: for each track a TRACK with TUI (with an attribute), TRACK_NUM, DURATION and TITLE_OFFICIAL/DISPLAY.
-std::string album(int tracks) {
-    std::string document = R"(<?xml version="1.0" encoding="UTF-8" ?><ALBUM>)";
-    for (int track = 1; track <= tracks; ++track) {
-        document +=
-            R"(<TRACK><TUI TAG="5D41402ABC4B2A76B9719D911017C592">)" + std::to_string(100'000'000 + track * 7919) +
-            "</TUI><TRACK_NUM>" + std::to_string(track) + "</TRACK_NUM><DURATION>" +
-            std::to_string(120'000 + track * 37) + "</DURATION><TITLE_OFFICIAL><DISPLAY>" +
-            (track % 8 ? "A Song of the Long Way Home" : "Salt &amp; Pepper") + "</DISPLAY></TITLE_OFFICIAL></TRACK>";
-    }
-    return document + "</ALBUM>";
-}
 
 using Tree = vorn::Ref<vorn_hdo_node>;
 
@@ -31,12 +19,12 @@ Tree read(const std::string& document) {
 
 void read_and_release(benchmark::State& state) {
     const bench::Running running{vorn::steps::hdo};
-    const std::string document = album(1200);
+    const std::string document = bench::album(1200);
     for (auto _ : state) benchmark::DoNotOptimize(read(document).get());
 }
 
 void with_libxml2(benchmark::State& state) {
-    const std::string document = album(1200);
+    const std::string document = bench::album(1200);
     for (auto _ : state) {
         xmlDocPtr tree = xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr, nullptr, 0);
         bench::require(tree != nullptr, "libxml2 reads the album");
@@ -58,7 +46,7 @@ const bool heap = bench::compare({
     .library =
         [](benchmark::State& state) {
             const bench::Running running{vorn::steps::hdo};
-            const std::string document = album(1200);
+            const std::string document = bench::album(1200);
             for (auto _ : state) {
                 const double before = bench::heap_bytes();
                 Tree tree = read(document);
@@ -68,7 +56,7 @@ const bool heap = bench::compare({
     .reference_title = "bytes of its document",
     .reference =
         [](benchmark::State& state) {
-            const std::string document = album(1200);
+            const std::string document = bench::album(1200);
             for (auto _ : state) bench::report_bytes(state, static_cast<double>(document.size()));
         },
     .at_most = 8,
@@ -78,7 +66,7 @@ const bool heap = bench::compare({
 // The last track by ordinal, at two sizes.
 void last_track(benchmark::State& state, int tracks) {
     const bench::Running running{vorn::steps::hdo};
-    const Tree tree = read(album(tracks));
+    const Tree tree = read(bench::album(tracks));
     for (auto _ : state) {
         Tree track;
         bench::require(vorn_hdo_vxpath_get_node(tree.get(), "TRACK", nullptr, static_cast<uint32_t>(tracks - 1),
@@ -97,7 +85,7 @@ const bool last = bench::compare({
 
 void copy_and_write(benchmark::State& state, int tracks) {
     const bench::Running running{vorn::steps::hdo};
-    const Tree tree = read(album(tracks));
+    const Tree tree = read(bench::album(tracks));
     for (auto _ : state) {
         Tree copy;
         bench::require(vorn_hdo_copy(tree.get(), copy.out(), 1) == vorn::ok, "the tree copies");

@@ -1,0 +1,21 @@
+// The album document that the benchmarks of trees and data objects read.
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+// For each track a TRACK with TUI (with an attribute), TRACK_NUM, DURATION and TITLE_OFFICIAL/DISPLAY.
+inline std::string album(int tracks) {
+    std::string document = R"(<?xml version="1.0" encoding="UTF-8" ?><ALBUM>)";
+    for (int track = 1; track <= tracks; ++track) {
+        document +=
+            R"(<TRACK><TUI TAG="5D41402ABC4B2A76B9719D911017C592">)" + std::to_string(100'000'000 + track * 7919) +
+            "</TUI><TRACK_NUM>" + std::to_string(track) + "</TRACK_NUM><DURATION>" +
+            std::to_string(120'000 + track * 37) + "</DURATION><TITLE_OFFICIAL><DISPLAY>" +
+            (track % 8 ? "A Song of the Long Way Home" : "Salt &amp; Pepper") + "</DISPLAY></TITLE_OFFICIAL></TRACK>";
+    }
+    return document + "</ALBUM>";
+}
+
+}  // namespace bench
