@@ -258,6 +258,8 @@ vorn_result provider_value_count(mervo_kmo_handle kmo, const char* key, uint32_t
     return call(record_of(kmo), &sdkmgr_kmo_provider::value_count, key, count);
 }
 
+const sdkmgr_kmo_provider* provider_table(mervo_kmo_handle kmo) { return record_of(kmo).provider; }
+
 vorn_result serialized_get(mervo_kmo_handle kmo, vorn_result (*make)(mervo_kmo_handle, char**), const char** text) {
     sdkmgr_kmo& record = record_of(kmo);
     const vorn::Lock locked(record.lock);

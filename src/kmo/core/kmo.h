@@ -114,6 +114,9 @@ vorn_result create_over_tree(sdkmgr_client* owner, const char* context, vorn_hdo
 vorn_result provider_value_get(mervo_kmo_handle kmo, const char* key, uint32_t ordinal, const char** value);
 vorn_result provider_value_count(mervo_kmo_handle kmo, const char* key, uint32_t* count);
 
+// The provider's table, which rendering asks for value_enumerate.
+const sdkmgr_kmo_provider* provider_table(mervo_kmo_handle kmo);
+
 // The object's serialized form, made by `make` (a new heap text) on the first call and kept until the object ends;
 // under the object lock.
 vorn_result serialized_get(mervo_kmo_handle kmo, vorn_result (*make)(mervo_kmo_handle, char**), const char** text);
