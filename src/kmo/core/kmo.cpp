@@ -148,9 +148,7 @@ vorn_result _sdkmgr_kmo_child_get(mervo_kmo_handle kmo, const char* key, uint32_
 
     if (!table) {
         // The provider handed over a reference on a data object of its own.
-        if (!object || *static_cast<const uint32_t*>(object) != MERVO_HANDLE_TYPE_KMO) {
-            return VORN_FAIL(incorrect_usage);
-        }
+        if (_sdkmgr_handle_validate(object, sdkmgr_handle_type::kmo) != vorn::ok) return VORN_FAIL(incorrect_usage);
         *out = static_cast<mervo_kmo_handle>(object);
         return vorn::ok;
     }
@@ -312,6 +310,10 @@ vorn_result provider_value_count(mervo_kmo_handle kmo, const char* key, uint32_t
 }
 
 const sdkmgr_kmo_provider* provider_table(mervo_kmo_handle kmo) { return record_of(kmo).provider; }
+
+vorn_result provider_value_enumerate(mervo_kmo_handle kmo, uint32_t index, const char** key, const char** value) {
+    return call(record_of(kmo), &sdkmgr_kmo_provider::value_enumerate, index, key, value);
+}
 
 vorn_result serialized_get(mervo_kmo_handle kmo, vorn_result (*make)(mervo_kmo_handle, char**), const char** text) {
     sdkmgr_kmo& record = record_of(kmo);

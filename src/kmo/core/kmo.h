@@ -113,6 +113,8 @@ vorn_result create_over_tree(sdkmgr_client* owner, const char* context, vorn_hdo
 // 0x10800003.
 vorn_result provider_value_get(mervo_kmo_handle kmo, const char* key, uint32_t ordinal, const char** value);
 vorn_result provider_value_count(mervo_kmo_handle kmo, const char* key, uint32_t* count);
+// Every value of the provider in turn, from index 0, through its value_enumerate: what rendering walks.
+vorn_result provider_value_enumerate(mervo_kmo_handle kmo, uint32_t index, const char** key, const char** value);
 
 // A child for the length of a rendering, which its parent outlives: as _sdkmgr_kmo_child_get with flags 0, but not
 // entered in the handle table and lent the parent's user and locale instead of holding references of its own.

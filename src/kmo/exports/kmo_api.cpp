@@ -3,6 +3,7 @@
 
 #include "kmo/core/kmo.h"
 #include "kmo/exports/create_from_id.h"
+#include "kmo/exports/render_flags.h"
 #include "kmo/render/render.h"
 #include "kmo/serialize/serialize.h"
 #include "manager/api.h"
@@ -17,13 +18,6 @@ namespace {
 
 vorn_result checked(mervo_kmo_handle kmo) { return _sdkmgr_handle_validate(kmo, sdkmgr_handle_type::kmo); }
 
-// Caller flags as renderings take them: 0 is the standard rendering, and all bits are everything but JSON.
-constexpr uint32_t render_flags(uint32_t flags) {
-    if (flags == 0) return 1;
-    if (flags == 0xFFFFFFFF) flags &= ~sdkmgr::kmo::render_json;
-    return flags & 0xFFFFF;
-}
-
 vorn_result render(mervo_kmo_handle kmo, uint32_t caller_flags, const char** text) {
     const sdkmgr::kmo::Locked locked(kmo);
     const char* context = nullptr;
@@ -31,7 +25,7 @@ vorn_result render(mervo_kmo_handle kmo, uint32_t caller_flags, const char** tex
     uint32_t own_flags = 0;
     VORN_TRY(_sdkmgr_kmo_flags_get(kmo, &own_flags));
 
-    const uint32_t flags = render_flags(caller_flags);
+    const uint32_t flags = sdkmgr::kmo::exported_render_flags(caller_flags);
     const auto by_context = (flags & sdkmgr::kmo::render_json) ? _sdkmgr_kmo_render_json : _sdkmgr_kmo_render_xml;
     vorn::Block<char> rendered;
     VORN_TRY(by_context(context, kmo, flags | own_flags, 1, rendered.out()));

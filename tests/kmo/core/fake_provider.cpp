@@ -48,6 +48,18 @@ mervo_result value_get(void* object, const char* key, uint32_t ordinal, const ch
     return 0;
 }
 
+mervo_result value_enumerate(void* object, uint32_t index, const char** key, const char** value) {
+    for (const auto& [name, texts] : object_of(object).values) {
+        if (index < texts.size()) {
+            *key = name.c_str();
+            *value = texts[index].c_str();
+            return 0;
+        }
+        index -= static_cast<uint32_t>(texts.size());
+    }
+    return 0x10800003;
+}
+
 mervo_result locale_set(void* object, mervo_locale_handle locale) {
     object_of(object).told_locale = locale;
     ++object_of(object).locale_calls;
@@ -65,6 +77,7 @@ constexpr sdkmgr_kmo_provider full{
     .child_get = child_get,
     .value_count = value_count,
     .value_get = value_get,
+    .value_enumerate = value_enumerate,
     .locale_set = locale_set,
     .object_release = object_release,
 };

@@ -18,6 +18,9 @@ struct Kmo : Manager {
         give_back(kmos);
     }
 
+    // A provider's object that outlives the data objects of the test.
+    fake::Object& object() { return objects.emplace_back(); }
+
     // A data object over `object`, released at the end of the test.
     mervo_kmo_handle wrap(fake::Object& object, const sdkmgr_kmo_provider& table = fake::table(),
                           mervo_user_handle user = nullptr, uint32_t flags = 0) {
@@ -41,6 +44,7 @@ struct Kmo : Manager {
     }
 
     const mervo_kmo_interface* kmos = nullptr;
+    std::deque<fake::Object> objects;
     std::deque<mervo_kmo_handle> made;
     std::deque<uint32_t> locales;
 };

@@ -67,7 +67,7 @@ TEST_F(Phonetic, ReadingsAndAlternativeNamesBecomePlainKatakana) {
 }
 
 TEST_F(Phonetic, TheValuesReadTheRawFieldsOfTheProvider) {
-    fake::Object artist;
+    fake::Object& artist = object();
     artist.values["_sdkmgr_val_aimyomi"] = {VU + small_a + solidus + KA, kanji};
     artist.values["_sdkmgr_val_aimbetsumei"] = {A + solidus + solidus + solidus + solidus + solidus + KA};
     const mervo_kmo_handle kmo = wrap(artist);

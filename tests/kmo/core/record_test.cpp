@@ -1,6 +1,7 @@
 #include <string>
 
 #include "kmo/core/kmo.h"
+#include "kmo/exports/render_flags.h"
 #include "kmo_fixture.h"
 #include "support/allocator.h"
 
@@ -9,7 +10,7 @@ namespace {
 using Record = support::Kmo;
 
 TEST_F(Record, ValuesComeFromTheProviderAndAbsentOnesAreItsStatus) {
-    fake::Object album;
+    fake::Object& album = object();
     album.values["mervo_val_title"] = {"Blue", "Green"};
     const mervo_kmo_handle kmo = wrap(album);
 
@@ -32,7 +33,7 @@ TEST_F(Record, ValuesComeFromTheProviderAndAbsentOnesAreItsStatus) {
 }
 
 TEST_F(Record, AProviderWithoutValueSlotsFindsNothingComputedKeysIncluded) {
-    fake::Object bare;
+    fake::Object& bare = object();
     const mervo_kmo_handle kmo = wrap(bare, fake::table_without_values());
     const char* text = nullptr;
     uint32_t count = 7;
@@ -46,7 +47,8 @@ TEST_F(Record, AProviderWithoutValueSlotsFindsNothingComputedKeysIncluded) {
 }
 
 TEST_F(Record, TheProviderObjectIsReleasedOnceAtTheLastReferenceAndAnEmptySlotIsSkipped) {
-    fake::Object album, other;
+    fake::Object& album = object();
+    fake::Object& other = object();
     const mervo_kmo_handle kmo = wrap(album);
     made.clear();
     EXPECT_OK(mervo_manager_kmo_addref(kmo));
@@ -71,7 +73,8 @@ TEST_F(Record, ReleasingNothingSucceedsAndLeavesTheErrorInformation) {
 }
 
 TEST_F(Record, AChildInheritsUserFlagsAndLocaleOfItsParent) {
-    fake::Object album, track;
+    fake::Object& album = object();
+    fake::Object& track = object();
     track.context = "mervo_ctx_track";
     album.children["mervo_ctx_track!"] = {&track};
     const char* text = nullptr;
@@ -115,7 +118,8 @@ TEST_F(Record, AChildInheritsUserFlagsAndLocaleOfItsParent) {
 }
 
 TEST_F(Record, AChildWithoutTableMustBeADataObject) {
-    fake::Object album, other;
+    fake::Object& album = object();
+    fake::Object& other = object();
     const mervo_kmo_handle kmo = wrap(album);
     const mervo_kmo_handle handed = wrap(other);
     album.handed_child = handed;
@@ -132,7 +136,8 @@ TEST_F(Record, AChildWithoutTableMustBeADataObject) {
 }
 
 TEST_F(Record, AChildThatCannotBeWrappedIsReleasedThroughItsOwnTable) {
-    fake::Object album, track;
+    fake::Object& album = object();
+    fake::Object& track = object();
     album.children["mervo_ctx_track!"] = {&track};
     const mervo_kmo_handle kmo = wrap(album);
     mervo_kmo_handle child = nullptr;
@@ -145,7 +150,7 @@ TEST_F(Record, AChildThatCannotBeWrappedIsReleasedThroughItsOwnTable) {
 }
 
 TEST_F(Record, LocalesAreHeldAndTheProviderIsToldOfEachChange) {
-    fake::Object album;
+    fake::Object& album = object();
     const mervo_kmo_handle kmo = wrap(album);
     const mervo_locale_handle first = locale(), second = locale();
 
@@ -166,7 +171,7 @@ TEST_F(Record, LocalesAreHeldAndTheProviderIsToldOfEachChange) {
 }
 
 TEST_F(Record, ALocaleGroupWithoutDefaultLeavesTheObjectWithoutLocale) {
-    fake::Object album;
+    fake::Object& album = object();
     mervo_kmo_handle kmo = nullptr;
     ASSERT_OK(kmos->create(MERVO_NO_OWNER, &album, &fake::table(), nullptr, "mervo_locale_music", 0, &kmo));
     made.push_back(kmo);
@@ -177,7 +182,7 @@ TEST_F(Record, ALocaleGroupWithoutDefaultLeavesTheObjectWithoutLocale) {
 }
 
 TEST_F(Record, TheCacheKeepsTheFirstTextOfANameAndKeepsNamesAndTextsApart) {
-    fake::Object album;
+    fake::Object& album = object();
     const mervo_kmo_handle kmo = wrap(album);
     const char *first = nullptr, *second = nullptr, *rock = nullptr, *shouted = nullptr, *named = nullptr;
     EXPECT_OK(_sdkmgr_kmo_cache_put(kmo, "url", "http://a", &first));
@@ -199,7 +204,7 @@ TEST_F(Record, TheCacheKeepsTheFirstTextOfANameAndKeepsNamesAndTextsApart) {
 }
 
 TEST_F(Record, TypesAreComparedExactly) {
-    fake::Object album;
+    fake::Object& album = object();
     const mervo_kmo_handle kmo = wrap(album);
     const char* context = nullptr;
     EXPECT_OK(mervo_manager_kmo_get_type(kmo, &context));
@@ -209,6 +214,53 @@ TEST_F(Record, TypesAreComparedExactly) {
     EXPECT_EQ(mervo_manager_error_info()->error_code, 0x10800300u);
     EXPECT_RESULT(mervo_manager_kmo_is_type(kmo, ""), 0x90800001);
     EXPECT_RESULT(mervo_manager_kmo_get_type(reinterpret_cast<mervo_kmo_handle>(&album), &context), 0x90800320);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderFlags, TheApplicationsFlagsAreNormalised) {
+    struct Case {
+        uint32_t given, rendered;
+    };
+    constexpr Case cases[] = {
+        {0, 1}, {0xFFFFFFFF, 0xEFFFF}, {0x10001, 0x10001}, {0x0FF00002, 0x2}, {0x10, 0x10},
+    };
+    for (const Case& flags : cases) EXPECT_EQ(sdkmgr::kmo::exported_render_flags(flags.given), flags.rendered);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Record, TheInterfaceChecksItsHandles) {
+    fake::Object& album = object();
+    const char* text = nullptr;
+    auto* stranger = reinterpret_cast<mervo_kmo_handle>(&album);
+    EXPECT_RESULT(kmos->value_get(stranger, "mervo_val_title", 1, &text), 0x90800320);
+    EXPECT_RESULT(kmos->type_get(nullptr, &text), 0x90800001);
+    EXPECT_RESULT(kmos->kmo_release(stranger), 0x90800320);
+    EXPECT_RESULT(kmos->render(stranger, 1, nullptr, &text), 0x90800320);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Record, RenderingWalksTheProvidersOwnValues) {
+    fake::Object& album = object();
+    album.values["mervo_val_title"] = {"Blue"};
+    album.values["mervo_val_tui"] = {"1", "2"};
+    const mervo_kmo_handle kmo = wrap(album);
+    std::string seen;
+    const char *key = nullptr, *text = nullptr;
+    for (uint32_t index = 0; sdkmgr::kmo::provider_value_enumerate(kmo, index, &key, &text) == 0; ++index) {
+        seen += std::string(key) + "=" + text + ";";
+    }
+    EXPECT_EQ(seen, "mervo_val_title=Blue;mervo_val_tui=1;mervo_val_tui=2;");
+    EXPECT_RESULT(sdkmgr::kmo::provider_value_enumerate(wrap(object(), fake::table_without_values()), 0, &key, &text),
+                  0x10800003);
 }
 
 }  // namespace

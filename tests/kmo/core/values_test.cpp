@@ -8,8 +8,7 @@ namespace {
 
 using ComputedValues = support::Kmo;
 
-fake::Object identified(const char* context = "mervo_ctx_album") {
-    fake::Object object;
+fake::Object& identified(fake::Object& object, const char* context = "mervo_ctx_album") {
     object.context = context;
     object.values["mervo_val_tui"] = {"12345", "7"};
     object.values["mervo_val_tui_tag"] = {"ABCDEF", "0123456789"};
@@ -23,7 +22,9 @@ uint32_t count_of(mervo_kmo_handle kmo, const char* key) {
 }
 
 TEST_F(ComputedValues, IdentifiersComeFromTuiAndTag) {
-    fake::Object album = identified(), track = identified("mervo_ctx_track"), response = identified("mervo_ctx_x");
+    fake::Object& album = identified(object());
+    fake::Object& track = identified(object(), "mervo_ctx_track");
+    fake::Object& response = identified(object(), "mervo_ctx_x");
     const mervo_kmo_handle kmo = wrap(album);
 
     EXPECT_EQ(value(kmo, "mervo_val_vxid"), "12345-ABCDEF");
@@ -42,14 +43,14 @@ TEST_F(ComputedValues, IdentifiersComeFromTuiAndTag) {
     EXPECT_EQ(count_of(kmo, "mervo_val_vxuid"), 1u);
 
     // Without a TUI its status comes first.
-    fake::Object bare;
+    fake::Object& bare = object();
     const mervo_kmo_handle nameless = wrap(bare);
     EXPECT_EQ(value(nameless, "mervo_val_discoverseed"), "result " + std::to_string(0x10800003));
     EXPECT_EQ(count_of(nameless, "mervo_val_vxid"), 0u);
 }
 
 TEST_F(ComputedValues, AProductIdReadsTheSameEachTimeAndLivesWithTheObject) {
-    fake::Object album = identified();
+    fake::Object& album = identified(object());
     const mervo_kmo_handle kmo = wrap(album);
     const char *first = nullptr, *second = nullptr;
     ASSERT_OK(mervo_manager_kmo_value_get(kmo, "mervo_val_productid", 1, &first));
@@ -59,14 +60,16 @@ TEST_F(ComputedValues, AProductIdReadsTheSameEachTimeAndLivesWithTheObject) {
 }
 
 TEST_F(ComputedValues, TheSerializedFormIsOneValue) {
-    fake::Object album = identified();
+    fake::Object& album = identified(object());
     const mervo_kmo_handle kmo = wrap(album);
     EXPECT_EQ(count_of(kmo, "mervo_val_serialized"), 1u);
     EXPECT_EQ(value(kmo, "mervo_val_serialized", 2), "result " + std::to_string(0x10800003));
 }
 
 TEST_F(ComputedValues, SortableNamesAreReadInTheirScheme) {
-    fake::Object plain, yomi, other;
+    fake::Object& plain = object();
+    fake::Object& yomi = object();
+    fake::Object& other = object();
     plain.values["_sdkmgr_val_sort_raw"] = {"Beatles, The"};
     yomi.values["_sdkmgr_val_sort_raw"] = {"\xE3\x83\x93\xE3\x83\xBC\xE3\x83\x88\xE3\x83\xAB\xE3\x82\xBA 2"};
     yomi.values["mervo_val_name_sortable_scheme"] = {"mervo_sortscheme_yomi"};
@@ -84,7 +87,7 @@ TEST_F(ComputedValues, SortableNamesAreReadInTheirScheme) {
 }
 
 TEST_F(ComputedValues, ImageAndListKeysAnswerWhatTheirSourcesCannotGiveYet) {
-    fake::Object album = identified();
+    fake::Object& album = identified(object());
     album.values["mervo_val_url_image_300"] = {"http://hidden"};
     const mervo_kmo_handle kmo = wrap(album);
     EXPECT_EQ(value(kmo, "mervo_val_url_image_300"), "result " + std::to_string(0x10800003));
@@ -96,7 +99,7 @@ TEST_F(ComputedValues, ImageAndListKeysAnswerWhatTheirSourcesCannotGiveYet) {
 }
 
 TEST_F(ComputedValues, ThreadsReadingOneObjectShareOneText) {
-    fake::Object album = identified();
+    fake::Object& album = identified(object());
     const mervo_kmo_handle kmo = wrap(album);
     std::vector<const char*> seen(4);
     std::vector<std::thread> readers;
