@@ -1,5 +1,7 @@
 #include "kmo/render/walk.h"
 
+#include <utility>
+
 #include "kmo/core/kmo.h"
 #include "kmo/render/table.h"
 #include "runtime/text/numbers.h"
@@ -9,13 +11,10 @@ VORN_SOURCE(manager, "sdkmgr_kmo_render");
 
 namespace sdkmgr::render {
 
-Child::~Child() {
-    if (kmo_) static_cast<void>(_sdkmgr_kmo_release(kmo_));
-}
+Child::~Child() { sdkmgr::kmo::child_end(kmo_); }
 
 mervo_kmo_handle* Child::out() {
-    if (kmo_) static_cast<void>(_sdkmgr_kmo_release(kmo_));
-    kmo_ = nullptr;
+    sdkmgr::kmo::child_end(std::exchange(kmo_, nullptr));
     return &kmo_;
 }
 
@@ -26,7 +25,7 @@ vorn_result value_read(mervo_kmo_handle kmo, const char* key, uint32_t ordinal, 
 
 vorn_result child_take(mervo_kmo_handle kmo, const char* key, uint32_t ordinal, Child& child) {
     if (!key || !*key) return VORN_STATUS(not_found);
-    return _sdkmgr_kmo_child_get(kmo, key, ordinal, 0, child.out());
+    return sdkmgr::kmo::child_borrow(kmo, key, ordinal, child.out());
 }
 
 bool enumerates(mervo_kmo_handle kmo) {

@@ -28,7 +28,7 @@ inline bool rendered(const sdkmgr_kmo_render_field& row, uint32_t flags) {
 
 inline bool repeats(const sdkmgr_kmo_render_field& row) { return row.multiplicity != multiplicity::once; }
 
-// A child taken for rendering, released at the end of its scope.
+// A child taken for rendering, outside the handle table, ended at the end of its scope.
 class Child {
 public:
     Child() = default;

@@ -42,6 +42,13 @@ mervo_result child_get(void* object, const char* key, uint32_t ordinal, uint8_t,
                        const sdkmgr_kmo_provider** table) {
     const Node& node = of(object);
     if (auto failing = node.failing.find(key); failing != node.failing.end()) return failing->second;
+    if (auto handed = node.handed.find(key); handed != node.handed.end()) {
+        if (ordinal > 1) return not_found;
+        EXPECT_EQ(_sdkmgr_kmo_addref(handed->second), 0u);
+        *child = handed->second;
+        *table = nullptr;
+        return 0;
+    }
     std::shared_ptr<Node> found;
     if (auto children = node.children.find(key); children != node.children.end()) {
         if (ordinal > children->second.size()) return not_found;

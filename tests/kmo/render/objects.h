@@ -21,6 +21,7 @@ struct Node {
     std::map<std::string, vorn_result> failing;                   // a key that answers this code, value or child
     std::vector<std::pair<std::string, std::string>> enumerated;  // with `enumerates`
     bool enumerates = false;
+    std::map<std::string, mervo_kmo_handle> handed;  // a child key that hands over a reference on this object
     // Answers every value key with `every_value` at ordinals 1 and 2, and every child key with a child of the context
     // before its "!", down to this many levels.
     int answers_everything = 0;

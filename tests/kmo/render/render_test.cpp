@@ -285,6 +285,17 @@ TEST_F(Rendering, MatchResponsesWriteEachChildByTheTemplateOfItsContext) {
         << json;
 }
 
+TEST_F(Rendering, AChildThatIsADataObjectAlreadyIsRenderedAndGivenBack) {
+    auto artist = node("mervo_ctx_artist");
+    artist->value("_sdkmgr_val_name_id", {"7"});
+    const mervo_kmo_handle existing = wrap(artist);
+    auto album = node("mervo_ctx_album");
+    album->handed["mervo_ctx_artist!"] = existing;
+    EXPECT_EQ(read_compact(object(album), flag::internal), "(ALBUM:(ARTIST NAME_ID=7:))");
+    EXPECT_OK(mervo_manager_kmo_release(existing));
+    EXPECT_RESULT(mervo_manager_kmo_release(existing), 0x90800320);
+}
+
 TEST_F(Rendering, TemplatesOfTheirOwnReachEveryKind) {
     namespace kind = sdkmgr::render::kind;
     using sdkmgr::render::multiplicity::numbered;
