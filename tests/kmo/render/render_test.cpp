@@ -55,7 +55,7 @@ struct Rendering : support::Manager {
         if (result != 0) return "failed";
         std::string copy = text;
         EXPECT_OK(_sdkmgr_kmo_render_free(text));
-        EXPECT_EQ(copy.find('\n'), std::string::npos) << copy;
+        EXPECT_EQ(copy.find(">\n"), std::string::npos) << copy;
         return read_xml(copy);
     }
 
@@ -177,8 +177,8 @@ TEST_F(Rendering, QuotesLineBreaksControlBytesAndEmojiComeThroughWhole) {
         ASSERT_FALSE(parsed.is_discarded()) << json;
         EXPECT_EQ(parsed["TITLE"]["DISPLAY"], passage.value);
 
-        // XML 1.0 has no way to write most control bytes; line breaks come through in the text of an element.
-        if (std::string(passage.value).find_first_of("\x01\r") != std::string::npos) continue;
+        // XML 1.0 has no way to write most control bytes.
+        if (std::string(passage.value).find('\x01') != std::string::npos) continue;
         EXPECT_EQ(read_compact(kmo, 1), std::string("(TITLE:(DISPLAY:") + passage.value + "))");
     }
 }
