@@ -285,6 +285,16 @@ TEST_F(Rendering, MatchResponsesWriteEachChildByTheTemplateOfItsContext) {
         << json;
 }
 
+TEST_F(Rendering, AnEmptyChildLeavesAGapInTheOrdinals) {
+    auto album = node("mervo_ctx_album");
+    for (const char* number : {"1", "", "3"}) {
+        auto track = node("mervo_ctx_track");
+        if (*number) track->value("mervo_val_tracknumber", {number});
+        album->child("mervo_ctx_track!", track);
+    }
+    EXPECT_EQ(read_compact(object(album), 1), "(ALBUM:(TRACK ORD=1:(TRACK_NUM:1))(TRACK ORD=3:(TRACK_NUM:3)))");
+}
+
 TEST_F(Rendering, AChildThatIsADataObjectAlreadyIsRenderedAndGivenBack) {
     auto artist = node("mervo_ctx_artist");
     artist->value("_sdkmgr_val_name_id", {"7"});
