@@ -1,6 +1,7 @@
 // Rendering data objects to XML and JSON, read back by independent parsers.
 #include "kmo/render/render.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,21 @@ TEST_F(Rendering, AValueOrChildThatCannotBeReadEndsOnlyItsRowTheLastOneToo) {
     const uint32_t flags = 1 | flag::classical;
     EXPECT_EQ(read_compact(kmo, flags), "(ALBUM:(YEAR:1957))");
     EXPECT_EQ(read_json(render(kmo, flags | flag::json))["ALBUM"], nlohmann::json::parse(R"({"YEAR": "1957"})"));
+}
+
+TEST_F(Rendering, AValueWhoseListOrLocaleIsMissingIsLeftOutWithAWarning) {
+    auto album = node("mervo_ctx_album");
+    album->value("mervo_val_year", {"1957"});
+    album->failing["mervo_val_list_l1genre"] = 0x108002D3;
+    album->failing["mervo_val_albumlabel"] = 0x908002D1;
+    const mervo_kmo_handle kmo = object(album);
+    support::CallbackLines lines(0x80, 2);
+    EXPECT_EQ(read_compact(kmo, 1), "(ALBUM:(YEAR:1957))");
+    const auto texts = lines.texts();
+    for (const char* key : {"mervo_val_list_l1genre", "mervo_val_albumlabel"}) {
+        const std::string warning = std::string("Due to missing locale, rendering failed to include: ") + key;
+        EXPECT_NE(std::find(texts.begin(), texts.end(), warning), texts.end()) << testing::PrintToString(texts);
+    }
 }
 
 TEST_F(Rendering, MemoryRunningOutInAnyRowFailsTheWholeRendering) {
