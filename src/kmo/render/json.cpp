@@ -63,6 +63,40 @@ private:
     bool separate_ = false;
 };
 
+// A member holding an array of objects, one for each value or child of a row, written as they come. Before the brace
+// that closes an item stands `before_close`: a line break after a value, nothing after a child's members, which end
+// with their own.
+class Items {
+public:
+    Items(Members& members, const char* name, std::string_view before_close)
+        : members_(members), name_(name), before_close_(before_close) {}
+
+    vorn_result next() {
+        if (first_) {
+            VORN_TRY(members_.open(name_, ": [\n"));
+        } else {
+            VORN_TRY(members_.line(before_close_, 1, "},\n"));
+        }
+        first_ = false;
+        return members_.line("", 1, "{\n");
+    }
+
+    // Nothing when there was no item.
+    vorn_result finish() {
+        if (first_) return vorn::ok;
+        VORN_TRY(members_.line(before_close_, 1, "}\n"));
+        VORN_TRY(members_.line("", 0, "]"));
+        members_.close();
+        return vorn::ok;
+    }
+
+private:
+    Members& members_;
+    const char* name_;
+    std::string_view before_close_;
+    bool first_ = true;
+};
+
 vorn_result fields(mervo_kmo_handle kmo, uint32_t flags, uint32_t ordinal, const Field* rows, uint32_t count,
                    vorn_string_buffer* out, uint32_t level) {
     return _sdkmgr_kmo_render_json_fields(kmo, flags, ordinal, rows, count, out, level);
@@ -111,16 +145,9 @@ vorn_result value_row(mervo_kmo_handle kmo, uint32_t flags, const Field& row, ui
         return vorn::ok;
     }
 
-    bool first = true;
+    Items items(members, row.element, "\n");
     const vorn_result walked = render::for_each_value(kmo, row, ordinal, [&](uint32_t at, const char* text) {
-        if (first) {
-            VORN_TRY(members.open(row.element, ": [\n"));
-            VORN_TRY(members.line("", 1, "{\n"));
-        } else {
-            VORN_TRY(members.line("\n", 1, "},\n"));
-            VORN_TRY(members.line("", 1, "{\n"));
-        }
-        first = false;
+        VORN_TRY(items.next());
         if (!with_attributes) {
             VORN_TRY(members.indent(1));
             VORN_TRY(members.quoted(row.element));
@@ -132,11 +159,7 @@ vorn_result value_row(mervo_kmo_handle kmo, uint32_t flags, const Field& row, ui
         VORN_TRY(members.quoted(shown(text)));
         return attributes(kmo, flags, row, at, members, 2);
     });
-    if (walked != vorn::ok || first) return walked;
-    VORN_TRY(members.line("\n", 1, "}\n"));
-    VORN_TRY(members.line("", 0, "]"));
-    members.close();
-    return vorn::ok;
+    return walked != vorn::ok ? walked : items.finish();
 }
 
 vorn_result child_row(uint32_t flags, const Field& row, uint32_t ordinal, mervo_kmo_handle kmo, Members& members) {
@@ -151,23 +174,12 @@ vorn_result child_row(uint32_t flags, const Field& row, uint32_t ordinal, mervo_
         });
     }
 
-    bool first = true;
+    Items items(members, row.element, "");
     const vorn_result walked = render::for_each_child(kmo, row, ordinal, [&](uint32_t, mervo_kmo_handle child) {
-        if (first) {
-            VORN_TRY(members.open(row.element, ": [\n"));
-            VORN_TRY(members.line("", 1, "{\n"));
-        } else {
-            VORN_TRY(members.line("", 1, "},\n"));
-            VORN_TRY(members.line("", 1, "{\n"));
-        }
-        first = false;
+        VORN_TRY(items.next());
         return fields(child, flags, 1, row.sub_template, row.sub_template_count, members.out(), level + 2);
     });
-    if (walked != vorn::ok || first) return walked;
-    VORN_TRY(members.line("", 1, "}\n"));
-    VORN_TRY(members.line("", 0, "]"));
-    members.close();
-    return vorn::ok;
+    return walked != vorn::ok ? walked : items.finish();
 }
 
 // A member holding an object: `rows` of `source` at `ordinal`.

@@ -95,15 +95,13 @@ constexpr Field track_count = value("mervo_val_albumtrackcnt", "TRACK_COUNT", fl
 constexpr Field ge = value("_sdkmgr_val_list_genre_id", "GE", flag::always, once);
 constexpr Field type_level1 = value("mervo_val_list_l1arttype", "TYPE_LEVEL1", flag::standard, once);
 constexpr Field type_level2 = value("mervo_val_list_l2arttype", "TYPE_LEVEL2", flag::standard, once);
-constexpr Field production_start_date = value("mervo_val_production_start_date", "PRODUCTION_START_DATE", flag::standard, once);
-constexpr Field production_end_date = value("mervo_val_production_end_date", "PRODUCTION_END_DATE", flag::standard, once);
 constexpr Field date_original = value("mervo_val_date_original_release", "DATE_ORIGINAL", flag::standard, once);
-constexpr Field franchise_ordinal = value("mervo_val_franchise_num", "FRANCHISE_ORDINAL", flag::standard, once);
-constexpr Field franchise_ordinal_count = value("mervo_val_franchise_count", "FRANCHISE_ORDINAL_COUNT", flag::standard, once);
 constexpr Field matched = value("mervo_val_matched", "MATCHED", flag::standard, once);
 constexpr Field date_release = value("mervo_val_daterel", "DATE_RELEASE", flag::standard, once);
 constexpr Field notes = value("mervo_val_notes", "NOTES", flag::standard, once);
+constexpr Field genre_level1 = value("mervo_val_list_l1genre", "GENRE_LEVEL1", flag::standard | flag::genre_level1, once);
 constexpr Field genre_level2 = value("mervo_val_list_l2genre", "GENRE_LEVEL2", flag::genre_level2, once);
+constexpr Field genre_level3 = value("mervo_val_list_l3genre", "GENRE_LEVEL3", flag::genre_level3, once);
 constexpr auto episode_numbers = rows(
     value("mervo_val_series_episode", "SERIES_EPISODE", flag::standard, once),
     value("mervo_val_series_episode_count", "SERIES_EPISODE_COUNT", flag::standard, once),
@@ -128,9 +126,9 @@ constexpr auto origin_levels = rows(
     value("mervo_val_list_l3origin", "ORIGIN_LEVEL3", flag::standard, once),
     value("mervo_val_list_l4origin", "ORIGIN_LEVEL4", flag::standard, once));
 constexpr auto genre_levels = rows(
-    value("mervo_val_list_l1genre", "GENRE_LEVEL1", flag::standard | flag::genre_level1, once),
+    genre_level1,
     genre_level2,
-    value("mervo_val_list_l3genre", "GENRE_LEVEL3", flag::genre_level3, once));
+    genre_level3);
 constexpr auto era_levels = rows(
     value("mervo_val_desc_l1era", "ERA_LEVEL1", flag::standard, once),
     value("mervo_val_desc_l2era", "ERA_LEVEL2", flag::standard, once),
@@ -172,7 +170,6 @@ constexpr auto title = rows(
 constexpr Field title_alternate_child = child("mervo_ctx_title!alt", "TITLE_ALTERNATE", flag::alternates, repeated, title);
 constexpr Field title_tls_child = child("mervo_ctx_title!tls", "TITLE_TLS", flag::classical, once, title);
 constexpr Field title_official_child = child("mervo_ctx_title!off", "TITLE_OFFICIAL", flag::standard, once, title);
-constexpr Field title_franchise_child = child("mervo_ctx_title!franchise", "TITLE_FRANCHISE", flag::standard, once, title);
 constexpr Field title_regional_child = child("mervo_ctx_title!orv", "TITLE_REGIONAL", flag::standard, once, title);
 
 constexpr auto name = rows(
@@ -359,13 +356,13 @@ constexpr auto video_work_brief = rows(
     origin_levels,
     genre_levels,
     production_type,
-    production_start_date,
-    production_end_date,
+    value("mervo_val_production_start_date", "PRODUCTION_START_DATE", flag::standard, once),
+    value("mervo_val_production_end_date", "PRODUCTION_END_DATE", flag::standard, once),
     date_original,
     duration,
-    title_franchise_child,
-    franchise_ordinal,
-    franchise_ordinal_count,
+    child("mervo_ctx_title!franchise", "TITLE_FRANCHISE", flag::standard, once, title),
+    value("mervo_val_franchise_num", "FRANCHISE_ORDINAL", flag::standard, once),
+    value("mervo_val_franchise_count", "FRANCHISE_ORDINAL_COUNT", flag::standard, once),
     child("mervo_ctx_title!series", "TITLE_SERIES", flag::standard, once, title),
     episode_numbers,
     video_descriptors,
@@ -646,10 +643,22 @@ constexpr auto video_chapter = rows(
 
 constexpr auto origin_attributes = rows(
     attribute("_sdkmgr_val_desc_origin_id", "ID", flag::always));
-constexpr Field origin_level1 = value("mervo_val_list_l1origin", "ORIGIN_LEVEL1", flag::standard, once, origin_attributes);
-constexpr Field origin_level2 = value("mervo_val_list_l2origin", "ORIGIN_LEVEL2", flag::standard, once, origin_attributes);
-constexpr Field origin_level3 = value("mervo_val_list_l3origin", "ORIGIN_LEVEL3", flag::standard, once, origin_attributes);
-constexpr Field origin_level4 = value("mervo_val_list_l4origin", "ORIGIN_LEVEL4", flag::standard, once, origin_attributes);
+constexpr auto video_making = rows(
+    value("mervo_val_list_l1origin", "ORIGIN_LEVEL1", flag::standard, once, origin_attributes),
+    value("mervo_val_list_l2origin", "ORIGIN_LEVEL2", flag::standard, once, origin_attributes),
+    value("mervo_val_list_l3origin", "ORIGIN_LEVEL3", flag::standard, once, origin_attributes),
+    value("mervo_val_list_l4origin", "ORIGIN_LEVEL4", flag::standard, once, origin_attributes),
+    genre_level1,
+    genre_level2,
+    genre_level3,
+    production_type,
+    value("mervo_val_production_start_date", "PRODUCTION_START_DATE", flag::standard, once),
+    value("mervo_val_production_end_date", "PRODUCTION_END_DATE", flag::standard, once),
+    date_original,
+    duration,
+    child("mervo_ctx_title!franchise", "TITLE_FRANCHISE", flag::standard, once, title),
+    value("mervo_val_franchise_num", "FRANCHISE_ORDINAL", flag::standard, once),
+    value("mervo_val_franchise_count", "FRANCHISE_ORDINAL_COUNT", flag::standard, once));
 
 constexpr auto video_product_brief = rows(
     full_result,
@@ -660,7 +669,7 @@ constexpr auto video_product_brief = rows(
     title_official_child,
     value("mervo_val_list_l1genre", "GENRE_LEVEL1", flag::genre_level1, once),
     genre_level2,
-    value("mervo_val_list_l3genre", "GENRE_LEVEL3", flag::genre_level3, once),
+    genre_level3,
     rating,
     date_release,
     date_original,
@@ -676,19 +685,7 @@ constexpr auto video_season = rows(
     object_ids,
     tui,
     title_official_child,
-    origin_level1,
-    origin_level2,
-    origin_level3,
-    origin_level4,
-    genre_levels,
-    production_type,
-    production_start_date,
-    production_end_date,
-    date_original,
-    duration,
-    title_franchise_child,
-    franchise_ordinal,
-    franchise_ordinal_count,
+    video_making,
     value("mervo_val_season_number", "SEASON_NUMBER", flag::standard, once),
     value("mervo_val_season_count", "SEASON_COUNT", flag::standard, once),
     video_descriptors,
@@ -704,19 +701,7 @@ constexpr auto video_series = rows(
     object_ids,
     tui,
     title_official_child,
-    origin_level1,
-    origin_level2,
-    origin_level3,
-    origin_level4,
-    genre_levels,
-    production_type,
-    production_start_date,
-    production_end_date,
-    date_original,
-    duration,
-    title_franchise_child,
-    franchise_ordinal,
-    franchise_ordinal_count,
+    video_making,
     video_descriptors,
     video_work_child,
     video_season_child,
@@ -731,19 +716,7 @@ constexpr auto video_work = rows(
     tui,
     value("mervo_val_tui_match_product", "TUI_MATCH_PRODUCT", flag::tui, once),
     title_official_child,
-    origin_level1,
-    origin_level2,
-    origin_level3,
-    origin_level4,
-    genre_levels,
-    production_type,
-    production_start_date,
-    production_end_date,
-    date_original,
-    duration,
-    title_franchise_child,
-    franchise_ordinal,
-    franchise_ordinal_count,
+    video_making,
     child("mervo_ctx_title!series", "TITLE_SERIES", flag::standard, once, title),
     episode_numbers,
     video_descriptors,
@@ -765,7 +738,7 @@ constexpr auto video_feature = rows(
     notes,
     aspect_ratio,
     duration,
-    value("mervo_val_list_l1genre", "GENRE_LEVEL1", flag::standard | flag::genre_level1, once),
+    genre_level1,
     genre_level2,
     value("mervo_val_list_l3genre", "GENRE_LEVEL3", flag::genre_level3, numbered),
     value("mervo_val_plot_synopsis", "PLOT_SYNOPSIS", flag::standard, once),

@@ -34,12 +34,7 @@ bool enumerates(mervo_kmo_handle kmo) {
 }
 
 vorn_result enumerated(mervo_kmo_handle kmo, uint32_t index, const char** key, const char** value) {
-    const sdkmgr_kmo_provider* table = sdkmgr::kmo::provider_table(kmo);
-    void* object = nullptr;
-    if (!table || !table->value_enumerate || _sdkmgr_kmo_provider_object_get(kmo, &object) != vorn::ok) {
-        return VORN_STATUS(not_found);
-    }
-    return table->value_enumerate(object, index, key, value);
+    return sdkmgr::kmo::provider_value_enumerate(kmo, index, key, value);
 }
 
 void note_missing_list(vorn_result result, const char* key) {

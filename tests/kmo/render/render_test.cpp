@@ -1,6 +1,7 @@
 // Rendering data objects to XML and JSON, read back by independent parsers.
 #include "kmo/render/render.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ struct Rendering : support::Manager {
         if (result != 0) return "failed";
         std::string copy = text;
         EXPECT_OK(_sdkmgr_kmo_render_free(text));
-        EXPECT_EQ(copy.find('\n'), std::string::npos) << copy;
+        EXPECT_EQ(copy.find(">\n"), std::string::npos) << copy;
         return read_xml(copy);
     }
 
@@ -177,8 +178,8 @@ TEST_F(Rendering, QuotesLineBreaksControlBytesAndEmojiComeThroughWhole) {
         ASSERT_FALSE(parsed.is_discarded()) << json;
         EXPECT_EQ(parsed["TITLE"]["DISPLAY"], passage.value);
 
-        // XML 1.0 has no way to write most control bytes; line breaks come through in the text of an element.
-        if (std::string(passage.value).find_first_of("\x01\r") != std::string::npos) continue;
+        // XML 1.0 has no way to write most control bytes.
+        if (std::string(passage.value).find('\x01') != std::string::npos) continue;
         EXPECT_EQ(read_compact(kmo, 1), std::string("(TITLE:(DISPLAY:") + passage.value + "))");
     }
 }
@@ -225,6 +226,21 @@ TEST_F(Rendering, AValueOrChildThatCannotBeReadEndsOnlyItsRowTheLastOneToo) {
     const uint32_t flags = 1 | flag::classical;
     EXPECT_EQ(read_compact(kmo, flags), "(ALBUM:(YEAR:1957))");
     EXPECT_EQ(read_json(render(kmo, flags | flag::json))["ALBUM"], nlohmann::json::parse(R"({"YEAR": "1957"})"));
+}
+
+TEST_F(Rendering, AValueWhoseListOrLocaleIsMissingIsLeftOutWithAWarning) {
+    auto album = node("mervo_ctx_album");
+    album->value("mervo_val_year", {"1957"});
+    album->failing["mervo_val_list_l1genre"] = 0x108002D3;
+    album->failing["mervo_val_albumlabel"] = 0x908002D1;
+    const mervo_kmo_handle kmo = object(album);
+    support::CallbackLines lines(0x80, 2);
+    EXPECT_EQ(read_compact(kmo, 1), "(ALBUM:(YEAR:1957))");
+    const auto texts = lines.texts();
+    for (const char* key : {"mervo_val_list_l1genre", "mervo_val_albumlabel"}) {
+        const std::string warning = std::string("Due to missing locale, rendering failed to include: ") + key;
+        EXPECT_NE(std::find(texts.begin(), texts.end(), warning), texts.end()) << testing::PrintToString(texts);
+    }
 }
 
 TEST_F(Rendering, MemoryRunningOutInAnyRowFailsTheWholeRendering) {
@@ -283,6 +299,16 @@ TEST_F(Rendering, MatchResponsesWriteEachChildByTheTemplateOfItsContext) {
     EXPECT_EQ(read_json(json), nlohmann::json::parse(R"({"MATCH_RESPONSE": {
         "ALBUM": {"YEAR": "1959"}, "CONTRIBUTOR": {"BIRTH_PLACE": "Hamlet"}}})"))
         << json;
+}
+
+TEST_F(Rendering, AnEmptyChildLeavesAGapInTheOrdinals) {
+    auto album = node("mervo_ctx_album");
+    for (const char* number : {"1", "", "3"}) {
+        auto track = node("mervo_ctx_track");
+        if (*number) track->value("mervo_val_tracknumber", {number});
+        album->child("mervo_ctx_track!", track);
+    }
+    EXPECT_EQ(read_compact(object(album), 1), "(ALBUM:(TRACK ORD=1:(TRACK_NUM:1))(TRACK ORD=3:(TRACK_NUM:3)))");
 }
 
 TEST_F(Rendering, AChildThatIsADataObjectAlreadyIsRenderedAndGivenBack) {
