@@ -7,8 +7,6 @@
 #include "runtime/core/guards.h"
 #include "runtime/text/ascii.h"
 
-VORN_SILENT_SOURCE(manager);
-
 namespace sdkmgr::kmo_xml {
 
 namespace {
