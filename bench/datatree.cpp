@@ -19,7 +19,7 @@ Tree read(const std::string& document) {
 
 void read_and_release(benchmark::State& state) {
     const bench::Running running{vorn::steps::hdo};
-    const std::string document = album(1200);
+    const std::string document = bench::album(1200);
     for (auto _ : state) benchmark::DoNotOptimize(read(document).get());
 }
 
@@ -37,7 +37,7 @@ const bool heap = bench::compare({
     .library =
         [](benchmark::State& state) {
             const bench::Running running{vorn::steps::hdo};
-            const std::string document = album(1200);
+            const std::string document = bench::album(1200);
             for (auto _ : state) {
                 const double before = bench::heap_bytes();
                 Tree tree = read(document);
@@ -47,7 +47,7 @@ const bool heap = bench::compare({
     .reference_title = "bytes of its document",
     .reference =
         [](benchmark::State& state) {
-            const std::string document = album(1200);
+            const std::string document = bench::album(1200);
             for (auto _ : state) bench::report_bytes(state, static_cast<double>(document.size()));
         },
     .at_most = 8,
@@ -57,7 +57,7 @@ const bool heap = bench::compare({
 // The last track by ordinal, at two sizes.
 void last_track(benchmark::State& state, int tracks) {
     const bench::Running running{vorn::steps::hdo};
-    const Tree tree = read(album(tracks));
+    const Tree tree = read(bench::album(tracks));
     for (auto _ : state) {
         Tree track;
         bench::require(vorn_hdo_vxpath_get_node(tree.get(), "TRACK", nullptr, static_cast<uint32_t>(tracks - 1),
@@ -76,7 +76,7 @@ const bool last = bench::compare({
 
 void copy_and_write(benchmark::State& state, int tracks) {
     const bench::Running running{vorn::steps::hdo};
-    const Tree tree = read(album(tracks));
+    const Tree tree = read(bench::album(tracks));
     for (auto _ : state) {
         Tree copy;
         bench::require(vorn_hdo_copy(tree.get(), copy.out(), 1) == vorn::ok, "the tree copies");

@@ -26,6 +26,8 @@ struct sdkmgr_kmo {
     vorn::StringMap named{vorn::container::case_sensitive};  // computed texts filed under a name
     vorn::StringMap texts{vorn::container::case_sensitive};  // computed texts filed under themselves
     vorn::Block<char> serialized;
+    bool borrowed = false;     // outside the handle table, on the parent's user
+    bool locale_lent = false;  // the parent's locale, without a reference
 };
 
 namespace {
@@ -164,6 +166,57 @@ vorn_result _sdkmgr_kmo_child_get(mervo_kmo_handle kmo, const char* key, uint32_
     return vorn::ok;
 }
 
+namespace sdkmgr::kmo {
+
+vorn_result child_borrow(mervo_kmo_handle kmo, const char* key, uint32_t ordinal, mervo_kmo_handle* out) {
+    if (!kmo || vorn_string_is_empty(key) || ordinal == 0 || !out) return VORN_FAIL(invalid_argument);
+    sdkmgr_kmo& parent = record_of(kmo);
+    const vorn::Lock locked(parent.lock);
+
+    void* object = nullptr;
+    const sdkmgr_kmo_provider* table = nullptr;
+    VORN_TRY(call(parent, &sdkmgr_kmo_provider::child_get, key, ordinal, uint8_t{0}, &object, &table));
+    if (!table) {
+        if (!object || *static_cast<const uint32_t*>(object) != MERVO_HANDLE_TYPE_KMO) {
+            return VORN_FAIL(incorrect_usage);
+        }
+        *out = static_cast<mervo_kmo_handle>(object);
+        return vorn::ok;
+    }
+
+    auto child = vorn::create<sdkmgr_kmo>();
+    if (!child) {
+        if (table->object_release) table->object_release(object);
+        return VORN_FAIL(out_of_memory);
+    }
+    child->owner = parent.owner;
+    child->object = object;
+    child->provider = table;
+    child->flags = parent.flags;
+    child->user = parent.user;
+    if (table->default_locale_get) table->default_locale_get(object, &child->locale);
+    // A locale of the provider's own carries a reference; the parent's is only lent.
+    child->borrowed = true;
+    child->locale_lent = !child->locale;
+    if (!child->locale) child->locale = parent.locale;
+    *out = handle_of(child.take());
+    return vorn::ok;
+}
+
+void child_end(mervo_kmo_handle kmo) {
+    if (!kmo) return;
+    sdkmgr_kmo* record = &record_of(kmo);
+    if (record->type != sdkmgr_handle_type::kmo || !record->borrowed) {
+        _sdkmgr_kmo_release(kmo);
+        return;
+    }
+    const vorn::Owned<sdkmgr_kmo> owned(record);
+    if (owned->provider->object_release) owned->provider->object_release(owned->object);
+    if (!owned->locale_lent) release_locale(owned->locale);
+}
+
+}  // namespace sdkmgr::kmo
+
 vorn_result _sdkmgr_kmo_provider_object_get(mervo_kmo_handle kmo, void** object) {
     if (!kmo || !object) return VORN_FAIL(invalid_argument);
     sdkmgr_kmo& record = record_of(kmo);
@@ -255,6 +308,8 @@ vorn_result provider_value_get(mervo_kmo_handle kmo, const char* key, uint32_t o
 vorn_result provider_value_count(mervo_kmo_handle kmo, const char* key, uint32_t* count) {
     return call(record_of(kmo), &sdkmgr_kmo_provider::value_count, key, count);
 }
+
+const sdkmgr_kmo_provider* provider_table(mervo_kmo_handle kmo) { return record_of(kmo).provider; }
 
 vorn_result provider_value_enumerate(mervo_kmo_handle kmo, uint32_t index, const char** key, const char** value) {
     return call(record_of(kmo), &sdkmgr_kmo_provider::value_enumerate, index, key, value);

@@ -116,6 +116,15 @@ vorn_result provider_value_count(mervo_kmo_handle kmo, const char* key, uint32_t
 // Every value of the provider in turn, from index 0, through its value_enumerate: what rendering walks.
 vorn_result provider_value_enumerate(mervo_kmo_handle kmo, uint32_t index, const char** key, const char** value);
 
+// A child for the length of a rendering, which its parent outlives: as _sdkmgr_kmo_child_get with flags 0, but not
+// entered in the handle table and lent the parent's user and locale instead of holding references of its own.
+// `child_end` ends it, and releases a data object that the provider handed over instead.
+vorn_result child_borrow(mervo_kmo_handle kmo, const char* key, uint32_t ordinal, mervo_kmo_handle* child);
+void child_end(mervo_kmo_handle child);
+
+// The provider's table, which rendering asks for value_enumerate.
+const sdkmgr_kmo_provider* provider_table(mervo_kmo_handle kmo);
+
 // The object's serialized form, made by `make` (a new heap text) on the first call and kept until the object ends;
 // under the object lock.
 vorn_result serialized_get(mervo_kmo_handle kmo, vorn_result (*make)(mervo_kmo_handle, char**), const char** text);

@@ -39,15 +39,27 @@ inline constexpr auto entity_of = [] {
 
 inline constexpr std::string_view declaration = R"(<?xml version="1.0" encoding="UTF-8" ?>)";
 
-// For a text or an attribute's value. Bytes other than the five entities pass unchanged, whether valid UTF-8 or not.
-void append_escaped(auto& out, std::string_view text) {
+// What a parser would not give back as it stands: a carriage return, which it reads as a line break, and in an
+// attribute's value also the line break and the tab, which it reads as blanks.
+inline constexpr std::string_view carriage_return = "&#13;", line_feed = "&#10;", tab = "&#9;";
+
+// For a text or an attribute's value. Other bytes pass unchanged, whether valid UTF-8 or not.
+void append_escaped(auto& out, std::string_view text, bool in_attribute = false) {
     size_t run = 0;
     for (size_t i = 0; i < text.size(); ++i) {
+        std::string_view replacement;
         if (const Entity* entity = entity_of[static_cast<uint8_t>(text[i])]) {
-            out.append(text.substr(run, i - run));
-            out.append(entity->reference);
-            run = i + 1;
+            replacement = entity->reference;
+        } else if (text[i] == '\r') {
+            replacement = carriage_return;
+        } else if (in_attribute && (text[i] == '\n' || text[i] == '\t')) {
+            replacement = text[i] == '\n' ? line_feed : tab;
+        } else {
+            continue;
         }
+        out.append(text.substr(run, i - run));
+        out.append(replacement);
+        run = i + 1;
     }
     out.append(text.substr(run));
 }
@@ -57,7 +69,7 @@ void append_attribute(auto& out, std::string_view name, std::string_view value) 
     out.append(" ");
     out.append(name);
     out.append("=\"");
-    append_escaped(out, value);
+    append_escaped(out, value, true);
     out.append("\"");
 }
 

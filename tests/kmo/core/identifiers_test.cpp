@@ -43,15 +43,27 @@ TEST_F(Identifiers, BadTagsIdsAndSourcesAreRefusedWithTheirReasons) {
     EXPECT_RESULT(mervo_manager_kmo_create_from_id("12345", "ABCDEF", "mervo_id_source_album", nullptr), 0x90800001);
 }
 
-TEST_F(Identifiers, AWellFormedIdGetsAsFarAsTheXmlBackedObjects) {
-    mervo_kmo_handle kmo = nullptr;
+TEST_F(Identifiers, AWellFormedIdMakesAnXmlBackedObject) {
     // A tag padded with blanks, TUI and tag in one text, a vxuid of a video work under a source outside the table.
-    EXPECT_RESULT(mervo_manager_kmo_create_from_id(" 12345 ", " abcdef\t", "mervo_id_source_album", &kmo), 0x9080000B);
-    EXPECT_RESULT(mervo_manager_kmo_create_from_id("12345-ABCDEF", nullptr, "mervo_id_source_track", &kmo), 0x9080000B);
-    EXPECT_RESULT(mervo_manager_kmo_create_from_id("04ABCDEF00003039", nullptr, "elsewhere", &kmo), 0x9080000B);
-    EXPECT_RESULT(mervo_manager_kmo_create_from_id("1+ABCDEF+12345", nullptr, "MERVO_ID_SOURCE_ROVUID", &kmo),
-                  0x9080000B);
-    EXPECT_EQ(kmo, nullptr);
+    const struct {
+        const char* id;
+        const char* tag;
+        const char* source;
+        const char* context;
+    } forms[] = {
+        {" 12345 ", " abcdef\t", "mervo_id_source_album", "mervo_ctx_album"},
+        {"12345-ABCDEF", nullptr, "mervo_id_source_track", "mervo_ctx_track"},
+        {"04ABCDEF00003039", nullptr, "elsewhere", "mervo_ctx_video_work"},
+        {"1+ABCDEF+12345", nullptr, "MERVO_ID_SOURCE_ROVUID", "mervo_ctx_album"},
+    };
+    for (const auto& row : forms) {
+        mervo_kmo_handle kmo = nullptr;
+        EXPECT_OK(mervo_manager_kmo_create_from_id(row.id, row.tag, row.source, &kmo));
+        const char* context = nullptr;
+        EXPECT_OK(mervo_manager_kmo_get_type(kmo, &context));
+        EXPECT_STREQ(context, row.context);
+        EXPECT_OK(mervo_manager_kmo_release(kmo));
+    }
 }
 
 }  // namespace

@@ -216,19 +216,6 @@ TEST_F(Record, TypesAreComparedExactly) {
     EXPECT_RESULT(mervo_manager_kmo_get_type(reinterpret_cast<mervo_kmo_handle>(&album), &context), 0x90800320);
 }
 
-TEST_F(Record, WhatIsNotBuiltYetAnswersUnsupported) {
-    fake::Object& album = object();
-    const mervo_kmo_handle kmo = wrap(album);
-    const char* text = nullptr;
-    mervo_kmo_handle made_object = nullptr;
-    EXPECT_RESULT(mervo_manager_kmo_render(kmo, 0, &text), 0x9080000B);
-    EXPECT_RESULT(mervo_manager_kmo_serialize(kmo, &text), 0x9080000B);
-    EXPECT_RESULT(kmos->render(kmo, 1, nullptr, &text), 0x9080000B);
-    EXPECT_RESULT(mervo_manager_kmo_create_from_xml("<ALBUM/>", &made_object), 0x9080000B);
-    EXPECT_RESULT(mervo_manager_kmo_deserialize("abc", &made_object), 0x9080000B);
-    EXPECT_EQ(made_object, nullptr);
-}
-
 }  // namespace
 
 namespace {

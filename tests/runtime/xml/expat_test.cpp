@@ -43,4 +43,11 @@ TEST_F(XmlReadByExpat, EveryValueComesBackAsItWasGiven) {
     }
 }
 
+TEST_F(XmlReadByExpat, LineBreaksTabsAndCarriageReturnsComeBackInTextsAndAttributes) {
+    const std::string value = "two\r\nlines\tand\rreturns\n";
+    const auto root = element("r", nullptr, element("t", value.c_str()));
+    EXPECT_OK(vorn_xml_element_set_attribute(root.get(), "k", value.c_str()));
+    EXPECT_EQ(read(root), "(r k=" + value + ":(t:" + value + "))");
+}
+
 }  // namespace
