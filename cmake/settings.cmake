@@ -1,10 +1,16 @@
 # The build settings, described in docs/settings.md. Stored data depends on them: a default never changes.
 
-# mervo_hex_setting(<name> <bytes> <default> <description>)
+# mervo_hex_setting(<name> <bytes> <default> <description> [OPTIONAL])
+#
+# An OPTIONAL setting may also be left empty.
 function(mervo_hex_setting name bytes default description)
     set(${name} "${default}" CACHE STRING "${description}")
     string(LENGTH "${${name}}" length)
     math(EXPR digits "2 * ${bytes}")
+    if(ARGV4 STREQUAL "OPTIONAL" AND length EQUAL 0)
+        set(${name}_BYTES "" PARENT_SCOPE)
+        return()
+    endif()
     if(NOT length EQUAL digits OR NOT "${${name}}" MATCHES "^[0-9a-fA-F]+$")
         message(FATAL_ERROR "${name} must be ${digits} hexadecimal digits")
     endif()
@@ -15,6 +21,10 @@ endfunction()
 mervo_hex_setting(MERVO_BLOB_INTEGRITY_KEY 16 56a61832db368245882f1d0880c9db03 "Mixed into the checks of encoded blobs")
 mervo_hex_setting(MERVO_CIPHER_SALT 16 e64f0ad7c3b95821f7e0d4a6c2b83f59 "Salt of the TEA ciphers")
 mervo_hex_setting(MERVO_DEVICE_SALT 4 fcc3f565 "Salt of the device identifier")
+mervo_hex_setting(MERVO_SERIALIZATION_KEY 16 d212af1df413174e56998dc658714cea "Key of serialized handle texts")
+mervo_hex_setting(MERVO_SERIALIZATION_LEGACY_KEY 10 3adc42f6dccfc3b490ea
+    "Second key tried on a serialized text that the first does not open")
+mervo_hex_setting(MERVO_DIAGNOSTICS_KEY_DIGEST 16 "" "MD5 of the key that unlocks the diagnostics variables" OPTIONAL)
 
 # mervo_host_setting(<name> <default> <description>): a host name, with a port and a path where the form allows.
 function(mervo_host_setting name default description)

@@ -179,6 +179,68 @@ typedef struct mervo_errorinfo_interface {
 } mervo_errorinfo_interface;
 MERVO_TABLE_SIZE(mervo_errorinfo_interface, 40);
 
+/* ---- _mervo_serialization_interface: texts that an application keeps between runs ---- */
+
+#define MERVO_SERIALIZATION_INTERFACE "_mervo_serialization_interface"
+
+typedef struct mervo_serialization_interface {
+    mervo_interface_release release;
+
+    /* A printable, compressed, enciphered and self-checking text of the bytes, freed with vorn_memory_free. No data or
+     * a size of 0 is 0x90800001. */
+    mervo_result (*encode)(const void* data, uint64_t size, char** text);
+
+    /* The bytes of such a text in a new buffer, followed by a NUL that `size` does not count, freed with `free`.
+     * Codes of the Base64 (0x900F....) and data-encoding (0x9010....) packages are answered as they stand. */
+    mervo_result (*decode)(const char* text, void** data, uint64_t* size);
+
+    /* Frees what `decode` handed out; NULL does nothing. Always 0. */
+    mervo_result (*free)(void* data);
+} mervo_serialization_interface;
+MERVO_TABLE_SIZE(mervo_serialization_interface, 32);
+
+/* ---- _mervo_userinfo_interface: users, for the parts that act for them ---- */
+
+#define MERVO_USERINFO_INTERFACE "_mervo_userinfo_interface"
+
+/*
+ * Every call answers MERVO_ERR_INVALID_ARGUMENT for a NULL user or out-parameter, and MERVO_ERR_INVALID_HANDLE or
+ * MERVO_ERR_WRONG_HANDLE_TYPE for what is not a user. Texts are borrowed from the user.
+ */
+typedef struct mervo_userinfo_interface {
+    mervo_interface_release release;
+
+    /* The identity the user was made with; each out-parameter may be NULL. Valid while the user lives. */
+    mervo_result (*client_info_get)(mervo_user_handle user, const char** client_id, const char** client_tag,
+                                    const char** client_version);
+
+    /* One reference more or less; the last release ends the user. */
+    mervo_result (*addref)(mervo_user_handle user);
+    mervo_result (*release_user)(mervo_user_handle user);
+
+    /* An option, valid until it changes; MERVO_STATUS_NOT_FOUND for a user without options, 0x100D0003 for an absent
+     * key. */
+    mervo_result (*option_get)(mervo_user_handle user, const char* key, const char** value);
+
+    /* The index-th option in the order they were set; 0x100D0361 past the end. */
+    mervo_result (*option_get_by_index)(mervo_user_handle user, uint32_t index, const char** key, const char** value);
+
+    /* A field that the service returned, copied; it goes into the user's serialized text. A name with "," or "=", or a
+     * value with ",", is MERVO_ERR_INVALID_ARGUMENT. */
+    mervo_result (*field_set)(mervo_user_handle user, const char* name, const char* value);
+
+    /* A field, valid until it changes; 0x100D0003 when it is absent. */
+    mervo_result (*field_get)(mervo_user_handle user, const char* name, const char** value);
+
+    /* Whether the user has an auto-register callback. */
+    mervo_result (*autoregister_check)(mervo_user_handle user, uint8_t* has_callback);
+
+    /* For a provider that has registered the user: with an auto-register callback, marks the user as registered for
+     * online use and hands the application its new serialized text. */
+    mervo_result (*registration_notify)(mervo_user_handle user);
+} mervo_userinfo_interface;
+MERVO_TABLE_SIZE(mervo_userinfo_interface, 80);
+
 /* ---- Exports for sibling libraries ---- */
 
 /* Counts one start more, as mervo_manager_initialize does; answers 0 or what failed inside. */

@@ -66,6 +66,13 @@ typedef const struct mervo_manager_interface* mervo_manager_handle;
 /* Any handle that the library hands out, for mervo_handle_addref and mervo_handle_release. */
 typedef void* mervo_handle;
 
+/* A user: an identity towards the service with its options. */
+typedef struct mervo_user_s* mervo_user_handle;
+
+/* A data object, and a locale. */
+typedef struct mervo_kmo_s* mervo_kmo_handle;
+typedef struct mervo_locale_s* mervo_locale_handle;
+
 /* ---- Start and stop ---- */
 
 /*
@@ -181,6 +188,137 @@ MERVO_API mervo_result mervo_manager_logging_vwrite(uint32_t line, const char* s
  * that is not started.
  */
 MERVO_API mervo_result mervo_manager_query_interface(const char* name, void** interface);
+
+/* ---- Users ---- */
+
+/* Registration modes of mervo_manager_user_register. Any other mode makes a local-only user. */
+#define mervo_userregmode_online "mervo_userregmode_online"
+#define mervo_userregmode_localonly "mervo_userregmode_localonly"
+
+/* User options: the keys of mervo_manager_user_option_get and _set. Values are texts. */
+#define mervo_useroption_proxy_host "mervo_useroption_proxy_host"
+#define mervo_useroption_proxy_username "mervo_useroption_proxy_username"
+#define mervo_useroption_proxy_password "mervo_useroption_proxy_password"
+#define mervo_useroption_network_timeout "mervo_useroption_network_timeout" /* milliseconds, "30000" */
+#define mervo_useroption_network_interface "mervo_useroption_network_interface"
+#define mervo_useroption_network_loadbalance "mervo_useroption_network_loadbalance" /* "0" or "1" */
+#define mervo_useroption_location_id "mervo_useroption_location_id"
+#define mervo_useroption_info_sdk "mervo_useroption_info_sdk"
+#define mervo_useroption_info_product "mervo_useroption_info_product"
+#define mervo_useroption_info_mfg "mervo_useroption_info_mfg"
+#define mervo_useroption_info_os "mervo_useroption_info_os"
+#define mervo_useroption_info_uid "mervo_useroption_info_uid"
+/* Set only: turned into a device id of 16 hexadecimal digits, which is stored under mervo_useroption_info_uid. */
+#define mervo_useroption_info_rawuid "mervo_useroption_info_rawuid"
+#define mervo_useroption_lookup_mode "mervo_useroption_lookup_mode"
+/* Seconds, as a decimal text. A value set on a user also lowers the process-wide default. */
+#define mervo_useroption_cache_expiration "mervo_useroption_cache_expiration"
+#define mervo_useropt_service_url "mervo_useropt_service_url"
+#define mervo_useropt_cds_host "mervo_useropt_cds_host"
+/* Read only: set by the diagnostics variables of the environment. */
+#define mervo_useropt_skip_compression "mervo_useropt_skip_compression"
+#define mervo_useropt_skip_encryption "mervo_useropt_skip_encryption"
+
+/* Values of mervo_useroption_lookup_mode. All but the local mode need a user registered for online use. */
+#define mervo_lookupmode_local "mervo_lookupmode_local"
+#define mervo_lookupmode_online "mervo_lookupmode_online"
+#define mervo_lookupmode_online_nocache "mervo_lookupmode_online_nocache"
+#define mervo_lookupmode_online_norcache "mervo_lookupmode_online_norcache"
+#define mervo_lookupmode_online_cacheonly "mervo_lookupmode_online_cacheonly"
+
+/* Codes of users. */
+#define MERVO_ERR_INVALID_USER 0x90800166u        /* a user text without client id, tag or version */
+#define MERVO_ERR_USER_NOT_REGISTERED 0x90800168u /* online use of a local-only user, or no registration facility */
+#define MERVO_ERR_USER_OF_OTHER_CLIENT 0x90800169u
+
+/*
+ * Makes a new user and hands out its serialized text, which the application keeps and gives to
+ * mervo_manager_user_create on each later run; free it with mervo_manager_string_free. With mervo_userregmode_online
+ * the look-up providers register the user with the service; with any other mode the user is local-only. The client id
+ * and version must not be empty, the tag must be 1 to 32 hexadecimal digits, and none may hold a ",".
+ * MERVO_ERR_INVALID_ARGUMENT for bad arguments; MERVO_ERR_USER_NOT_REGISTERED when no provider registered the user;
+ * else the failure of the provider that refused.
+ */
+MERVO_API mervo_result mervo_manager_user_register(const char* mode, const char* client_id, const char* client_tag,
+                                                   const char* client_version, const char** user_text);
+
+/*
+ * A user from its serialized text, which the caller releases. With `client_id` (may be NULL) the text must belong to
+ * that client, else MERVO_ERR_USER_OF_OTHER_CLIENT. MERVO_ERR_INVALID_USER for a text without client id, tag or
+ * version; MERVO_ERR_DATA_ENCODE and others for a text that cannot be read. Its options start as a copy of the
+ * defaults.
+ */
+MERVO_API mervo_result mervo_manager_user_create(const char* user_text, const char* client_id, mervo_user_handle* user);
+
+/* One reference less; the last ends the user. NULL answers 0. */
+MERVO_API mervo_result mervo_manager_user_release(mervo_user_handle user);
+
+/* Whether the user was local-only when it was made. */
+MERVO_API mervo_result mervo_manager_user_is_localonly(mervo_user_handle user, uint8_t* is_localonly);
+
+/*
+ * An option of the user, or of the process-wide defaults for NULL; the key's letter case does not matter. The value is
+ * borrowed until the option changes. MERVO_STATUS_NOT_FOUND when it is not set.
+ */
+MERVO_API mervo_result mervo_manager_user_option_get(mervo_user_handle user, const char* key, const char** value);
+
+/*
+ * Sets an option of the user, or of the defaults for NULL, which users made later start with. Only the keys above,
+ * exactly as written; MERVO_ERR_INVALID_ARGUMENT for another key or a NULL value. An online look-up mode on a user that
+ * is neither registered for online use nor set to register itself is MERVO_ERR_USER_NOT_REGISTERED.
+ */
+MERVO_API mervo_result mervo_manager_user_option_set(mervo_user_handle user, const char* key, const char* value);
+
+/* Receives the new serialized text of a user that a look-up has registered for online use; the text lives for the call.
+ */
+typedef void (*mervo_user_autoregister_callback)(void* data, const char* client_id, const char* user_text);
+
+/* Lets a local-only user be registered for online use by its first online look-up. */
+MERVO_API mervo_result mervo_manager_user_set_autoregister(mervo_user_handle user,
+                                                           mervo_user_autoregister_callback callback, void* data);
+
+/* ---- Texts, handles and memory ---- */
+
+/* Constant texts of this build; work before the start. */
+MERVO_API const char* mervo_manager_get_version(void);
+MERVO_API const char* mervo_manager_get_product_version(void);
+MERVO_API const char* mervo_manager_get_build_date(void);
+MERVO_API const char* mervo_manager_get_globalid_magic(void);
+
+#define MERVO_INTERNALS_MEMORY_BYTES 1u  /* bytes allocated now, and their peak */
+#define MERVO_INTERNALS_MEMORY_BLOCKS 2u /* allocations since the start, and the peak of live blocks */
+
+/*
+ * Counters of the library's heap. `first` and `second` may be NULL; `reset` sets the peak to the present value after
+ * reading it. MERVO_ERR_INVALID_ARGUMENT for another kind.
+ */
+MERVO_API mervo_result mervo_manager_internals(uint32_t kind, uint64_t* first, uint64_t* second, uint8_t reset);
+
+/* Called when the bytes allocated reach the threshold, and again each time they have grown by 1024 bytes since. */
+typedef void (*mervo_memory_warn_callback)(void* data, uint64_t bytes, uint64_t threshold);
+MERVO_API mervo_result mervo_manager_memory_warn(mervo_memory_warn_callback callback, void* data, uint64_t threshold);
+
+/* Frees a text that the library handed out to be freed. NULL answers 0; MERVO_ERR_INVALID_HANDLE for anything else. */
+MERVO_API mervo_result mervo_manager_string_free(const char* text);
+
+/* One reference more or less on a handle of any kind; the last release ends it. Releasing NULL answers 0. */
+MERVO_API mervo_result mervo_handle_addref(mervo_handle handle);
+MERVO_API mervo_result mervo_handle_release(mervo_handle handle);
+
+/* Has the service answer a request that does nothing, for the user. */
+MERVO_API mervo_result mervo_manager_test_tessivane_connection(mervo_user_handle user);
+
+/*
+ * The application's allocator (mervo/runtime.h: a table of 10 slots, the first 6 used), only before the first start of
+ * the library or of any sibling library: else MERVO_ERR_INVALID_CALL.
+ */
+MERVO_API mervo_result mervo_manager_register_memory_provider(const char* name, const void* table);
+
+/* The application's HTTP transport (6 slots), or the library's own again for NULL; only while the library runs. */
+MERVO_API mervo_result mervo_manager_register_http_provider(const char* name, const void* table);
+
+/* The storage provider of every local store (32 slots); only while the library runs. */
+MERVO_API mervo_result mervo_manager_register_storage_provider(const char* name, const void* table);
 
 MERVO_END_DECLARATIONS
 

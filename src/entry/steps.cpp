@@ -1,6 +1,7 @@
 #include "entry/steps.h"
 
 #include "entry/tables.h"
+#include "manager/environment/environment.h"
 #include "manager/handles/table.h"
 #include "manager/registry/registry.h"
 #include "manager/state.h"
@@ -62,6 +63,18 @@ vorn_result release_all_clients() { return _sdkmgr_handle_release_clients(true);
 
 vorn_result log_start() {
     log_info(vorn::Package::manager, "Manager Initialize: Version %s  Built %s", version::full, version::build_date);
+    return vorn::ok;
+}
+
+vorn_result read_environment() {
+    _sdkmgr_env_read();
+    return vorn::ok;
+}
+
+vorn_result read_diagnostics_environment() {
+    if (_sdkmgr_env_diagnostics_read()) {
+        log_info(validation, "Manager Initialize: Version %s  Built %s", version::full, version::build_date);
+    }
     return vorn::ok;
 }
 

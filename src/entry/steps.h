@@ -18,6 +18,11 @@ vorn_result release_manager_handle();
 vorn_result release_idle_clients();
 vorn_result release_all_clients();
 
+// The environment variables, which fail nothing.
+vorn_result read_environment();
+// With the diagnostics key, also the start's line for the validation log.
+vorn_result read_diagnostics_environment();
+
 // The info lines of a start and a stop.
 vorn_result log_start();
 vorn_result log_shutdown();

@@ -5,8 +5,12 @@
 #include "entry/steps.h"
 #include "manager/errors/errors.h"
 #include "manager/handles/table.h"
+#include "manager/interfaces/iostream.h"
+#include "manager/interfaces/serialization.h"
 #include "manager/logging/logging.h"
 #include "manager/registry/registry.h"
+#include "manager/users/user.h"
+#include "manager/users/userinfo.h"
 #include "runtime/codec/blob.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/process.h"
@@ -46,12 +50,19 @@ constexpr bool stops_match_starts() {
 static_assert(stops_match_starts());
 
 constexpr Action manager_start_table[] = {
-    {create_manager_lock}, {start_interfaces}, {_sdkmgr_logging_init}, {enter_manager_handle}, {log_start},
+    {create_manager_lock},
+    {start_interfaces},
+    {_sdkmgr_logging_init},
+    {_sdkmgr_user_init},
+    {enter_manager_handle},
+    {read_environment},
+    {log_start},
+    {read_diagnostics_environment},
 };
 
 constexpr vorn_result (*const registration_table[])() = {
-    _sdkmgr_handlemanager_init,
-    _sdkmgr_errorinfo_init,
+    _sdkmgr_handlemanager_init, _sdkmgr_errorinfo_init, _sdkmgr_serialization_init,
+    _sdkmgr_userinfo_init,      _sdkmgr_iostream_init,
 };
 
 constexpr Action teardown_table[] = {
@@ -63,6 +74,7 @@ constexpr Action teardown_table[] = {
     {.run = release_manager_handle, .final_only = true},
     {_sdkmgr_handlemanager_shutdown},
     {_sdkmgr_logging_shutdown},
+    {_sdkmgr_user_shutdown},
     {delete_manager_lock},
 };
 

@@ -14,12 +14,29 @@ namespace sdkmgr {
 inline constexpr vorn_result interface_deregistered =
     vorn::failure(vorn::Package::manager, vorn::Message::interface_deregistered);
 
-// Calls `call(provider table)` unless the record has been unregistered (0x9080003B), and maps what it answers.
+// Calls `call(provider table)` unless the record has been unregistered (0x9080003B), and answers what it answers.
 template <class Table, class Call>
-vorn_result forward(const sdkmgr_interface_record& record, Call call) {
+vorn_result forward_unmapped(const sdkmgr_interface_record& record, Call call) {
     const SharedHold<Table> provider(record);
     if (!provider) return interface_deregistered;
-    return _sdkmgr_error_map(call(*provider));
+    return call(*provider);
+}
+
+// The same, mapping what it answers.
+template <class Table, class Call>
+vorn_result forward(const sdkmgr_interface_record& record, Call call) {
+    return _sdkmgr_error_map(forward_unmapped<Table>(record, call));
+}
+
+inline constexpr vorn_result unsupported = vorn::failure(vorn::Package::manager, vorn::Message::unsupported);
+
+// Calls one slot of the provider with these arguments, unmapped; a slot that the provider left empty is 0x9080000B.
+template <class Table, class Function, class... Arguments>
+vorn_result forward_slot(const sdkmgr_interface_record& record, Function* Table::*slot, Arguments... arguments) {
+    return forward_unmapped<Table>(record, [&](const Table& provider) {
+        const auto function = provider.*slot;
+        return function ? function(arguments...) : unsupported;
+    });
 }
 
 }  // namespace sdkmgr

@@ -3,7 +3,11 @@
 #include <string.h>
 
 #include "mervo/interfaces.h"
+#include "mervo/iostream.h"
+#include "mervo/lookup.h"
 #include "mervo/manager.h"
+#include "mervo/passthrough.h"
+#include "mervo/tiluma.h"
 
 static int failures = 0;
 
@@ -30,6 +34,18 @@ int main(void) {
     expect(manager->client_release(client) == MERVO_SUCCESS, "its release");
     expect(handles->validate(client, MERVO_HANDLE_TYPE_CLIENT) == MERVO_ERR_INVALID_HANDLE, "it is gone");
     handles->release(handles);
+
+    {
+        const char* text = NULL;
+        mervo_user_handle user = NULL;
+        uint8_t local_only = 0;
+        expect(mervo_manager_user_register(mervo_userregmode_localonly, "app", "1f", "1.0", &text) == MERVO_SUCCESS,
+               "a user");
+        expect(mervo_manager_user_create(text, "app", &user) == MERVO_SUCCESS, "made again from its text");
+        expect(mervo_manager_user_is_localonly(user, &local_only) == MERVO_SUCCESS && local_only == 1, "local-only");
+        expect(mervo_manager_user_release(user) == MERVO_SUCCESS, "its release");
+        expect(mervo_manager_string_free(text) == MERVO_SUCCESS, "the text freed");
+    }
 
     expect(mervo_manager_shutdown() == MERVO_SUCCESS, "the library stops");
     expect(mervo_manager_shutdown() == MERVO_NOT_RUNNING, "a stop too many");

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "manager/wrappers/lookup.h"
+#include "manager/wrappers/passthrough.h"
+#include "manager/wrappers/tiluma.h"
+#include "mervo/passthrough.h"
+#include "mervo/tiluma.h"
 #include "runtime/core/memory.h"
 
 namespace sdkmgr::registry {
@@ -15,6 +20,18 @@ vorn_result install_memory_provider(const void* table) {
 constexpr NameRow names[] = {
     {.name = MERVO_MEMORY_PROVIDER_INTERFACE, .slots = 10, .handed_off = true, .handoff = install_memory_provider},
     {.name = MERVO_HTTP_PROVIDER_INTERFACE, .slots = 6, .handed_off = true},
+    {.name = MERVO_LOOKUP_PROVIDER_INTERFACE,
+     .slots = 15,
+     .filed_under = MERVO_LOOKUP_INTERFACE,
+     .getter = _sdkmgr_lookup_interface_get,
+     .capabilities_in_slot_1 = true},
+    {.name = MERVO_TILUMA_DATASOURCE_PROVIDER_INTERFACE,
+     .slots = 13,
+     .filed_under = MERVO_TILUMA_DATASOURCE_INTERFACE,
+     .getter = _sdkmgr_tiluma_interface_get,
+     .capabilities_in_slot_1 = true},
+    {.name = MERVO_DSP_INTERFACE, .slots = 17, .getter = _sdkmgr_dsp_interface_get},
+    {.name = MERVO_EDB_CONSUMER_INTERFACE, .slots = 8, .getter = _sdkmgr_edb_consumer_interface_get},
     {.name = MERVO_HANDLEMANAGER_INTERFACE, .slots = 11},
     {.name = MERVO_ERRORINFO_INTERFACE, .slots = 5},
     {.name = "_mervo_listmanager_interface", .slots = 44},

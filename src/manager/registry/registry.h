@@ -83,6 +83,12 @@ struct ReleaseRecord {
 // Owns one reference on a record.
 using RecordRef = vorn::Guard<sdkmgr_interface_record, ReleaseRecord>;
 
+// Registers a table of the library's own under its name, with no owner; queries hand out copies.
+template <class Table>
+vorn_result register_own(const char* name, const Table& table) {
+    return _sdkmgr_interfaces_register(sdkmgr_no_owner(), name, nullptr, &table, sizeof table, nullptr, nullptr);
+}
+
 // Another reference on a record that the caller holds already.
 inline RecordRef share(sdkmgr_interface_record* record) {
     _sdkmgr_interfaces_record_addref(record);

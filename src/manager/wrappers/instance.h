@@ -1,0 +1,80 @@
+// What every wrapper instance over a registration shares: its slots first, then the registration, with a reference of
+// its own and one more instance in use for the provider's client.
+#pragma once
+
+#include <cstddef>
+
+#include "manager/forward.h"
+#include "manager/handles/table.h"
+#include "manager/registry/registry.h"
+#include "runtime/core/guards.h"
+
+namespace sdkmgr::wrapper {
+
+template <class Slots>
+struct Instance {
+    Slots slots;
+    sdkmgr_interface_record* record;
+};
+
+// The registration of an instance, which holds a reference to it.
+template <class Slots>
+sdkmgr_interface_record& record_of(const Slots* slots) {
+    static_assert(offsetof(Instance<Slots>, slots) == 0);
+    return *reinterpret_cast<const Instance<Slots>*>(slots)->record;
+}
+
+// A getter: a new instance with these slots over the registration.
+template <class Slots>
+vorn_result make(sdkmgr_interface_record* record, const Slots& slots, void** out) {
+    if (!record || !out) return vorn::failure(vorn::Package::manager, vorn::Message::invalid_argument);
+    auto instance = vorn::create<Instance<Slots>>(Instance<Slots>{slots, record});
+    if (!instance) return vorn::failure(vorn::Package::manager, vorn::Message::out_of_memory);
+    _sdkmgr_interfaces_client_addref(record->owner);
+    _sdkmgr_interfaces_record_addref(record);
+    *out = instance.take();
+    return vorn::ok;
+}
+
+// Slot 0 of an instance.
+template <class Slots>
+void release(const void* slots) {
+    if (!slots) return;
+    const vorn::Owned<Instance<Slots>> instance(static_cast<Instance<Slots>*>(const_cast<void*>(slots)));
+    _sdkmgr_interfaces_client_unref(instance->record->owner);
+    _sdkmgr_interfaces_record_release(instance->record);
+}
+
+// What a handle over one of the provider's objects holds: a reference to the registration of its own, so that it
+// outlives the instance that made it without keeping the provider's client busy, and the object.
+struct Held {
+    sdkmgr_interface_record* record = nullptr;
+    void* object = nullptr;
+};
+
+// Ends the object through the provider's `release` slot, unless the provider was unregistered, and drops the reference.
+template <class Provider>
+void end(const Held& held, mervo_result (*Provider::*release)(void*)) {
+    if (held.object) forward_slot(*held.record, release, held.object);
+    _sdkmgr_interfaces_record_release(held.record);
+}
+
+// Enters a new handle, owned by the provider's client, over the object that `create(&object)` makes. The handle's
+// `held.record` is set; `destroy`, its destructor, also ends a handle that could not be entered.
+template <class Handle>
+vorn_result enter(vorn::Owned<Handle> handle, sdkmgr_handle_type type, mervo_handle_destructor destroy, auto create,
+                  Handle** out) {
+    if (!handle) return vorn::failure(vorn::Package::manager, vorn::Message::out_of_memory);
+    Held& held = handle->held;
+    _sdkmgr_interfaces_record_addref(held.record);
+    vorn_result result = create(&held.object);
+    if (result == vorn::ok) result = _sdkmgr_handle_add(held.record->owner, handle.get(), type, destroy);
+    if (result != vorn::ok) {
+        destroy(handle.take());
+        return result;
+    }
+    *out = handle.take();
+    return vorn::ok;
+}
+
+}  // namespace sdkmgr::wrapper
