@@ -9,6 +9,7 @@
 #include "manager/interfaces/serialization.h"
 #include "manager/logging/logging.h"
 #include "manager/registry/registry.h"
+#include "manager/storage/maintenance.h"
 #include "manager/users/user.h"
 #include "manager/users/userinfo.h"
 #include "runtime/codec/blob.h"
@@ -66,6 +67,7 @@ constexpr vorn_result (*const registration_table[])() = {
 };
 
 constexpr Action teardown_table[] = {
+    {_sdkmgr_storage_maintenance_stop},
     {release_idle_clients},
     {log_shutdown},
     {enter_manager_lock},

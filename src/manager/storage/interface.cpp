@@ -391,3 +391,10 @@ constexpr Slots slots{
 vorn_result _sdkmgr_storage_interface_get(sdkmgr_interface_record* registration, void** out) {
     return sdkmgr::wrapper::make(registration, slots, out);
 }
+
+vorn_result sdkmgr::storage::fetch(Interface* storage) {
+    void* got = nullptr;
+    VORN_TRY(_sdkmgr_interfaces_query(MERVO_STORAGE_INTERFACE, 0, 0, &got));
+    storage->reset(static_cast<const mervo_storage_interface*>(got));
+    return vorn::ok;
+}
