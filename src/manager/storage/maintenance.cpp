@@ -343,11 +343,13 @@ vorn_result audit_find(vorn_hashtable_record* table, const char* name, sdkmgr_st
     return vorn::ok;
 }
 
-// Cancels and joins every worker.
+// Cancels and joins every worker, and frees what the tasks kept.
 void stop_workers() {
     for (Slot& slot : slots) {
         slot.cancel.store(1, std::memory_order_release);
         if (vorn_thread_record* worker = std::exchange(slot.worker, nullptr)) vorn_thread_join(worker, vorn::forever);
+        vorn_memory_free(std::exchange(slot.location, nullptr));
+        slot.audit = nullptr;
     }
 }
 
@@ -362,6 +364,8 @@ const StoreHooks* hooks_get(StoreId store) {
 }
 
 uint64_t next_due_ms() { return next_due.load(std::memory_order_acquire); }
+
+void next_due_set(uint64_t ms) { next_due.store(ms, std::memory_order_release); }
 
 }  // namespace sdkmgr::storage
 

@@ -31,8 +31,10 @@ struct StoreHooks {
 void hooks_set(StoreId store, const StoreHooks* hooks);
 const StoreHooks* hooks_get(StoreId store);
 
-// The milliseconds since 1970 before which an unforced clean-up does nothing.
+// The milliseconds since 1970 before which an unforced clean-up does nothing; 0 when the process starts. Tests set it
+// back.
 uint64_t next_due_ms();
+void next_due_set(uint64_t ms);
 
 }  // namespace sdkmgr::storage
 
