@@ -110,8 +110,6 @@ constexpr std::string_view fields_table = "_mervo_fields";
 
 // ---- Stores ----
 
-class Statement;
-
 struct Store {
     std::string path;
     sqlite3* db = nullptr;
@@ -141,7 +139,7 @@ std::string lower(std::string_view name) {
 // A prepared statement of a store, reset when it goes out of scope.
 class Statement {
 public:
-    Statement(Store& store, const std::string& sql) : store_(store) {
+    Statement(Store& store, const std::string& sql) {
         const auto found = store.statements.find(sql);
         if (found != store.statements.end()) {
             statement_ = found->second;
@@ -186,7 +184,6 @@ public:
     int step() { return statement_ ? sqlite3_step(statement_) : prepared_; }
 
 private:
-    Store& store_;
     sqlite3_stmt* statement_ = nullptr;
     int prepared_ = SQLITE_OK;
 };

@@ -142,28 +142,55 @@ TEST_F(StorageInterface, AnswersWhatTheProviderAnsweredForATransactionsEnd) {
     EXPECT_OK(storage->table_close(table));
 }
 
-TEST_F(StorageInterface, AnswersDeregisteredOnceTheProviderIsGone) {
-    mervo_storage_table_handle table = create("store.db", "entries", {{"key", MERVO_STORAGE_FIELD_TEXT}});
-    mervo_storage_record_handle record = nullptr;
-    ASSERT_OK(storage->record_create(storage, &record));
-    mervo_storage_transaction_handle transaction = nullptr;
-    ASSERT_OK(storage->transaction_begin(storage, &transaction));
-    ASSERT_OK(manager->interface_unregister(registration, nullptr));
+// A provider whose objects are static: once it is unregistered, nothing ends them.
+uint64_t object_word = 0;
+mervo_result make_object(void** object) {
+    *object = &object_word;
+    return 0;
+}
+mervo_result end_object(void*) { return 0; }
 
-    EXPECT_RESULT(storage->set_text(record, "key", "a"), 0x9080003B);
-    EXPECT_RESULT(storage->record_write(table, record, nullptr), 0x9080003B);
-    EXPECT_RESULT(storage->table_open(storage, "store.db", "entries", where(), 2, &table), 0x9080003B);
+constexpr mervo_storage_provider_interface static_provider{
+    .table_open = [](const char*, const char*, const char*, uint32_t, void** table) { return make_object(table); },
+    .table_close = end_object,
+    .transaction_begin = make_object,
+    .transaction_end = end_object,
+    .record_create = make_object,
+    .set_text = [](void*, const char*, const char*) { return mervo_result{0}; },
+    .record_free = end_object,
+};
+
+TEST_F(StorageInterface, AnswersDeregisteredOnceTheProviderIsGone) {
+    mervo_interface_record* second = nullptr;
+    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_STORAGE_PROVIDER_INTERFACE, nullptr, &static_provider,
+                                          sizeof static_provider, nullptr, &second));
+    void* got = nullptr;
+    ASSERT_OK(manager->interface_query(MERVO_STORAGE_INTERFACE, 0, 1, &got));
+    const auto* gone = static_cast<const mervo_storage_interface*>(got);
+    mervo_storage_table_handle table = nullptr;
+    ASSERT_OK(gone->table_open(gone, "store.db", "entries", where(), 2, &table));
+    mervo_storage_record_handle record = nullptr;
+    ASSERT_OK(gone->record_create(gone, &record));
+    ASSERT_OK(gone->set_text(record, "key", "a"));
+    mervo_storage_transaction_handle transaction = nullptr;
+    ASSERT_OK(gone->transaction_begin(gone, &transaction));
+    ASSERT_OK(manager->interface_unregister(second, nullptr));
+
+    EXPECT_RESULT(gone->set_text(record, "key", "a"), 0x9080003B);
+    EXPECT_RESULT(gone->record_write(table, record, nullptr), 0x9080003B);
+    mervo_storage_table_handle another = nullptr;
+    EXPECT_RESULT(gone->table_open(gone, "store.db", "entries", where(), 2, &another), 0x9080003B);
     const char* value = nullptr;
-    EXPECT_RESULT(storage->table_option_get(table, "key", &value), 0x9080003B);
+    EXPECT_RESULT(gone->table_option_get(table, "key", &value), 0x9080003B);
     uint32_t capabilities = 5;
-    EXPECT_OK(storage->capabilities(storage, &capabilities));
+    EXPECT_OK(gone->capabilities(gone, &capabilities));
     EXPECT_EQ(capabilities, 0u);
 
-    EXPECT_RESULT(storage->transaction_end(transaction), 0x9080003B);
-    EXPECT_OK(storage->record_release(record));
-    EXPECT_OK(storage->table_close(table));
-    void* none = nullptr;
-    EXPECT_RESULT(manager->interface_query(MERVO_STORAGE_INTERFACE, 0, 0, &none), 0x10800003);
+    EXPECT_RESULT(gone->transaction_end(transaction), 0x9080003B);
+    EXPECT_OK(gone->record_release(record));
+    EXPECT_OK(gone->table_close(table));
+    give_back(gone);
+    EXPECT_RESULT(manager->interface_query(MERVO_STORAGE_INTERFACE, 0, 1, &got), 0x10800003);
 }
 
 }  // namespace
