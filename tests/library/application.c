@@ -7,6 +7,7 @@
 #include "mervo/lookup.h"
 #include "mervo/manager.h"
 #include "mervo/passthrough.h"
+#include "mervo/storage.h"
 #include "mervo/tiluma.h"
 
 static int failures = 0;
