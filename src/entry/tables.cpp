@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "datatree/hdo2/hdo2.h"
 #include "entry/steps.h"
 #include "manager/errors/errors.h"
 #include "manager/handles/table.h"
@@ -9,6 +10,7 @@
 #include "manager/interfaces/serialization.h"
 #include "manager/logging/logging.h"
 #include "manager/registry/registry.h"
+#include "manager/statistics/statistics.h"
 #include "manager/storage/maintenance.h"
 #include "manager/users/user.h"
 #include "manager/users/userinfo.h"
@@ -31,14 +33,14 @@ namespace steps = vorn::steps;
 constexpr vorn::Step support_start_table[] = {
     steps::stacktrace, steps::memory,      steps::threads, steps::stream,    steps::string,
     steps::time,       steps::file_system, steps::logging, steps::datatypes, steps::data_encode,
-    steps::utils,      steps::process,     steps::paths,
+    steps::utils,      steps::process,     steps::paths,   steps::hdo2,
 };
 
 constexpr vorn_result (*const support_stop_table[])() = {
-    vorn_paths_shutdown,  vorn_process_shutdown,    vorn_time_shutdown,       vorn_datatypes_shutdown,
-    vorn_utils_shutdown,  vorn_dataencode_shutdown, vorn_fs_shutdown,         vorn_string_shutdown,
-    vorn_stream_shutdown, vorn_thread_shutdown,     vorn_stacktrace_shutdown, vorn_memory_shutdown,
-    vorn_log_shutdown,
+    vorn_hdo2_shutdown,      vorn_paths_shutdown,  vorn_process_shutdown,    vorn_time_shutdown,
+    vorn_datatypes_shutdown, vorn_utils_shutdown,  vorn_dataencode_shutdown, vorn_fs_shutdown,
+    vorn_string_shutdown,    vorn_stream_shutdown, vorn_thread_shutdown,     vorn_stacktrace_shutdown,
+    vorn_memory_shutdown,    vorn_log_shutdown,
 };
 
 // Each package that starts is stopped once.
@@ -63,10 +65,11 @@ constexpr Action manager_start_table[] = {
 
 constexpr vorn_result (*const registration_table[])() = {
     _sdkmgr_handlemanager_init, _sdkmgr_errorinfo_init, _sdkmgr_serialization_init,
-    _sdkmgr_userinfo_init,      _sdkmgr_iostream_init,
+    _sdkmgr_userinfo_init,      _sdkmgr_iostream_init,  _sdkmgr_stats_interface_init,
 };
 
 constexpr Action teardown_table[] = {
+    {_sdkmgr_stats_interface_shutdown},
     {_sdkmgr_storage_maintenance_stop},
     {release_idle_clients},
     {log_shutdown},
