@@ -160,11 +160,8 @@ vorn_result event_end(mervo_stats_record event) {
     if (event->ended.load(std::memory_order_acquire)) return VORN_REPORT(incorrect_usage);
     if (!has_attribute(event->occurrence, "START_TIME")) {
         char text[48];
+        // The formatter adds the milliseconds when they are not 0.
         if (vorn_time_format(event->start_us, true, "yyyy-MM-dd HH:mm:ss", text, sizeof text) == vorn::ok) {
-            if (const uint64_t ms = event->start_us / 1000 % 1000) {
-                const uint64_t length = vorn_string_length(text);
-                vorn_string_snprintf(text + length, sizeof text - length, ".%03d", static_cast<int32_t>(ms));
-            }
             vorn_hdo2_attr_set(event->occurrence, "START_TIME", text);
         }
     }

@@ -73,6 +73,10 @@ struct ReleaseRecord {
 using QueuedRecord = vorn::Guard<sdkmgr_stats_record, ReleaseRecord>;
 
 struct QueuedUser {
+    QueuedUser() = default;
+    QueuedUser(const QueuedUser&) = delete;
+    QueuedUser& operator=(const QueuedUser&) = delete;
+
     mervo_user_handle user = nullptr;  // one reference held
     mervo_lookup_status_callback status = nullptr;
     void* data = nullptr;
@@ -456,10 +460,12 @@ void work(void*) {
     while (!stopping.load(std::memory_order_acquire)) {
         const vorn_result waited = vorn_event_wait(wake, wait_ms.load(std::memory_order_relaxed));
         if (stopping.load(std::memory_order_acquire)) break;
+        // The interval runs from the moment an upload is begun.
+        const uint64_t now = vorn_time_now_ms();
         if (vorn::message_of(waited) == vorn::Message::timed_out) {
             const vorn::Lock held(lock_of(upload_lock));
             queue_drain();
-        } else if (waited == vorn::ok && vorn_time_now_ms() - last_upload_ms >= upload_interval_ms) {
+        } else if (waited == vorn::ok && now - last_upload_ms >= upload_interval_ms) {
             const vorn::Owned<QueuedUser> item = users.pop();
             if (!item) continue;
             const vorn::Lock held(lock_of(upload_lock));
@@ -468,18 +474,22 @@ void work(void*) {
             if (const vorn_result uploaded = user_upload(item->user, item->status, item->data)) {
                 VORN_LOG(warning, "The statistics upload failed: 0x%08X", uploaded);
             }
-            last_upload_ms = vorn_time_now_ms();
+            last_upload_ms = now;
         }
     }
 }
 
 vorn_result queue_user(mervo_user_handle user, mervo_lookup_status_callback status, void* data) {
     VORN_TRY(VORN_REPORT(_sdkmgr_userinfo_addref(user)));
-    auto item = vorn::create<QueuedUser>(QueuedUser{user, status, data});
+    auto item = vorn::create<QueuedUser>();
     if (!item) {
         _sdkmgr_userinfo_release(user);
         return VORN_FAIL(out_of_memory);
     }
+    // Field by field: a whole QueuedUser assigned would be a temporary that releases the user.
+    item->user = user;
+    item->status = status;
+    item->data = data;
     VORN_TRY(VORN_REPORT(users.push(std::move(item))));
     vorn_event_signal(wake);
     return vorn::ok;

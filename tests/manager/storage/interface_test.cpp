@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "manager/handles/table.h"
-#include "stores.h"
+#include "support/storage/stores.h"
 
 namespace {
 

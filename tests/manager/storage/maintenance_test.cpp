@@ -8,8 +8,8 @@
 #include "manager/users/user.h"
 #include "runtime/core/time.h"
 #include "runtime/text/string.h"
-#include "stores.h"
 #include "support/clock.h"
+#include "support/storage/stores.h"
 
 namespace {
 
