@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -226,6 +227,25 @@ TEST_F(Statistics, UploadsAQueuedUserAtMostEveryFiveMinutes) {
     ASSERT_OK(stats->upload_queue_user(user));
     submits.wait_for(2);
     EXPECT_EQ(submits.executed, 2);
+}
+
+TEST_F(Statistics, StoresEndedRecordsWhenTheWorkerWaitsInVain) {
+    std::promise<void> stored;
+    provider.after_each([&, done = false](const char* slot) mutable {
+        if (std::string_view(slot) == "transaction_end" && !std::exchange(done, true)) stored.set_value();
+    });
+    sdkmgr::stats::wait_set(20);
+    // One record: the first transaction of the worker's is the one that stores it.
+    mervo_stats_record event = nullptr;
+    ASSERT_OK(stats->event_begin(user, "1.5", "lookup", "album", &event));
+    ASSERT_OK(stats->event_end(event));
+    ASSERT_OK(stats->event_free(event));
+    stored.get_future().wait();
+    provider.after_each(nullptr);
+    sdkmgr::stats::wait_set(60000);
+    EXPECT_EQ(rows("vx_stats_event"), 1u);
+    EXPECT_EQ(rows("vx_stats_occurrence"), 1u);
+    EXPECT_EQ(submits.executed, 0);
 }
 
 TEST_F(Statistics, TriesTheOpeningOfTheStoreAgainAfterAFailure) {

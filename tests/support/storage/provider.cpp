@@ -15,7 +15,7 @@ struct State {
     std::mutex lock;
     uint64_t countdown = 0;
     mervo_result code = 0;
-    std::function<void(const char*)> before;
+    std::function<void(const char*)> before, after;
     std::map<std::string, uint64_t> calls;
 };
 
@@ -37,6 +37,15 @@ bool fails(const char* slot, bool can_fail) {
     return failing;
 }
 
+void called(const char* slot) {
+    std::function<void(const char*)> after;
+    {
+        const std::lock_guard held(state->lock);
+        after = state->after;
+    }
+    if (after) after(slot);
+}
+
 template <auto slot>
 struct Forward;
 
@@ -45,7 +54,9 @@ struct Forward<slot> {
     template <bool can_fail>
     static mervo_result call(const char* name, Arguments... arguments) {
         if (fails(name, can_fail)) return state->code;
-        return (real().*slot)(arguments...);
+        const mervo_result answer = (real().*slot)(arguments...);
+        called(name);
+        return answer;
     }
 };
 
@@ -59,7 +70,9 @@ mervo_result end_or_abandon(void* transaction) {
         mervo_storage_sqlite_transaction_abandon(transaction);
         return state->code;
     }
-    return real().transaction_end(transaction);
+    const mervo_result answer = real().transaction_end(transaction);
+    called("transaction_end");
+    return answer;
 }
 
 const Provider table_of_tests{
@@ -117,6 +130,11 @@ void TestStorage::fail_call(uint64_t n, mervo_result code) {
 void TestStorage::before_each(std::function<void(const char*)> hook) {
     const std::lock_guard held(state->lock);
     state->before = std::move(hook);
+}
+
+void TestStorage::after_each(std::function<void(const char*)> hook) {
+    const std::lock_guard held(state->lock);
+    state->after = std::move(hook);
 }
 
 uint64_t TestStorage::calls(const std::string& slot) const {

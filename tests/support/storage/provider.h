@@ -26,8 +26,9 @@ public:
     // The `n`-th call from now (1: the next) of a slot that can fail answers `code` without reaching the provider.
     void fail_call(uint64_t n, mervo_result code);
 
-    // Runs before every call, with the slot's name, on the calling thread.
+    // Run before and after every call, with the slot's name, on the calling thread.
     void before_each(std::function<void(const char* slot)> hook);
+    void after_each(std::function<void(const char* slot)> hook);
 
     // How often a slot was called, by name ("transaction_begin").
     uint64_t calls(const std::string& slot) const;
