@@ -308,6 +308,8 @@ TEST_F(Maintenance, WritesTheAuditLinesWhenTheModuleStops) {
     ASSERT_OK(mervo_manager_shutdown());
     EXPECT_THAT(lines.texts(), testing::Contains("CACHE AUDIT: mervo_storage_querycache_cleanup: total=1 hits=0 "
                                                  "miss=0 contend=0 write=0 expire=1 delete=1 revchk=0"));
+    // Started again, so that the lines' callback can be taken back before they go.
+    ASSERT_OK(mervo_manager_initialize(nullptr));
 }
 
 }  // namespace
