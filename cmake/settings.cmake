@@ -41,4 +41,13 @@ mervo_host_setting(MERVO_QUERY_HOST_BALANCED "query-lb.mervo.invalid/" "The same
 mervo_host_setting(MERVO_CONTENT_HOST "content.mervo.invalid" "Domain of the content service, without a / at the end")
 mervo_host_setting(MERVO_CONTENT_HOST_BALANCED "content-lb.mervo.invalid" "The same, load-balanced")
 
+mervo_hex_setting(MERVO_VXCRYPT2_ROW_0 16 c423137813ca9bad33bb963d2c5c69b2 "vx-crypt-2 key check, key version 0")
+mervo_hex_setting(MERVO_VXCRYPT2_ROW_1 16 88f91014396b2738f2e3dda60bfe8213 "vx-crypt-2 key check and wrap, version 1")
+mervo_hex_setting(MERVO_VXCRYPT2_ROW_2 16 54554ef498557bad550fbc73970e3c82 "vx-crypt-2 key check and wrap, version 2")
+
+set(MERVO_VXCRYPT2_OPAQUE "mvk2" CACHE STRING "The opaque part of a new vx-crypt-2 key text")
+if(NOT MERVO_VXCRYPT2_OPAQUE MATCHES "^[0-9A-Za-z][0-9A-Za-z][0-9A-Za-z][0-9A-Za-z]$")
+    message(FATAL_ERROR "MERVO_VXCRYPT2_OPAQUE must be 4 letters or digits")
+endif()
+
 configure_file(cmake/settings.h.in generated/settings.h @ONLY)

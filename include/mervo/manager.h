@@ -155,7 +155,8 @@ MERVO_API mervo_result mervo_manager_logging_enable(const char* path, uint16_t p
                                                     uint32_t options, uint64_t max_size, uint8_t archive);
 
 /* Stops the lines of a package in that file, and closes it when no package is left. MERVO_ERR_NOT_FOUND for a path
- * that is not open. */
+ * that is not open; MERVO_ERR_OUT_OF_MEMORY when the file could not be closed yet: the package's lines have stopped,
+ * and a later disable closes it. */
 MERVO_API mervo_result mervo_manager_logging_disable(const char* path, uint16_t package);
 
 /*
@@ -319,6 +320,73 @@ MERVO_API mervo_result mervo_manager_register_http_provider(const char* name, co
 
 /* The storage provider of every local store (32 slots); only while the library runs. */
 MERVO_API mervo_result mervo_manager_register_storage_provider(const char* name, const void* table);
+
+/* ---- Data objects ----
+ *
+ * What a look-up answers, and what an application reads metadata from: a data object has a context name
+ * ("mervo_ctx_album"), values under value keys ("mervo_val_...") and children under child keys (context, "!",
+ * qualifier: "mervo_ctx_track!"). Ordinals count from 1. Texts given out are borrowed from the object and stay valid
+ * until its last reference is released; renderings and serialized texts are the caller's, freed with
+ * mervo_manager_string_free. Every call records its outcome in the thread's error information. An absent value or child
+ * is MERVO_STATUS_NOT_FOUND; MERVO_ERR_INVALID_ARGUMENT for a missing argument, MERVO_ERR_INVALID_HANDLE or
+ * MERVO_ERR_WRONG_HANDLE_TYPE for what is not a data object.
+ */
+
+/* Kinds of identifier for mervo_manager_kmo_create_from_id. */
+#define MERVO_ID_SOURCE_ROVUID "mervo_id_source_rovuid"
+#define MERVO_ID_SOURCE_ALBUM "mervo_id_source_album"
+#define MERVO_ID_SOURCE_TRACK "mervo_id_source_track"
+#define MERVO_ID_SOURCE_CONTRIBUTOR "mervo_id_source_contributor"
+#define MERVO_ID_SOURCE_LYRIC "mervo_id_source_lyric"
+#define MERVO_ID_SOURCE_VIDEOWORK "mervo_id_source_videowork"
+#define MERVO_ID_SOURCE_TVPROGRAM "mervo_id_source_tvprogram"
+#define MERVO_ID_SOURCE_TVPROVIDER "mervo_id_source_tvprovider"
+#define MERVO_ID_SOURCE_TVCHANNEL "mervo_id_source_tvchannel"
+#define MERVO_ID_SOURCE_VIDEOSEASON "mervo_id_source_videoseason"
+#define MERVO_ID_SOURCE_VIDEOSERIES "mervo_id_source_videoseries"
+#define MERVO_ID_SOURCE_VIDEOPROD "mervo_id_source_videoprod"
+#define MERVO_ID_SOURCE_VIDEODISC "mervo_id_source_videodisc"
+
+/* Render flags: 0 is the standard rendering; MERVO_KMO_RENDER_JSON gives JSON in place of XML. */
+#define MERVO_KMO_RENDER_DEFAULT 0x1u
+#define MERVO_KMO_RENDER_JSON 0x10000u
+#define MERVO_KMO_RENDER_ALL 0xFFFFFFFFu /* everything, as XML */
+
+/* The status of mervo_manager_kmo_is_type when the names differ. */
+#define MERVO_STATUS_TYPE_MISMATCH 0x10800300u
+
+MERVO_API mervo_result mervo_manager_kmo_addref(mervo_kmo_handle kmo);
+/* NULL answers 0. */
+MERVO_API mervo_result mervo_manager_kmo_release(mervo_kmo_handle kmo);
+
+MERVO_API mervo_result mervo_manager_kmo_child_count(mervo_kmo_handle kmo, const char* key, uint32_t* count);
+/* A new handle of the child, which the caller releases; with `child` NULL only whether it exists. */
+MERVO_API mervo_result mervo_manager_kmo_child_get(mervo_kmo_handle kmo, const char* key, uint32_t ordinal,
+                                                   mervo_kmo_handle* child);
+MERVO_API mervo_result mervo_manager_kmo_value_count(mervo_kmo_handle kmo, const char* key, uint32_t* count);
+MERVO_API mervo_result mervo_manager_kmo_value_get(mervo_kmo_handle kmo, const char* key, uint32_t ordinal,
+                                                   const char** value);
+
+/* The context name. */
+MERVO_API mervo_result mervo_manager_kmo_get_type(mervo_kmo_handle kmo, const char** context);
+/* 0 when the context name is `context` exactly, else MERVO_STATUS_TYPE_MISMATCH. */
+MERVO_API mervo_result mervo_manager_kmo_is_type(mervo_kmo_handle kmo, const char* context);
+
+/* A new data object, the caller's, from an XML text, a serialized text, or an identifier with its tag (may be NULL)
+ * and its kind. A bad tag or identifier is MERVO_ERR_INVALID_FORMAT, with a description. */
+MERVO_API mervo_result mervo_manager_kmo_create_from_xml(const char* xml, mervo_kmo_handle* kmo);
+MERVO_API mervo_result mervo_manager_kmo_create_from_id(const char* id, const char* tag, const char* id_source,
+                                                        mervo_kmo_handle* kmo);
+MERVO_API mervo_result mervo_manager_kmo_deserialize(const char* serialized, mervo_kmo_handle* kmo);
+
+/* The object as a text to keep, read back by mervo_manager_kmo_deserialize. */
+MERVO_API mervo_result mervo_manager_kmo_serialize(mervo_kmo_handle kmo, const char** serialized);
+/* The object as XML or JSON (MERVO_KMO_RENDER_...). The two are one function. */
+MERVO_API mervo_result mervo_manager_kmo_render(mervo_kmo_handle kmo, uint32_t flags, const char** text);
+MERVO_API mervo_result mervo_manager_kmo_render_to_xml(mervo_kmo_handle kmo, uint32_t flags, const char** text);
+
+/* Gives the object a locale. */
+MERVO_API mervo_result mervo_manager_kmo_set_locale(mervo_kmo_handle kmo, mervo_locale_handle locale);
 
 MERVO_END_DECLARATIONS
 

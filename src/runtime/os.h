@@ -121,6 +121,8 @@ vorn_result environment_get(const char* name, std::span<char> value);
 
 bool random_bytes(std::span<std::byte> bytes);
 
+uint32_t process_id();
+
 // Lets a debugger name the functions of a stack trace, where that takes anything.
 void load_symbols();
 

@@ -4,6 +4,7 @@
 
 #include "mervo/interfaces.h"
 #include "mervo/iostream.h"
+#include "mervo/kmo.h"
 #include "mervo/lookup.h"
 #include "mervo/manager.h"
 #include "mervo/passthrough.h"

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "fake_lookup.h"
+#include "manager/registry/registry.h"
 #include "started.h"
 
 namespace {
@@ -21,6 +22,7 @@ TEST(ExportsBeforeTheStart, TextsOfTheBuildAndTheHeapsCountersNeedNoStart) {
     EXPECT_RESULT(mervo_handle_addref(&anything), 0x90800320);
     EXPECT_RESULT(mervo_manager_test_tessivane_connection(nullptr), 0x90800007);
     EXPECT_RESULT(mervo_manager_register_storage_provider("s", &anything), 0x90800001);
+    EXPECT_RESULT(mervo_manager_register_http_provider("s", nullptr), 0x90800400);
 }
 
 TEST_F(Exports, TheHeapsCountersFollowItsBlocks) {
@@ -87,14 +89,15 @@ TEST_F(Exports, TheConnectionTestSendsItsRequestAndReleasesWhatItMade) {
     ASSERT_OK(mervo_manager_user_create(text, nullptr, &user));
     mervo_manager_string_free(text);
 
-    // Results are data objects, which this build does not make yet.
-    EXPECT_RESULT(mervo_manager_test_tessivane_connection(user), 0x9080000B);
+    EXPECT_OK(mervo_manager_test_tessivane_connection(user));
+    EXPECT_EQ(last_code(), 0u);
     EXPECT_THAT(
         provider.calls,
         testing::ElementsAre("add mervo_lookup_type_test_connection EGG_MAN mgr",
                              "option EGG_MAN mervo_lookup_option_cache_usage mervo_lookup_option_value_nocache"));
     EXPECT_EQ(provider.executed, 1);
     EXPECT_EQ(provider.released, 1);
+    EXPECT_EQ(provider.results_released, 1);
 
     provider.execute_answer = 0x90040083;
     EXPECT_RESULT(mervo_manager_test_tessivane_connection(user), 0x90800400);
@@ -111,6 +114,11 @@ TEST_F(Exports, ProvidersOfTheApplicationAreRegisteredUnderTheirNames) {
     EXPECT_RESULT(mervo_manager_register_http_provider(nullptr, nullptr), 0x90800001);
 
     void* table[32] = {};
+    EXPECT_RESULT(mervo_manager_register_http_provider("sockets", table), 0x90800400);  // functions missing
+    EXPECT_OK(mervo_manager_register_http_provider("sockets", nullptr));
+    EXPECT_RESULT(_sdkmgr_interfaces_register(sdkmgr_no_owner(), MERVO_HTTP_PROVIDER_INTERFACE, "sockets", nullptr,
+                                              7 * sizeof(void*), nullptr, nullptr),
+                  0x90800009);
     EXPECT_OK(mervo_manager_register_storage_provider("sqlite", table));
     void* copy = nullptr;
     EXPECT_OK(mervo_manager_query_interface("sqlite", &copy));

@@ -1,5 +1,7 @@
 #include "fake_lookup.h"
 
+#include "mervo/kmo.h"
+
 namespace fake {
 
 LookupProvider* LookupProvider::current = nullptr;
@@ -22,6 +24,20 @@ mervo_result stream_release(void*) {
 }
 
 constexpr sdkmgr_iostream_callbacks stream_callbacks{nullptr, stream_read, nullptr, nullptr, stream_release};
+
+// Results answer only their context.
+constexpr sdkmgr_kmo_provider result_objects{
+    .context_name_get =
+        [](void*, const char** name) {
+            *name = "mervo_ctx_response";
+            return mervo_result{0};
+        },
+    .object_release =
+        [](void* object) {
+            ++static_cast<LookupProvider*>(object)->results_released;
+            return mervo_result{0};
+        },
+};
 
 }  // namespace
 
@@ -56,6 +72,11 @@ mervo_lookup_provider_interface LookupProvider::table() const {
         if (looked->status) looked->status(looked->status_data, "progress", &abort);
         provider().status_abort_seen = abort;
         return provider().execute_answer;
+    };
+    table.result_get = [](void*, const char*, void** result, const sdkmgr_kmo_provider** result_table) {
+        *result = &provider();
+        *result_table = &result_objects;
+        return mervo_result{0};
     };
     table.result_stream_get = [](void*, const char*, void** data, const sdkmgr_iostream_callbacks** callbacks) {
         *data = nullptr;

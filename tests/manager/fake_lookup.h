@@ -16,7 +16,7 @@ struct LookupProvider {
     vorn_result execute_answer = 0;
     uint8_t status_abort_seen = 0;
 
-    int created = 0, released = 0, executed = 0, registered = 0, streams_released = 0;
+    int created = 0, released = 0, executed = 0, registered = 0, streams_released = 0, results_released = 0;
     std::vector<std::string> calls;
     mervo_userinfo_interface* userinfo = nullptr;
 

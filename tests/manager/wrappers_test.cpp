@@ -54,6 +54,11 @@ TEST_F(Wrappers, ALookUpForwardsToItsProviderAndEndsItsObjectOnce) {
     EXPECT_THAT(provider.calls, testing::ElementsAre("add mervo_lookup_type_album ID src", "option ID key value"));
     EXPECT_RESULT(lookups->slot6(lookup, nullptr, nullptr, nullptr, nullptr, 0), 0x9080000B);
     EXPECT_RESULT(lookups->request_add(nullptr, "t", "ID", "src", 0), 0x90800001);
+    const mervo_user_handle not_a_lookup = user();
+    EXPECT_RESULT(lookups->request_add(reinterpret_cast<mervo_lookup_handle>(not_a_lookup), "t", "ID", "src", 0),
+                  0x90800321);
+    EXPECT_OK(mervo_manager_user_release(not_a_lookup));
+    EXPECT_EQ(provider.calls.size(), 2U);
 
     EXPECT_OK(mervo_handle_addref(lookup));
     EXPECT_OK(lookups->release_lookup(lookup));
@@ -157,6 +162,31 @@ TEST_F(Wrappers, AResultStreamBecomesAHandleOfTheProvidersClient) {
     EXPECT_EQ(provider.released, 1);
 }
 
+TEST_F(Wrappers, AResultBecomesADataObjectOfTheProvidersClientOrIsReleased) {
+    const mervo_lookup_handle lookup = create();
+    mervo_kmo_handle result = nullptr;
+    EXPECT_RESULT(lookups->result_get(lookup, "ID", nullptr), 0x90800001);
+    ASSERT_OK(lookups->result_get(lookup, "ID", &result));
+    const char* context = nullptr;
+    EXPECT_OK(mervo_manager_kmo_get_type(result, &context));
+    EXPECT_STREQ(context, "mervo_ctx_response");
+
+    {
+        // The interface copy, the record or its handle-table entry cannot be made.
+        const support::allocator::Refusal refusal;
+        mervo_kmo_handle refused = nullptr;
+        EXPECT_RESULT(lookups->result_get(lookup, "ID", &refused), 0x90800002);
+        EXPECT_EQ(refused, nullptr);
+    }
+    EXPECT_EQ(provider.results_released, 1) << "the result that could not be wrapped";
+
+    give_back(lookups);
+    lookups = nullptr;
+    EXPECT_OK(manager->client_release(owner));
+    EXPECT_EQ(provider.results_released, 2);
+    EXPECT_RESULT(mervo_manager_kmo_release(result), 0x90800320);
+}
+
 // ---- Tiluma data sources ----
 
 struct Tiluma {
@@ -212,6 +242,9 @@ TEST_F(Wrappers, TilumaDataSourcesForwardAndGoWithTheirClient) {
     EXPECT_RESULT(sources->slot8(first), 1) << "the provider's own answer";
     EXPECT_RESULT(sources->slot9(first, nullptr), 0x9080000B);
     EXPECT_RESULT(sources->slot8(reinterpret_cast<mervo_tiluma_datasource_handle>(sources)), 0x90800320);
+    const mervo_user_handle not_a_source = user();
+    EXPECT_RESULT(sources->slot8(reinterpret_cast<mervo_tiluma_datasource_handle>(not_a_source)), 0x90800321);
+    EXPECT_OK(mervo_manager_user_release(not_a_source));
     EXPECT_OK(mervo_handle_addref(second));
 
     EXPECT_OK(manager->interface_unregister(registration, nullptr));

@@ -9,18 +9,27 @@
 #include "mervo/passthrough.h"
 #include "mervo/tiluma.h"
 #include "runtime/core/memory.h"
+#include "service/http/http.h"
 
 namespace sdkmgr::registry {
 namespace {
 
+VORN_SOURCE(manager, "sdkmgr_interfaces");
+
 vorn_result install_memory_provider(const void* table) {
+    if (!table) return VORN_FAIL(invalid_argument);
     return vorn_memory_set_provider(&static_cast<const mervo_memory_provider_interface*>(table)->allocator);
+}
+
+// NULL puts the built-in transport back.
+vorn_result install_http_provider(const void* table) {
+    return vorn_http_set_provider(static_cast<const vorn_http_provider*>(table));
 }
 
 // Rows for the providers that wrappers serve come with their wrappers.
 constexpr NameRow names[] = {
     {.name = MERVO_MEMORY_PROVIDER_INTERFACE, .slots = 10, .handed_off = true, .handoff = install_memory_provider},
-    {.name = MERVO_HTTP_PROVIDER_INTERFACE, .slots = 6, .handed_off = true},
+    {.name = MERVO_HTTP_PROVIDER_INTERFACE, .slots = 6, .handed_off = true, .handoff = install_http_provider},
     {.name = MERVO_LOOKUP_PROVIDER_INTERFACE,
      .slots = 15,
      .filed_under = MERVO_LOOKUP_INTERFACE,

@@ -66,7 +66,6 @@ vorn_result check_size(const NameRow* row, uint64_t size) {
 vorn_result hand_off(const NameRow& row, const void* table, uint64_t size) {
     VORN_TRY(check_size(&row, size));
     if (!row.handoff) return VORN_FAIL(unsupported);
-    if (!table) return VORN_FAIL(invalid_argument);
     return row.handoff(table);
 }
 

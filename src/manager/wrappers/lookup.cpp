@@ -6,6 +6,7 @@
 #include "manager/handles/table.h"
 #include "manager/interfaces/iostream.h"
 #include "manager/wrappers/instance.h"
+#include "mervo/kmo.h"
 #include "runtime/core/guards.h"
 
 VORN_SOURCE(manager, "sdkmgr_intf_lookup");
@@ -16,7 +17,9 @@ using Provider = mervo_lookup_provider_interface;
 using Slots = mervo_lookup_interface;
 
 struct Lookup {
-    sdkmgr_handle_type type = sdkmgr_handle_type::lookup;
+    static constexpr auto kind = sdkmgr_handle_type::lookup;
+
+    sdkmgr_handle_type type = kind;
     sdkmgr::wrapper::Held held;
     mervo_lookup_status_callback status;
     void* status_data;
@@ -32,9 +35,7 @@ void destroy(void* handle) {
     _sdkmgr_handle_release(lookup->user);
 }
 
-vorn_result checked(mervo_lookup_handle lookup) {
-    return VORN_REPORT(_sdkmgr_handle_validate(lookup, sdkmgr_handle_type::lookup));
-}
+vorn_result checked(mervo_lookup_handle lookup) { return VORN_REPORT(_sdkmgr_handle_validate(lookup, Lookup::kind)); }
 
 vorn_result checked_user(mervo_user_handle user) {
     return VORN_REPORT(_sdkmgr_handle_validate(user, sdkmgr_handle_type::user));
@@ -43,9 +44,7 @@ vorn_result checked_user(mervo_user_handle user) {
 // Provider slot `slot` with the provider's object in place of the handle.
 template <auto slot, class... Arguments>
 vorn_result forward(mervo_lookup_handle handle, Arguments... arguments) {
-    VORN_TRY(checked(handle));
-    const sdkmgr::wrapper::Held& held = lookup_of(handle).held;
-    return VORN_REPORT(sdkmgr::forward_slot(*held.record, slot, held.object, arguments...));
+    return VORN_REPORT((sdkmgr::wrapper::forward_to_object<Lookup, slot>(handle, arguments...)));
 }
 
 mervo_result status_forward(void* data, const void* status, uint8_t* abort) {
@@ -71,7 +70,7 @@ vorn_result create(Slots* instance, mervo_lookup_status_callback status, void* d
     auto lookup = vorn::create<Lookup>(Lookup{.held = {&record}, .status = status, .status_data = data});
     void* thunk_data = lookup.get();
     return VORN_REPORT(sdkmgr::wrapper::enter(
-        std::move(lookup), sdkmgr_handle_type::lookup, destroy,
+        std::move(lookup), Lookup::kind, destroy,
         [&](void** object) {
             return sdkmgr::forward_slot(record, &Provider::create, status_forward, thunk_data, object);
         },
@@ -132,11 +131,24 @@ vorn_result execute(mervo_lookup_handle handle, mervo_user_handle user, mervo_lo
     return result;
 }
 
-// Results become data objects, which this build does not make yet.
-vorn_result result_get(mervo_lookup_handle lookup, const char* /*request_id*/, mervo_kmo_handle* result) {
+// A result becomes a data object of the provider's client, for the user of the last execution. The data objects stand
+// above the manager, so they are reached through their registered interface.
+vorn_result result_get(mervo_lookup_handle handle, const char* request_id, mervo_kmo_handle* result) {
     if (!result) return VORN_FAIL(invalid_argument);
-    VORN_TRY(checked(lookup));
-    return VORN_FAIL(unsupported);
+    void* object = nullptr;
+    const sdkmgr_kmo_provider* table = nullptr;
+    VORN_TRY(forward<&Provider::result_get>(handle, request_id, &object, &table));
+
+    const Lookup& lookup = lookup_of(handle);
+    const vorn_result made = [&] {
+        void* found = nullptr;
+        VORN_TRY(_sdkmgr_interfaces_query(MERVO_KMO_INTERFACE, 0, 0, &found));
+        const auto* kmos = static_cast<const mervo_kmo_interface*>(found);
+        const vorn::Finally release_interface([kmos] { kmos->release(kmos); });
+        return kmos->create(lookup.held.record->owner, object, table, lookup.user, nullptr, 0, result);
+    }();
+    if (made != vorn::ok && table && table->object_release) table->object_release(object);
+    return VORN_REPORT(made);
 }
 
 vorn_result result_stream_get(mervo_lookup_handle handle, const char* request_id, mervo_iostream_handle* stream) {

@@ -1,4 +1,5 @@
 #include <sys/random.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -33,6 +34,8 @@ bool random_bytes(std::span<std::byte> bytes) {
     }
     return true;
 }
+
+uint32_t process_id() { return static_cast<uint32_t>(getpid()); }
 
 void load_symbols() {}
 
