@@ -24,6 +24,7 @@ mervo_hex_setting(MERVO_DEVICE_SALT 4 fcc3f565 "Salt of the device identifier")
 mervo_hex_setting(MERVO_SERIALIZATION_KEY 16 d212af1df413174e56998dc658714cea "Key of serialized handle texts")
 mervo_hex_setting(MERVO_SERIALIZATION_LEGACY_KEY 10 3adc42f6dccfc3b490ea
     "Second key tried on a serialized text that the first does not open")
+mervo_hex_setting(MERVO_STATS_KEY 16 b6dfdb1cbc5e3f5711dad4334101db76 "Key of the event rows of the statistics store")
 mervo_hex_setting(MERVO_DIAGNOSTICS_KEY_DIGEST 16 "" "MD5 of the key that unlocks the diagnostics variables" OPTIONAL)
 
 # mervo_host_setting(<name> <default> <description>): a host name, with a port and a path where the form allows.

@@ -13,6 +13,8 @@
 #include "manager/interfaces/serialization.h"
 #include "manager/logging/logging.h"
 #include "manager/registry/registry.h"
+#include "manager/statistics/statistics.h"
+#include "manager/storage/maintenance.h"
 #include "manager/users/user.h"
 #include "manager/users/userinfo.h"
 #include "runtime/codec/blob.h"
@@ -68,11 +70,13 @@ constexpr Action manager_start_table[] = {
 };
 
 constexpr vorn_result (*const registration_table[])() = {
-    _sdkmgr_handlemanager_init, _sdkmgr_errorinfo_init, _sdkmgr_serialization_init,
-    _sdkmgr_userinfo_init,      _sdkmgr_iostream_init,  _sdkmgr_kmo_interface_init,
+    _sdkmgr_handlemanager_init, _sdkmgr_errorinfo_init,     _sdkmgr_serialization_init,   _sdkmgr_userinfo_init,
+    _sdkmgr_iostream_init,      _sdkmgr_kmo_interface_init, _sdkmgr_stats_interface_init,
 };
 
 constexpr Action teardown_table[] = {
+    {_sdkmgr_stats_interface_shutdown},
+    {_sdkmgr_storage_maintenance_stop},
     {release_idle_clients},
     {log_shutdown},
     {enter_manager_lock},

@@ -8,6 +8,8 @@
 #include "mervo/lookup.h"
 #include "mervo/manager.h"
 #include "mervo/passthrough.h"
+#include "mervo/stats.h"
+#include "mervo/storage.h"
 #include "mervo/tiluma.h"
 
 static int failures = 0;

@@ -6,6 +6,7 @@
 #include "manager/registry/registry.h"
 #include "manager/version.h"
 #include "mervo/lookup.h"
+#include "mervo/storage.h"
 #include "runtime/core/guards.h"
 #include "runtime/core/memory.h"
 #include "runtime/text/string.h"
@@ -113,5 +114,5 @@ mervo_result mervo_manager_register_http_provider(const char* name, const void* 
 }
 
 mervo_result mervo_manager_register_storage_provider(const char* name, const void* table) {
-    return register_provider("_mervo_storage_provider_interface", name, table, 32);
+    return register_provider(MERVO_STORAGE_PROVIDER_INTERFACE, name, table, 32);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "manager/storage/interface.h"
 #include "manager/wrappers/lookup.h"
 #include "manager/wrappers/passthrough.h"
 #include "manager/wrappers/tiluma.h"
@@ -38,6 +39,11 @@ constexpr NameRow names[] = {
      .slots = 13,
      .filed_under = MERVO_TILUMA_DATASOURCE_INTERFACE,
      .getter = _sdkmgr_tiluma_interface_get,
+     .capabilities_in_slot_1 = true},
+    {.name = MERVO_STORAGE_PROVIDER_INTERFACE,
+     .slots = 32,
+     .filed_under = MERVO_STORAGE_INTERFACE,
+     .getter = _sdkmgr_storage_interface_get,
      .capabilities_in_slot_1 = true},
     {.name = MERVO_DSP_INTERFACE, .slots = 17, .getter = _sdkmgr_dsp_interface_get},
     {.name = MERVO_EDB_CONSUMER_INTERFACE, .slots = 8, .getter = _sdkmgr_edb_consumer_interface_get},
