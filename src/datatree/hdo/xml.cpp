@@ -177,9 +177,9 @@ private:
             VORN_TRY(terminated(name));
             const char* given = last_.data();
             callback_(last_.data(), nullptr, &given);
+            // What is pending belongs to the element that holds this one, and stays with it.
             if (!given) {
                 skipping_ = 1;
-                pending_.drop();
                 return ok;
             }
             read_as = given;

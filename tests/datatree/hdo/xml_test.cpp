@@ -85,10 +85,10 @@ void rename(const char* element, vorn_hdo_node* node, const char** name) {
 
 TEST_F(HdoXml, TheCallbackRenamesAndDropsElements) {
     Node root = read_stream(R"(<R><TRACK><T>1</T></TRACK><SKIP a="1"><X><Y>2</Y></X>t</SKIP><CREDIT><N>a</N></CREDIT>)"
-                            R"(<PERSON><N>b</N></PERSON><DROP><N>c</N></DROP><V>3</V></R>)",
+                            R"(<PERSON><N>b</N></PERSON><DROP><N>c</N></DROP><V>3</V><P k="1"><SKIP>s</SKIP></P></R>)",
                             rename);
     EXPECT_EQ(written(root.get()),
-              "<R><V>3</V><SONG><T>1</T></SONG><PERSON><N>a</N></PERSON><PERSON><N>b</N></PERSON></R>");
+              R"(<R><V>3</V><SONG><T>1</T></SONG><PERSON><N>a</N></PERSON><PERSON><N>b</N></PERSON><P k="1"/></R>)");
 }
 
 TEST_F(HdoXml, WritesIndentedWithADeclaration) {
