@@ -378,16 +378,18 @@ vorn_result vorn_hdo_get_parent(vorn_hdo_node* node, vorn_hdo_node** parent) {
     return vorn::ok;
 }
 
-vorn_result vorn_hdo_clear(vorn_hdo_node* node) {
-    if (!node) return vorn::ok;
-    VORN_TRY(VORN_REPORT(check(node)));
+namespace {
+
+// Empties the node under its tree's lock. A child that someone still holds leaves as a tree of its own; the rest goes
+// at once. When the last references into the node's tree were on such a child, that tree is answered in `abandoned`,
+// for the caller to destroy once the lock is gone.
+vorn_result clear_entries(vorn_hdo_node* node, Tree** abandoned) {
     const TreeLock lock(node);
     if (Table* values = node->values) {
         node->values = nullptr;
         for (uint32_t i = 0; i < values->size; ++i) value_leave(static_cast<vorn_hdo_value*>(values->items()[i]));
         table_free(values);
     }
-    // A child that someone still holds leaves as a tree of its own; the rest goes at once.
     while (Table* children = node->children) {
         if (children->size == 0) {
             table_free(node->children);
@@ -405,11 +407,23 @@ vorn_result vorn_hdo_clear(vorn_hdo_node* node) {
             continue;
         }
         vorn_hdo_node* taken = nullptr;
-        Tree* abandoned = nullptr;
-        VORN_TRY(take_out(node, group, children->groups()[group].count - 1, &taken, &abandoned));
+        Tree* left = nullptr;
+        VORN_TRY(take_out(node, group, children->groups()[group].count - 1, &taken, &left));
+        if (left) *abandoned = left;
         vorn_hdo_release(taken);
     }
     return vorn::ok;
+}
+
+}  // namespace
+
+vorn_result vorn_hdo_clear(vorn_hdo_node* node) {
+    if (!node) return vorn::ok;
+    VORN_TRY(VORN_REPORT(check(node)));
+    Tree* abandoned = nullptr;
+    const vorn_result result = clear_entries(node, &abandoned);
+    if (abandoned) destroy_tree(abandoned);
+    return result;
 }
 
 namespace {

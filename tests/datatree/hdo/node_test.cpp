@@ -169,6 +169,15 @@ TEST_F(HdoNode, ClearKeepsWhatOthersHold) {
     EXPECT_EQ(written(root.get()), "<R/>");
     EXPECT_EQ(written(held.get()), "<R><D>3</D></R>");
     EXPECT_OK(vorn_hdo_clear(nullptr));
+
+    // A tree held through the child alone goes once the child has left it.
+    Node child;
+    Node other = read_xml("<R><C><D>3</D></C></R>");
+    ASSERT_OK(vorn_hdo_child_get(other.get(), "C", 0, child.out()));
+    vorn_hdo_node* top = other.take();
+    ASSERT_OK(vorn_hdo_release(top));
+    ASSERT_OK(vorn_hdo_clear(top));
+    EXPECT_EQ(written(child.get()), "<R><D>3</D></R>");
 }
 
 TEST_F(HdoNode, RefusesWhatIsNotANode) {
