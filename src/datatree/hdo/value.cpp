@@ -357,8 +357,8 @@ vorn_result vorn_hdo_value_attr_set(vorn_hdo_value_handle* value, const char* na
         // Failures are reported once the lock is gone.
         const vorn::PostponeMemoryWarning no_warning;
         const ValueLock lock(record);
-        result = is_shared(value) && record->attributes.find(name) ? refused_read_only
-                                                                    : record->attributes.set(name, text);
+        result =
+            is_shared(value) && record->attributes.find(name) ? refused_read_only : record->attributes.set(name, text);
     }
     return VORN_REPORT(result);
 }
