@@ -30,6 +30,7 @@ TEST_F(HdoXml, ElementsWithTextAreValuesAndTheRestAreNodes) {
         {"<R>t</R>", "<R><R>t</R></R>"},
         {R"(<R a="1"><V b="2">t</V></R>)", R"(<R a="1"><V b="2">t</V></R>)"},
         {R"(<R><V a="&amp;lt;" b="" a="x">&amp;lt;&#65;</V></R>)", R"(<R><V a="x">&amp;lt;A</V></R>)"},
+        {R"(<R><E a="1" b="2" A="3"/></R>)", R"(<R><E a="3" b="2"/></R>)"},
         // Values are written before nodes; names of one kind stay together.
         {"<R><A/><V>1</V><B/><A><W>2</W></A></R>", "<R><V>1</V><A/><A><W>2</W></A><B/></R>"},
         // An end tag closes only the node that its own element opened.
