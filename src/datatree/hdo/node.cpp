@@ -251,6 +251,13 @@ vorn_result vorn_hdo_child_add(vorn_hdo_node* parent, const char* name, vorn_hdo
     if (!parent || !child || parent == child || vorn_string_is_empty(name)) return VORN_FAIL(invalid_argument);
     VORN_TRY(VORN_REPORT(check(parent)));
     VORN_TRY(VORN_REPORT(check(child)));
+    // The child that is replaced may carry the last references into the parent's tree: the call holds one of its own,
+    // so that the tree goes, if it goes at all, once the lock is gone.
+    vorn::Ref<vorn_hdo_node> keep;
+    if (flags & replace) {
+        VORN_TRY(vorn_hdo_addref(parent));
+        keep.reset(parent);
+    }
     const TreeLock parent_lock(parent);
     // The top of the parent's own tree would hold itself.
     if (!child->parent && child->tree == parent->tree) return VORN_FAIL(invalid_argument);

@@ -56,6 +56,17 @@ TEST_F(HdoNode, ReplaceTakesTheFirstChildOfTheName) {
     ASSERT_OK(vorn_hdo_value_add_string(added.get(), "i", "3", 0, nullptr));
     ASSERT_OK(vorn_hdo_child_add(root.get(), "a", added.get(), vorn::hdo::replace));
     EXPECT_EQ(written(root.get()), "<R><A><i>2</i></A><a><i>3</i></a></R>");
+
+    // A tree held only through the child that is replaced lives on through the new one.
+    Node top = new_node(), first = new_node(), second = new_node();
+    ASSERT_OK(vorn_hdo_child_add(top.get(), "A", first.get(), 0));
+    vorn_hdo_node* held_through_child = top.take();
+    ASSERT_OK(vorn_hdo_release(held_through_child));
+    ASSERT_OK(vorn_hdo_child_add(held_through_child, "A", second.get(), vorn::hdo::replace));
+    Node parent;
+    ASSERT_OK(vorn_hdo_get_parent(second.get(), parent.out()));
+    EXPECT_EQ(parent.get(), held_through_child);
+    EXPECT_RESULT(vorn_hdo_get_parent(first.get(), parent.out()), 0x10110003);
 }
 
 TEST_F(HdoNode, EntriesOfOneNameStayTogetherInTheOrderTheyCame) {
