@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "support/reports.h"
 #include "trees.h"
 
 namespace {
@@ -234,13 +235,20 @@ TEST_F(HdoNode, DeepTreesAreWalkedWithoutRecursion) {
 
 TEST_F(HdoNode, AFailedCopyLeavesNothing) {
     Node root = read_xml(R"(<R k="v"><V a="1">1</V><A><B>2</B><C/></A></R>)");
+    // Every failure is reported; those of the copy itself under its own name.
+    bool reported_by_copy = false;
     support::refuse_each_allocation([&](const support::allocator::Refusal&) {
         Node copy;
+        support::Reports reports;
         const vorn_result result = vorn_hdo_copy(root.get(), copy.out(), 1);
         if (result != 0) {
             EXPECT_RESULT(result, 0x90110002);
+            const std::vector<std::string> lines = reports.take();
+            EXPECT_FALSE(lines.empty());
+            for (const std::string& line : lines) reported_by_copy |= line == "vorn_hdo_copy.cpp: 0x90110002";
         }
     });
+    EXPECT_TRUE(reported_by_copy);
 }
 
 }  // namespace
