@@ -20,24 +20,6 @@ std::string written(const Tree& tree, bool line_breaks) {
     return copy;
 }
 
-// Whether every element and attribute has a name of the parser's dialect. The parser also takes a quoted token for an
-// element's name, which the writer then writes bare.
-bool plain_names(const vorn_hdo2_node* node) {
-    const auto plain = [](std::string_view name) {
-        return !name.empty() &&
-               name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") == name.npos;
-    };
-    if (!plain(node->name_view())) return false;
-    const char *name = nullptr, *value = nullptr;
-    for (uint32_t i = 0; vorn::hdo2::attribute_at(node, i, &name, &value) == vorn::ok; ++i) {
-        if (!plain(name)) return false;
-    }
-    for (uint32_t i = 0; i < node->child_total(); ++i) {
-        if (!plain_names(node->child(i))) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 FUZZ_TARGET(input, vorn::steps::hdo2, vorn::steps::stream) {
@@ -55,7 +37,6 @@ FUZZ_TARGET(input, vorn::steps::hdo2, vorn::steps::stream) {
 
     const std::string text = written(from_buffer, false);
     FUZZ_CHECK(!text.empty() && text == written(from_stream, false));
-    if (!plain_names(from_buffer.get())) return;
 
     // Writing ends a text at a byte that is no UTF-8, and reading drops blanks in front of texts: from the second round
     // on, what is read writes the same text again.

@@ -251,6 +251,13 @@ vorn_result vorn_hdo_child_add(vorn_hdo_node* parent, const char* name, vorn_hdo
     if (!parent || !child || parent == child || vorn_string_is_empty(name)) return VORN_FAIL(invalid_argument);
     VORN_TRY(VORN_REPORT(check(parent)));
     VORN_TRY(VORN_REPORT(check(child)));
+    // The child that is replaced may carry the last references into the parent's tree: the call holds one of its own,
+    // so that the tree goes, if it goes at all, once the lock is gone.
+    vorn::Ref<vorn_hdo_node> keep;
+    if (flags & replace) {
+        VORN_TRY(vorn_hdo_addref(parent));
+        keep.reset(parent);
+    }
     const TreeLock parent_lock(parent);
     // The top of the parent's own tree would hold itself.
     if (!child->parent && child->tree == parent->tree) return VORN_FAIL(invalid_argument);
@@ -378,16 +385,18 @@ vorn_result vorn_hdo_get_parent(vorn_hdo_node* node, vorn_hdo_node** parent) {
     return vorn::ok;
 }
 
-vorn_result vorn_hdo_clear(vorn_hdo_node* node) {
-    if (!node) return vorn::ok;
-    VORN_TRY(VORN_REPORT(check(node)));
+namespace {
+
+// Empties the node under its tree's lock. A child that someone still holds leaves as a tree of its own; the rest goes
+// at once. When the last references into the node's tree were on such a child, that tree is answered in `abandoned`,
+// for the caller to destroy once the lock is gone.
+vorn_result clear_entries(vorn_hdo_node* node, Tree** abandoned) {
     const TreeLock lock(node);
     if (Table* values = node->values) {
         node->values = nullptr;
         for (uint32_t i = 0; i < values->size; ++i) value_leave(static_cast<vorn_hdo_value*>(values->items()[i]));
         table_free(values);
     }
-    // A child that someone still holds leaves as a tree of its own; the rest goes at once.
     while (Table* children = node->children) {
         if (children->size == 0) {
             table_free(node->children);
@@ -405,70 +414,21 @@ vorn_result vorn_hdo_clear(vorn_hdo_node* node) {
             continue;
         }
         vorn_hdo_node* taken = nullptr;
-        Tree* abandoned = nullptr;
-        VORN_TRY(take_out(node, group, children->groups()[group].count - 1, &taken, &abandoned));
+        Tree* left = nullptr;
+        VORN_TRY(take_out(node, group, children->groups()[group].count - 1, &taken, &left));
+        if (left) *abandoned = left;
         vorn_hdo_release(taken);
-    }
-    return vorn::ok;
-}
-
-namespace {
-
-// Copies the values that are not hidden, sharing their records, and, when deep, the attributes.
-vorn_result copy_content(const vorn_hdo_node* source, vorn_hdo_node* target, bool deep) {
-    if (const Table* values = source->values) {
-        for (uint32_t i = 0; i < values->size; ++i) {
-            auto* value = static_cast<vorn_hdo_value*>(values->items()[i]);
-            if (is_hidden(value)) continue;
-            if (!table_insert(target->values, value->name_view(), value)) return VORN_FAIL(out_of_memory);
-            value->count.fetch_add(1, std::memory_order_relaxed);
-            value->tables.fetch_add(1, std::memory_order_relaxed);
-        }
-    }
-    if (!deep) return vorn::ok;
-    for (uint32_t i = 0; i < source->attributes.count; ++i) {
-        const Attribute& attribute = source->attributes.items[i];
-        VORN_TRY(target->attributes.set({attribute.name, attribute.name_length}, attribute.value));
     }
     return vorn::ok;
 }
 
 }  // namespace
 
-vorn_result vorn_hdo_copy(vorn_hdo_node* node, vorn_hdo_node** copy, uint8_t deep) {
+vorn_result vorn_hdo_clear(vorn_hdo_node* node) {
     if (!node) return vorn::ok;
-    if (!copy) return VORN_FAIL(invalid_argument);
     VORN_TRY(VORN_REPORT(check(node)));
-    const TreeLock lock(node);
-    vorn::Ref<vorn_hdo_node> root;
-    VORN_TRY(vorn_hdo_create(root.out()));
-    VORN_TRY(copy_content(node, root.get(), deep));
-    if (deep) {
-        // Walks the source and builds the copy beside it, without recursion.
-        vorn_hdo_node* source = node;
-        vorn_hdo_node* target = root.get();
-        source->cursor = 0;
-        for (;;) {
-            if (source->children && source->cursor < source->children->size) {
-                auto* child = static_cast<vorn_hdo_node*>(source->children->items()[source->cursor++]);
-                if (is_hidden(child)) continue;
-                vorn_hdo_node* made = node_allocate(root->tree, child->name_view(), 0, 0, nullptr);
-                if (!made) return VORN_FAIL(out_of_memory);
-                if (const vorn_result result = node_insert(target, made, 0)) {
-                    destroy_one(made);
-                    return result;
-                }
-                VORN_TRY(copy_content(child, made, true));
-                child->cursor = 0;
-                source = child;
-                target = made;
-                continue;
-            }
-            if (source == node) break;
-            source = source->parent;
-            target = target->parent;
-        }
-    }
-    *copy = root.take();
-    return vorn::ok;
+    Tree* abandoned = nullptr;
+    const vorn_result result = clear_entries(node, &abandoned);
+    if (abandoned) destroy_tree(abandoned);
+    return result;
 }

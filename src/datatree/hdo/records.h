@@ -19,14 +19,10 @@ inline constexpr uint32_t handle_magic = 0xABCDE12F;
 
 inline constexpr vorn_result missing_argument = failure(Package::hdo, Message::invalid_argument);
 inline constexpr vorn_result no_memory = failure(Package::hdo, Message::out_of_memory);
-inline constexpr vorn_result not_running = failure(Package::hdo, Message::not_initialized);
 inline constexpr vorn_result wrong_magic = failure(Package::hdo, Message::wrong_handle_type);
-inline constexpr vorn_result wrong_kind = failure(Package::hdo, Message::data_corrupt);
 inline constexpr vorn_result refused_read_only = failure(Package::hdo, Message::read_only);
-inline constexpr vorn_result wrong_type = failure(Package::hdo, Message::wrong_value_type);
 inline constexpr vorn_result late_update = failure(Package::hdo, Message::late_update);
 inline constexpr vorn_result no_entry = status(Package::hdo, Message::not_found);
-inline constexpr vorn_result hidden_node = failure(Package::hdo, Message::not_found);
 // What the tables answered in the first generation, which callers may still see.
 inline constexpr vorn_result no_such_name = status(Package::datatypes, Message::not_found);
 inline constexpr vorn_result past_last_position = status(Package::datatypes, Message::index_out_of_range);

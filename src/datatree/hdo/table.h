@@ -44,13 +44,7 @@ struct Table {
 inline constexpr uint32_t no_group = UINT32_MAX;
 
 // Names of children, values and attributes are the same when they differ only in the case of ASCII letters.
-inline bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i] && to_lower_ascii(a[i]) != to_lower_ascii(b[i])) return false;
-    }
-    return true;
-}
+inline bool same_name(std::string_view a, std::string_view b) { return equal_ignoring_ascii_case(a, b); }
 
 // Names compare without ASCII case. A NULL table has nothing.
 uint32_t find_group(const Table* table, std::string_view name);

@@ -62,6 +62,14 @@ vorn_result add_ready(const vorn_hdo_node* node, const char* name) {
 
 vorn_result read_ready(const vorn_hdo_value_handle* handle) { return VORN_REPORT(check(handle)); }
 
+// Other holders would see a change: the record is held by more than its table and this handle, by another table than
+// the handle's node's, or by a table while the handle has no node (a value removed from a copy is still the source's).
+bool is_shared(const vorn_hdo_value_handle* handle) {
+    const vorn_hdo_value* record = handle->value;
+    const uint32_t tables = record->tables.load(std::memory_order_relaxed);
+    return record->count.load(std::memory_order_relaxed) >= 3 || tables >= 2 || (tables == 1 && !handle->node);
+}
+
 }  // namespace
 
 ValueLock::ValueLock(const vorn_hdo_value* value) : lock_(lock_of(value)) {}
@@ -323,12 +331,7 @@ vorn_result vorn_hdo_value_set_string(vorn_hdo_value_handle* value, const char* 
     uint64_t size = 0;
     VORN_TRY(copy_text(text, copy, &size));
 
-    // Shared: held by more than its table and this handle, by another table than the handle's node's, or by a table
-    // while the handle has no node.
-    const vorn_hdo_value* record = value->value;
-    const uint32_t tables = record->tables.load(std::memory_order_relaxed);
-    const bool shared = record->count.load(std::memory_order_relaxed) >= 3 || tables >= 2 || (tables == 1 && !node);
-    if (shared) VORN_TRY(replace_shared(value));
+    if (is_shared(value)) VORN_TRY(replace_shared(value));
     set_text(value->value, copy, size);
     return vorn::ok;
 }
@@ -354,8 +357,8 @@ vorn_result vorn_hdo_value_attr_set(vorn_hdo_value_handle* value, const char* na
         // Failures are reported once the lock is gone.
         const vorn::PostponeMemoryWarning no_warning;
         const ValueLock lock(record);
-        const bool shared = record->count.load(std::memory_order_relaxed) > 2;
-        result = shared && record->attributes.find(name) ? refused_read_only : record->attributes.set(name, text);
+        result =
+            is_shared(value) && record->attributes.find(name) ? refused_read_only : record->attributes.set(name, text);
     }
     return VORN_REPORT(result);
 }

@@ -53,9 +53,11 @@ public:
     uint32_t count() const { return count_; }
     uint64_t text_bytes() const { return used_; }
 
+    // A later attribute of a name replaces the value of the earlier one, which keeps its place and its spelling; the
+    // old texts stay behind until the element is placed.
     vorn_result add(std::string_view name, std::string_view raw) {
-        remove(name);
-        if (count_ == entries_capacity_) {
+        const uint32_t at = find(name);
+        if (at == count_ && count_ == entries_capacity_) {
             const uint32_t grown = entries_capacity_ ? entries_capacity_ * 2 : 4;
             void* entries = vorn_memory_realloc(entries_, grown * sizeof(Entry));
             if (!entries) return no_memory;
@@ -64,11 +66,13 @@ public:
         }
         if (!texts_.reserve(used_ + name.size() + raw.size() + 2)) return no_memory;
         char* place = texts_.data() + used_;
+        if (at < count_) name = {texts_.data() + entries_[at].offset, entries_[at].name_length};
         copy_terminated(place, name);
         char* value = place + name.size() + 1;
         const uint64_t length = xml::unescape(raw, value);
         value[length] = '\0';
-        entries_[count_++] = {used_, static_cast<uint32_t>(name.size()), static_cast<uint32_t>(length)};
+        entries_[at] = {used_, static_cast<uint32_t>(name.size()), static_cast<uint32_t>(length)};
+        if (at == count_) ++count_;
         used_ += name.size() + length + 2;
         return ok;
     }
@@ -108,15 +112,11 @@ private:
         uint32_t value_length;
     };
 
-    // A later attribute of the same name replaces it; the texts stay behind until the element is placed.
-    void remove(std::string_view name) {
-        for (uint32_t i = 0; i < count_; ++i) {
-            if (same_name({texts_.data() + entries_[i].offset, entries_[i].name_length}, name)) {
-                std::memmove(entries_ + i, entries_ + i + 1, (count_ - i - 1) * sizeof(Entry));
-                --count_;
-                return;
-            }
-        }
+    // The entry of that name, or count_.
+    uint32_t find(std::string_view name) {
+        uint32_t i = 0;
+        while (i < count_ && !same_name({texts_.data() + entries_[i].offset, entries_[i].name_length}, name)) ++i;
+        return i;
     }
 
     Entry* entries_ = nullptr;
@@ -177,9 +177,9 @@ private:
             VORN_TRY(terminated(name));
             const char* given = last_.data();
             callback_(last_.data(), nullptr, &given);
+            // What is pending belongs to the element that holds this one, and stays with it.
             if (!given) {
                 skipping_ = 1;
-                pending_.drop();
                 return ok;
             }
             read_as = given;

@@ -123,13 +123,7 @@ struct vorn_hdo2_node {
 namespace vorn::hdo2 {
 
 // Names of children and attributes compare so.
-inline bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (to_lower_ascii(a[i]) != to_lower_ascii(b[i])) return false;
-    }
-    return true;
-}
+inline bool same_name(std::string_view a, std::string_view b) { return equal_ignoring_ascii_case(a, b); }
 
 bool running();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 constexpr bool vorn_string_is_digit(int32_t c) { return c >= '0' && c <= '9'; }
 constexpr bool vorn_string_is_space(int32_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -12,6 +13,15 @@ namespace vorn {
 template <class Char>
 constexpr Char to_lower_ascii(Char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<Char>(c + ('a' - 'A')) : c;
+}
+
+// Equal when they differ at most in the case of ASCII letters.
+constexpr bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && to_lower_ascii(a[i]) != to_lower_ascii(b[i])) return false;
+    }
+    return true;
 }
 
 inline constexpr uint32_t not_a_digit = 36;

@@ -17,6 +17,10 @@ uint32_t hash_of(std::string_view name) {
 
 bool is_filled(const Token& token) { return token.kind == Token::value && token.length != 0; }
 
+// Names are runs of name characters. A quoted text in a name's place is refused like any byte that cannot begin a
+// name: the writers put names down bare, so such a name could not be read back, and its bytes would become markup.
+bool is_name(const Token& token) { return is_filled(token) && !token.quoted; }
+
 class Grammar {
 public:
     Grammar(Input& input, vorn_xml_event callback, void* context)
@@ -43,7 +47,7 @@ private:
     vorn_result start_tag(const Token& open) {
         if (depth_ == max_depth) return VORN_FAIL(syntax_error);
         const Token name = tokens_.next();
-        if (!is_filled(name)) return tokens_.refusal();
+        if (!is_name(name)) return refused_name(name);
         VORN_TRY(emit(Event::start, open, name));
 
         for (;;) {
@@ -58,7 +62,8 @@ private:
     }
 
     vorn_result attribute(const Token& name) {
-        if (!is_filled(name) || tokens_.next().kind != Token::equals) return tokens_.refusal();
+        if (!is_name(name)) return refused_name(name);
+        if (tokens_.next().kind != Token::equals) return tokens_.refusal();
         const Token value = tokens_.next();
         return value.kind == Token::value ? emit(Event::attribute, name, value) : tokens_.refusal();
     }
@@ -70,12 +75,16 @@ private:
 
     vorn_result end_tag() {
         const Token name = tokens_.next();
-        if (name.kind != Token::value) return tokens_.refusal();
+        if (name.kind != Token::value || name.quoted) return refused_name(name);
         if (hash_of(tokens_.text_of(name)) != open_elements_[--depth_]) return VORN_FAIL(syntax_error);
         const Token close = tokens_.next();
         if (close.kind != Token::close) return tokens_.refusal();
         text_may_follow_ = true;
         return emit(Event::end, name, close);
+    }
+
+    vorn_result refused_name(const Token& token) const {
+        return is_filled(token) && token.quoted ? VORN_FAIL(illegal_character) : tokens_.refusal();
     }
 
     vorn_result emit(Event event, const Token& first, const Token& second) {

@@ -1,7 +1,8 @@
 // Reads XML into events, and keeps no tree.
 //
 // The dialect is narrow: an optional declaration, comments and one root element. There is no byte-order mark, DOCTYPE,
-// CDATA or single quote, and names are made of ASCII letters, digits and "_". Bytes behind the root are not looked at.
+// CDATA or single quote, and names are made of ASCII letters, digits and "_", never quoted (a quoted name is
+// 0x900C0121). Bytes behind the root are not looked at.
 #pragma once
 
 #include <cstdint>

@@ -23,6 +23,7 @@ struct Token {
     };
 
     Kind kind = none;
+    bool quoted = false;  // a value that stood between quotes: never a name
     uint64_t offset = 0;
     uint64_t length = 0;
 };
@@ -90,12 +91,15 @@ private:
         return input_.skip_while([](char c) { return is_name_character(c); });
     }
 
-    Token since(uint64_t start, Token::Kind kind) const { return {kind, start, input_.offset() - start}; }
+    Token since(uint64_t start, Token::Kind kind) const {
+        return {.kind = kind, .offset = start, .length = input_.offset() - start};
+    }
 
     Token quoted() {
         const uint64_t start = input_.offset();
         if (!input_.skip_to('"')) return cut();
-        const Token token = since(start, Token::value);
+        Token token = since(start, Token::value);
+        token.quoted = true;
         input_.take();
         return token;
     }

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "support/reports.h"
 #include "trees.h"
 
 namespace {
@@ -56,6 +57,17 @@ TEST_F(HdoNode, ReplaceTakesTheFirstChildOfTheName) {
     ASSERT_OK(vorn_hdo_value_add_string(added.get(), "i", "3", 0, nullptr));
     ASSERT_OK(vorn_hdo_child_add(root.get(), "a", added.get(), vorn::hdo::replace));
     EXPECT_EQ(written(root.get()), "<R><A><i>2</i></A><a><i>3</i></a></R>");
+
+    // A tree held only through the child that is replaced lives on through the new one.
+    Node top = new_node(), first = new_node(), second = new_node();
+    ASSERT_OK(vorn_hdo_child_add(top.get(), "A", first.get(), 0));
+    vorn_hdo_node* held_through_child = top.take();
+    ASSERT_OK(vorn_hdo_release(held_through_child));
+    ASSERT_OK(vorn_hdo_child_add(held_through_child, "A", second.get(), vorn::hdo::replace));
+    Node parent;
+    ASSERT_OK(vorn_hdo_get_parent(second.get(), parent.out()));
+    EXPECT_EQ(parent.get(), held_through_child);
+    EXPECT_RESULT(vorn_hdo_get_parent(first.get(), parent.out()), 0x10110003);
 }
 
 TEST_F(HdoNode, EntriesOfOneNameStayTogetherInTheOrderTheyCame) {
@@ -169,6 +181,15 @@ TEST_F(HdoNode, ClearKeepsWhatOthersHold) {
     EXPECT_EQ(written(root.get()), "<R/>");
     EXPECT_EQ(written(held.get()), "<R><D>3</D></R>");
     EXPECT_OK(vorn_hdo_clear(nullptr));
+
+    // A tree held through the child alone goes once the child has left it.
+    Node child;
+    Node other = read_xml("<R><C><D>3</D></C></R>");
+    ASSERT_OK(vorn_hdo_child_get(other.get(), "C", 0, child.out()));
+    vorn_hdo_node* top = other.take();
+    ASSERT_OK(vorn_hdo_release(top));
+    ASSERT_OK(vorn_hdo_clear(top));
+    EXPECT_EQ(written(child.get()), "<R><D>3</D></R>");
 }
 
 TEST_F(HdoNode, RefusesWhatIsNotANode) {
@@ -214,13 +235,20 @@ TEST_F(HdoNode, DeepTreesAreWalkedWithoutRecursion) {
 
 TEST_F(HdoNode, AFailedCopyLeavesNothing) {
     Node root = read_xml(R"(<R k="v"><V a="1">1</V><A><B>2</B><C/></A></R>)");
+    // Every failure is reported; those of the copy itself under its own name.
+    bool reported_by_copy = false;
     support::refuse_each_allocation([&](const support::allocator::Refusal&) {
         Node copy;
+        support::Reports reports;
         const vorn_result result = vorn_hdo_copy(root.get(), copy.out(), 1);
         if (result != 0) {
             EXPECT_RESULT(result, 0x90110002);
+            const std::vector<std::string> lines = reports.take();
+            EXPECT_FALSE(lines.empty());
+            for (const std::string& line : lines) reported_by_copy |= line == "vorn_hdo_copy.cpp: 0x90110002";
         }
     });
+    EXPECT_TRUE(reported_by_copy);
 }
 
 }  // namespace

@@ -63,18 +63,20 @@ TEST_F(HdoValue, CopiesShareValuesUntilOneSideChangesThem) {
 }
 
 TEST_F(HdoValue, AValueRemovedFromACopyIsStillShared) {
-    Node source = read_xml("<R><A>kept</A></R>");
+    Node source = read_xml(R"(<R><A k="kept">kept</A></R>)");
     Node copy;
     ASSERT_OK(vorn_hdo_copy(source.get(), copy.out(), 0));
     Value removed;
     ASSERT_OK(vorn_hdo_value_remove(copy.get(), "A", 0, removed.out()));
     EXPECT_EQ(string_of(removed.get()), "kept");
     EXPECT_RESULT(vorn_hdo_value_set_string(removed.get(), "lost"), 0x90110364);
-    EXPECT_EQ(written(source.get()), "<R><A>kept</A></R>");
+    EXPECT_RESULT(vorn_hdo_value_attr_set(removed.get(), "k", "lost"), 0x90110005);
+    EXPECT_EQ(written(source.get()), R"(<R><A k="kept">kept</A></R>)");
     // Once nobody else holds it, the handle may change it.
     source.reset();
     EXPECT_OK(vorn_hdo_value_set_string(removed.get(), "mine"));
     EXPECT_EQ(string_of(removed.get()), "mine");
+    EXPECT_OK(vorn_hdo_value_attr_set(removed.get(), "k", "mine"));
 }
 
 TEST_F(HdoValue, AnAttachedValueIsShared) {

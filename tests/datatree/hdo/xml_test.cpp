@@ -30,6 +30,7 @@ TEST_F(HdoXml, ElementsWithTextAreValuesAndTheRestAreNodes) {
         {"<R>t</R>", "<R><R>t</R></R>"},
         {R"(<R a="1"><V b="2">t</V></R>)", R"(<R a="1"><V b="2">t</V></R>)"},
         {R"(<R><V a="&amp;lt;" b="" a="x">&amp;lt;&#65;</V></R>)", R"(<R><V a="x">&amp;lt;A</V></R>)"},
+        {R"(<R><E a="1" b="2" A="3"/></R>)", R"(<R><E a="3" b="2"/></R>)"},
         // Values are written before nodes; names of one kind stay together.
         {"<R><A/><V>1</V><B/><A><W>2</W></A></R>", "<R><V>1</V><A/><A><W>2</W></A><B/></R>"},
         // An end tag closes only the node that its own element opened.
@@ -85,10 +86,10 @@ void rename(const char* element, vorn_hdo_node* node, const char** name) {
 
 TEST_F(HdoXml, TheCallbackRenamesAndDropsElements) {
     Node root = read_stream(R"(<R><TRACK><T>1</T></TRACK><SKIP a="1"><X><Y>2</Y></X>t</SKIP><CREDIT><N>a</N></CREDIT>)"
-                            R"(<PERSON><N>b</N></PERSON><DROP><N>c</N></DROP><V>3</V></R>)",
+                            R"(<PERSON><N>b</N></PERSON><DROP><N>c</N></DROP><V>3</V><P k="1"><SKIP>s</SKIP></P></R>)",
                             rename);
     EXPECT_EQ(written(root.get()),
-              "<R><V>3</V><SONG><T>1</T></SONG><PERSON><N>a</N></PERSON><PERSON><N>b</N></PERSON></R>");
+              R"(<R><V>3</V><SONG><T>1</T></SONG><PERSON><N>a</N></PERSON><PERSON><N>b</N></PERSON><P k="1"/></R>)");
 }
 
 TEST_F(HdoXml, WritesIndentedWithADeclaration) {

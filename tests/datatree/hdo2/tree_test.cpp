@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/fixture.h"
+#include "support/reports.h"
 
 namespace {
 
@@ -68,7 +69,9 @@ TEST_F(Tree, AttachingRefusesCyclesAndWhatIsNoNode) {
     // Shared below twice: walked once.
     ASSERT_OK(vorn_hdo2_child_add(top.get(), bottom.get()));
 
+    support::Reports reports;
     EXPECT_RESULT(vorn_hdo2_child_add(bottom.get(), top.get()), invalid_argument);
+    EXPECT_THAT(reports.take(), testing::ElementsAre("vorn_hdo2_child.cpp: 0x90110001"));
     EXPECT_RESULT(vorn_hdo2_child_add(bottom.get(), middle.get()), invalid_argument);
     EXPECT_RESULT(vorn_hdo2_child_add(top.get(), top.get()), invalid_argument);
     EXPECT_RESULT(vorn_hdo2_child_add(top.get(), nullptr), invalid_argument);
