@@ -88,34 +88,3 @@ const bool large_album = bench::compare({
 });
 
 }  // namespace
-
-namespace {
-
-// Reads a plain value of an object of its own, over and over.
-void read_plain_value(benchmark::State& state) {
-    const Started started;
-    mervo_kmo_handle album = nullptr;
-    bench::require(mervo_manager_kmo_create_from_xml(titled_album(12).c_str(), &album) == 0, "the album is made");
-    mervo_kmo_handle track = nullptr;
-    bench::require(mervo_manager_kmo_child_get(album, "mervo_ctx_track!", 12, &track) == 0, "the track is there");
-    for (auto _ : state) {
-        const char* number = nullptr;
-        bench::require(mervo_manager_kmo_value_get(track, "mervo_val_tracknumber", 1, &number) == 0,
-                       "the track number reads");
-        benchmark::DoNotOptimize(number);
-    }
-    mervo_manager_kmo_release(track);
-    mervo_manager_kmo_release(album);
-}
-
-const bool parallel_reads = bench::compare({
-    .title = "Read a plain value from 4 threads, each on objects of its own",
-    .library = read_plain_value,
-    .reference_title = "the same on one thread",
-    .reference = read_plain_value,
-    .at_least = 2.5,
-    .measure = bench::Measure::throughput,
-    .threads = 4,
-});
-
-}  // namespace

@@ -13,9 +13,11 @@ namespace sdkmgr::kmo_xml {
 enum class Handler : uint8_t {
     path,  // the path on the object's tree
     zero,  // the text "0" whatever the tree holds; counting or taking a child is an invalid argument
-    // The path, for ordinals up to the key's count alone. A "%ORD" predicate whose left side reads "*" holds at every
-    // ordinal, so without the bound a reader that goes on until the first absent ordinal would never stop.
-    counted,
+    // The tracks whose number is the matched track's at the ordinal: the path, for ordinals up to the key's count
+    // alone, answered through the album's index of track numbers where that gives what the path does. A track number
+    // "*" equals every matched track, so without the bound a reader that goes on until the first absent ordinal would
+    // never stop.
+    matched_tracks,
 };
 
 // One key of a context. A row without path marks a key that the context knows but never answers.

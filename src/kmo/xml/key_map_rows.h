@@ -70,7 +70,7 @@ inline constexpr KeyRow album_keys[] = {
     {"mervo_val_full_result", "FULL_RESULT"},
     {"mervo_val_txtmatchscore", "TEXT_MATCH_SCORE"},
     {"mervo_ctx_track!", "TRACK"},
-    {"mervo_ctx_track!matching", "TRACK[$TRACK_NUM=/$TRACK_MATCHED(%ORD)]", Handler::counted},
+    {"mervo_ctx_track!matching", "TRACK[$TRACK_NUM=/$TRACK_MATCHED(%ORD)]", Handler::matched_tracks},
     {"mervo_ctx_track!number", "TRACK[$TRACK_NUM=%ORD]"},
     {"mervo_ctx_credit!", "CREDIT"},
     {"mervo_ctx_artist!", "ARTIST"},

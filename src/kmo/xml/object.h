@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "kmo/xml/matched_tracks.h"
 #include "kmo/xml/provider.h"
 
 // The context name is the object's own copy; the tree, which may be none, is held with a reference of its own, so a
@@ -10,6 +11,7 @@
 struct sdkmgr_kmo_xml {
     char* context = nullptr;
     vorn_hdo_node* tree = nullptr;
+    sdkmgr::kmo_xml::MatchedTracks matched_tracks;
 };
 
 namespace sdkmgr::kmo_xml {

@@ -53,8 +53,14 @@ vorn_result row_value(const Query& query, const char** value) {
     });
 }
 
-vorn_result row_child(const Query& query, std::string_view child_context, sdkmgr_kmo_xml** child,
+vorn_result row_child(const Query& query, const KeyRow& row, std::string_view child_context, sdkmgr_kmo_xml** child,
                       const sdkmgr_kmo_provider** child_table) {
+    if (row.handler == Handler::matched_tracks) {
+        vorn::Ref<vorn_hdo_node> track;
+        if (query.object->matched_tracks.find(query.object->tree, query.ordinal, track.out())) {
+            return sdkmgr::kmo_xml::object_create(child_context, track.get(), child, child_table);
+        }
+    }
     return with_match(query, [&](vorn_hdo_node* tree, vorn_hdo_node* variables, uint32_t match) {
         vorn::Ref<vorn_hdo_node> node;
         VORN_TRY(vorn_hdo_vxpath_get_node(tree, query.path, variables, match, node.out()));
@@ -64,7 +70,7 @@ vorn_result row_child(const Query& query, std::string_view child_context, sdkmgr
 
 // Whether the ordinal lies within the key's count, for rows that are read only so far.
 vorn_result check_bound(const sdkmgr_kmo_xml* object, const KeyRow& row, uint32_t ordinal) {
-    if (row.handler != Handler::counted) return vorn::ok;
+    if (row.handler != Handler::matched_tracks) return vorn::ok;
     const char* counter = sdkmgr::kmo_xml::count_path_find(row.key);
     if (!counter) return VORN_STATUS(not_found);
     uint32_t count = 0;
@@ -156,7 +162,7 @@ vorn_result _sdkmgr_kmo_map_child_get(void* object, const char* key, uint32_t or
     VORN_TRY(check_bound(xml, *row, ordinal));
 
     sdkmgr_kmo_xml* made = nullptr;
-    VORN_TRY(row_child({xml, row->path, ordinal}, whole.substr(0, mark), &made, child_table));
+    VORN_TRY(row_child({xml, row->path, ordinal}, *row, whole.substr(0, mark), &made, child_table));
     *child = made;
     return vorn::ok;
 }

@@ -38,9 +38,11 @@ constexpr const char* album_xml = R"(<ALBUM LANG="eng">
 TEST_F(Serialize, AnAlbumKeepsItsIdentityAndLosesTheRest) {
     const Kmo album = from_xml(album_xml);
     const std::string text = serialized(album);
-    const std::string document = plain(text);
-    EXPECT_EQ(document.find('\n'), std::string::npos) << document;
-    EXPECT_EQ(document.rfind("<ALBUM", 0), 0u) << document;
+    // Compact, and only the rows of the serialized form: identity, QX, the artist's contributor, the matched tracks.
+    EXPECT_EQ(plain(text),
+              "<ALBUM LANG=\"eng\"><TUI TAG=\"ABCDEF\">12345</TUI><QX><GE>25</GE></QX><ARTIST><CONTRIBUTOR>"
+              "<TUI TAG=\"0A0B\">678</TUI><CONTRIB_ID>4</CONTRIB_ID></CONTRIBUTOR></ARTIST><TRACK_MATCHED>2"
+              "</TRACK_MATCHED><TRACK ORD=\"1\"><TRACK_NUM>2</TRACK_NUM><TUI TAG=\"22\">14</TUI></TRACK></ALBUM>");
 
     Kmo again;
     ASSERT_OK(_sdkmgr_kmo_map_deserialize(text.c_str(), again.out()));

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "../objects.h"
+#include "datatree/hdo/hdo.h"
+#include "kmo/xml/object.h"
 
 namespace {
 
@@ -142,6 +144,55 @@ TEST_F(XmlObjects, MatchingTracksEndWithTheMatchedOnes) {
     EXPECT_OK(result);
     static_cast<void>(child(album, "mervo_ctx_track!matching", 3, &result));
     EXPECT_RESULT(result, 0x10800003);
+}
+
+}  // namespace
+
+namespace {
+
+using support::Kmo;
+
+// The matched tracks are looked up by number; each must be the TRACK that the row's path finds.
+TEST_F(XmlObjects, MatchedTracksAreTheOnesThePathFinds) {
+    const char* albums[] = {
+        "<ALBUM><TRACK_MATCHED>2</TRACK_MATCHED><TRACK_MATCHED>1</TRACK_MATCHED><TRACK_MATCHED>9</TRACK_MATCHED>"
+        "<TRACK><TRACK_NUM>1</TRACK_NUM></TRACK><TRACK><TRACK_NUM>2</TRACK_NUM></TRACK></ALBUM>",
+        // Letters without case, a number twice, two numbers on a track, a track without number.
+        "<ALBUM><TRACK_MATCHED>a</TRACK_MATCHED><TRACK_MATCHED>7</TRACK_MATCHED><TRACK_MATCHED>5</TRACK_MATCHED>"
+        "<TRACK/><TRACK><TRACK_NUM>X</TRACK_NUM><TRACK_NUM>7</TRACK_NUM></TRACK><TRACK><TRACK_NUM>A</TRACK_NUM>"
+        "</TRACK><TRACK><TRACK_NUM>7</TRACK_NUM><TRACK_NUM>5</TRACK_NUM></TRACK></ALBUM>",
+        // What the index leaves to the path: a number "*", an empty one, matched tracks "*" and "!".
+        "<ALBUM><TRACK_MATCHED>3</TRACK_MATCHED><TRACK><TRACK_NUM>2</TRACK_NUM></TRACK>"
+        "<TRACK><TRACK_NUM>*</TRACK_NUM></TRACK></ALBUM>",
+        "<ALBUM><TRACK_MATCHED>2</TRACK_MATCHED><TRACK><TRACK_NUM></TRACK_NUM></TRACK>"
+        "<TRACK><TRACK_NUM>2</TRACK_NUM></TRACK></ALBUM>",
+        "<ALBUM><TRACK_MATCHED>*</TRACK_MATCHED><TRACK_MATCHED>!</TRACK_MATCHED><TRACK/>"
+        "<TRACK><TRACK_NUM>2</TRACK_NUM></TRACK></ALBUM>",
+        "<ALBUM><TRACK_MATCHED>2</TRACK_MATCHED><TRACK>2</TRACK><TRACK><TRACK_NUM>2</TRACK_NUM></TRACK></ALBUM>",
+    };
+    for (const char* xml : albums) {
+        SCOPED_TRACE(xml);
+        const Kmo album = from_xml(xml);
+        void* object = nullptr;
+        ASSERT_OK(_sdkmgr_kmo_provider_object_get(album.get(), &object));
+        vorn_hdo_node* tree = static_cast<sdkmgr_kmo_xml*>(object)->tree;
+        uint32_t matched = 0;
+        ASSERT_OK(vorn_hdo_vxpath_count(tree, "$TRACK_MATCHED", nullptr, &matched));
+        for (uint32_t ordinal = 1; ordinal <= matched; ++ordinal) {
+            vorn::Ref<vorn_hdo_node> variables, expected;
+            ASSERT_OK(vorn_hdo_create(variables.out()));
+            ASSERT_OK(vorn_hdo_value_add_string(variables.get(), "ORD", std::to_string(ordinal).c_str(), 0, nullptr));
+            const vorn_result path = vorn_hdo_vxpath_get_node(tree, "TRACK[$TRACK_NUM=/$TRACK_MATCHED(%ORD)]",
+                                                              variables.get(), 0, expected.out());
+            vorn_result result = 0;
+            const Kmo track = child(album, "mervo_ctx_track!matching", ordinal, &result);
+            EXPECT_EQ(code(result), code(path)) << ordinal;
+            if (result != 0 || path != 0) continue;
+            void* found = nullptr;
+            ASSERT_OK(_sdkmgr_kmo_provider_object_get(track.get(), &found));
+            EXPECT_EQ(static_cast<sdkmgr_kmo_xml*>(found)->tree, expected.get()) << ordinal;
+        }
+    }
 }
 
 }  // namespace
