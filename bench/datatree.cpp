@@ -1,5 +1,3 @@
-#include <libxml/parser.h>
-
 #include <string>
 
 #include "album.h"
@@ -8,6 +6,8 @@
 #include "runtime/core/guards.h"
 
 namespace {
+
+using bench::album;
 
 using Tree = vorn::Ref<vorn_hdo_node>;
 
@@ -23,20 +23,11 @@ void read_and_release(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(read(document).get());
 }
 
-void with_libxml2(benchmark::State& state) {
-    const std::string document = bench::album(1200);
-    for (auto _ : state) {
-        xmlDocPtr tree = xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr, nullptr, 0);
-        bench::require(tree != nullptr, "libxml2 reads the album");
-        xmlFreeDoc(tree);
-    }
-}
-
 const bool reading = bench::compare({
     .title = "Read an album of 1,200 tracks into a tree and release it",
     .library = read_and_release,
     .reference_title = "libxml2: xmlReadMemory and xmlFreeDoc",
-    .reference = with_libxml2,
+    .reference = [](benchmark::State& state) { bench::read_album_with_libxml2(state, 1200); },
     .at_most = 1.0,
 });
 

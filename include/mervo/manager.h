@@ -155,7 +155,8 @@ MERVO_API mervo_result mervo_manager_logging_enable(const char* path, uint16_t p
                                                     uint32_t options, uint64_t max_size, uint8_t archive);
 
 /* Stops the lines of a package in that file, and closes it when no package is left. MERVO_ERR_NOT_FOUND for a path
- * that is not open. */
+ * that is not open; MERVO_ERR_OUT_OF_MEMORY when the file could not be closed yet: the package's lines have stopped,
+ * and a later disable closes it. */
 MERVO_API mervo_result mervo_manager_logging_disable(const char* path, uint16_t package);
 
 /*

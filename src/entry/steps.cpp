@@ -14,14 +14,16 @@ VORN_SOURCE(manager, "mervo_manager");
 namespace sdkmgr::entry {
 namespace {
 
-constexpr auto validation = static_cast<vorn::Package>(0x31);
-
 // A line of the manager without a source file, as the start and the stop write it.
 template <class... Arguments>
 void log_info(vorn::Package package, const char* format, Arguments... arguments) {
     if (const auto listener = vorn::log_listener(package, vorn::log_level::info)) {
         listener(0, nullptr, vorn::log_level::info, vorn::package_bits(package), format, arguments...);
     }
+}
+
+void log_start_line(vorn::Package package) {
+    log_info(package, "Manager Initialize: Version %s  Built %s", version::full, version::build_date);
 }
 
 }  // namespace
@@ -62,7 +64,7 @@ vorn_result release_idle_clients() { return _sdkmgr_handle_release_clients(false
 vorn_result release_all_clients() { return _sdkmgr_handle_release_clients(true); }
 
 vorn_result log_start() {
-    log_info(vorn::Package::manager, "Manager Initialize: Version %s  Built %s", version::full, version::build_date);
+    log_start_line(vorn::Package::manager);
     return vorn::ok;
 }
 
@@ -72,15 +74,13 @@ vorn_result read_environment() {
 }
 
 vorn_result read_diagnostics_environment() {
-    if (_sdkmgr_env_diagnostics_read()) {
-        log_info(validation, "Manager Initialize: Version %s  Built %s", version::full, version::build_date);
-    }
+    if (_sdkmgr_env_diagnostics_read()) log_start_line(vorn::Package::validation);
     return vorn::ok;
 }
 
 vorn_result log_shutdown() {
     log_info(vorn::Package::manager, "Manager Shutdown");
-    log_info(validation, "Manager Shutdown");
+    log_info(vorn::Package::validation, "Manager Shutdown");
     return vorn::ok;
 }
 

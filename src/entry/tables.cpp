@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "datatree/hdo/hdo.h"
+#include "datatree/hdo2/hdo2.h"
 #include "entry/steps.h"
 #include "kmo/core/kmo.h"
+#include "lists/package.h"
 #include "manager/errors/errors.h"
 #include "manager/handles/table.h"
 #include "manager/interfaces/iostream.h"
@@ -24,6 +26,7 @@
 #include "runtime/log/log.h"
 #include "runtime/text/string.h"
 #include "service/content/content.h"
+#include "service/query/query.h"
 
 namespace sdkmgr::entry {
 namespace {
@@ -31,16 +34,17 @@ namespace {
 namespace steps = vorn::steps;
 
 constexpr vorn::Step support_start_table[] = {
-    steps::stacktrace,  steps::memory, steps::threads,     steps::stream,  steps::string,
-    steps::time,        steps::hdo,    steps::file_system, steps::logging, steps::datatypes,
-    steps::data_encode, steps::utils,  steps::cds,         steps::process, steps::paths,
+    steps::stacktrace, steps::memory, steps::threads,     steps::stream,  steps::string,    steps::time,
+    steps::hdo,        steps::hdo2,   steps::file_system, steps::logging, steps::datatypes, steps::data_encode,
+    steps::utils,      steps::yelt,   steps::cds,         steps::lists,   steps::process,   steps::paths,
 };
 
 constexpr vorn_result (*const support_stop_table[])() = {
-    vorn_paths_shutdown,      vorn_process_shutdown, vorn_time_shutdown,       vorn_cds_shutdown,
-    vorn_datatypes_shutdown,  vorn_utils_shutdown,   vorn_dataencode_shutdown, vorn_hdo_shutdown,
-    vorn_fs_shutdown,         vorn_string_shutdown,  vorn_stream_shutdown,     vorn_thread_shutdown,
-    vorn_stacktrace_shutdown, vorn_memory_shutdown,  vorn_log_shutdown,
+    vorn_paths_shutdown,      vorn_process_shutdown, vorn_time_shutdown,      vorn_lists_shutdown,
+    vorn_cds_shutdown,        vorn_yelt_shutdown,    vorn_datatypes_shutdown, vorn_utils_shutdown,
+    vorn_dataencode_shutdown, vorn_hdo_shutdown,     vorn_hdo2_shutdown,      vorn_fs_shutdown,
+    vorn_string_shutdown,     vorn_stream_shutdown,  vorn_thread_shutdown,    vorn_stacktrace_shutdown,
+    vorn_memory_shutdown,     vorn_log_shutdown,
 };
 
 // Each package that starts is stopped once.

@@ -30,13 +30,18 @@ vorn_result forward(const sdkmgr_interface_record& record, Call call) {
 
 inline constexpr vorn_result unsupported = vorn::failure(vorn::Package::manager, vorn::Message::unsupported);
 
-// Calls one slot of the provider with these arguments, unmapped; a slot that the provider left empty is 0x9080000B.
+// Calls one slot of a provider's table with these arguments; a slot that the provider left empty is 0x9080000B.
+template <class Table, class Function, class... Arguments>
+vorn_result call_slot(const Table& provider, Function* Table::*slot, Arguments... arguments) {
+    const auto function = provider.*slot;
+    return function ? function(arguments...) : unsupported;
+}
+
+// The same through the record, unmapped, unless it has been unregistered.
 template <class Table, class Function, class... Arguments>
 vorn_result forward_slot(const sdkmgr_interface_record& record, Function* Table::*slot, Arguments... arguments) {
-    return forward_unmapped<Table>(record, [&](const Table& provider) {
-        const auto function = provider.*slot;
-        return function ? function(arguments...) : unsupported;
-    });
+    return forward_unmapped<Table>(record,
+                                   [&](const Table& provider) { return call_slot(provider, slot, arguments...); });
 }
 
 }  // namespace sdkmgr

@@ -4,10 +4,14 @@
 #include <pugixml.hpp>
 
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include "runtime/codec/blob.h"
+#include "runtime/codec/compression.h"
 #include "runtime/core/guards.h"
+#include "service/crypt/crypt.h"
 #include "settings.h"
 
 namespace mervo::standin {
@@ -31,6 +35,35 @@ std::string encoded(const std::string& plain) {
     return {static_cast<const char*>(blob), size};
 }
 
+// The service's cipher: the client must speak it too.
+constexpr char cipher[] = "vx-crypt-4";
+constexpr uint32_t cipher_version = 2;
+
+// A block of the library's heap as bytes; empty for a failure.
+std::string taken(vorn_result result, void* block, uint64_t size) {
+    const vorn::Block<void> owned(block);
+    if (result != 0) return {};
+    return {static_cast<const char*>(block), size};
+}
+
+// The value of a parameter in "method; name=value; ...", when it is there.
+std::optional<std::string> parameter(const std::string& header, const std::string& name) {
+    std::istringstream parts(header);
+    std::string part;
+    std::getline(parts, part, ';');
+    while (std::getline(parts, part, ';')) {
+        const size_t equals = part.find('=');
+        if (equals == std::string::npos) continue;
+        const auto trim = [](std::string text) {
+            text.erase(0, text.find_first_not_of(' '));
+            text.erase(text.find_last_not_of(' ') + 1);
+            return text;
+        };
+        if (trim(part.substr(0, equals)) == name) return trim(part.substr(equals + 1));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 struct Service::State {
@@ -42,9 +75,136 @@ struct Service::State {
     std::map<std::string, ContentAnswer> scripted;
     std::vector<SeenRequest> requests;
     bool data_encode_started = false;
+    bool crypt_started = false;
+    std::map<std::string, QueryAnswer> scripted_queries;
+    std::optional<std::string> scripted_accept;
+    std::string public_key;
+    std::string private_key;
+    unsigned users = 0;
 
-    void note(const httplib::Request& request) {
-        SeenRequest seen{.method = request.method, .target = request.target, .headers = {}, .body = request.body};
+    bool make_keys() {
+        char *public_text = nullptr, *private_text = nullptr;
+        if (vorn_crypt_generate_keypair(cipher, cipher_version, &public_text, &private_text) != 0) return false;
+        public_key = taken(0, public_text, std::strlen(public_text));
+        private_key = taken(0, private_text, std::strlen(private_text));
+        return true;
+    }
+
+    // The REQUESTS document of a post, or empty when it cannot be read.
+    std::string document_of(const httplib::Request& request) const {
+        std::string body = request.body;
+        const std::string encryption = request.get_header_value("X-VX-Encryption");
+        if (parameter(encryption, "key")) {
+            void* plain = nullptr;
+            uint64_t size = 0;
+            const uint32_t version = std::stoul(parameter(encryption, "version").value_or("0"));
+            const vorn_result result = vorn_crypt_decrypt(cipher, version, private_key.data(), private_key.size(),
+                                                          body.data(), body.size(), &plain, &size);
+            body = taken(result, plain, size);
+        }
+        if (!body.empty() && request.get_header_value("X-VX-Compression").starts_with("vx-zip")) {
+            void* plain = nullptr;
+            uint64_t size = 0;
+            const vorn_result result =
+                vorn_compression_decompress(vorn::vx_zip_method, body.data(), body.size(), &plain, &size);
+            body = taken(result, plain, size);
+        }
+        return body;
+    }
+
+    // The scripted answer for the ident, or query.xml's for the command, or a built-in one.
+    QueryAnswer answer_for(const std::string& ident, const std::string& command) {
+        {
+            const std::lock_guard held(lock);
+            if (const auto found = scripted_queries.find(ident); found != scripted_queries.end()) return found->second;
+        }
+        pugi::xml_document document;
+        if (document.load_file((folder + "/query.xml").c_str())) {
+            for (const pugi::xml_node answer : document.child("query").children("answer")) {
+                if (command != answer.attribute("cmd").value()) continue;
+                std::ostringstream children;
+                for (const pugi::xml_node child : answer.children()) child.print(children, "", pugi::format_raw);
+                return {.code = answer.attribute("code").as_uint(10000), .children = children.str()};
+            }
+        }
+        if (command == "REGISTER") {
+            const std::lock_guard held(lock);
+            const std::string user = std::to_string(++users);
+            std::string children("<USER><IDENT>u");
+            children.append(user).append("</IDENT><IDENT_TAG>t").append(user).append("</IDENT_TAG></USER>");
+            return {.code = 10000, .children = children};
+        }
+        if (command == "HELLO" || command == "NOOP") return {.code = 10000, .children = {}};
+        return {.code = 20000, .children = {}};
+    }
+
+    std::string answers_to(const std::string& sent) {
+        pugi::xml_document document;
+        if (!document.load_string(sent.c_str())) return {};
+        std::string out = "<RESPONSES>";
+        for (const pugi::xml_node request : document.child("REQUESTS").children("REQUEST")) {
+            const std::string ident = request.attribute("IDENT").value();
+            const QueryAnswer answer = answer_for(ident, request.attribute("CMD").value());
+            pugi::xml_document written;
+            pugi::xml_node response = written.append_child("RESPONSE");
+            response.append_attribute("IDENT") = ident.c_str();
+            response.append_attribute("CODE") = answer.code;
+            std::ostringstream text;
+            written.print(text, "", pugi::format_raw | pugi::format_no_declaration);
+            std::string element = text.str();
+            if (!answer.children.empty()) {
+                element.resize(element.size() - 2);
+                element.append(">").append(answer.children).append("</RESPONSE>");
+            }
+            out += element;
+        }
+        return out + "</RESPONSES>";
+    }
+
+    void serve_query(const httplib::Request& request, httplib::Response& response) {
+        const std::string accept = request.get_header_value("X-VX-Encryption-Accept");
+        std::string announced(cipher);
+        announced.append("; version=2; key=").append(public_key);
+        if (request.body.empty()) {
+            note(request, {});
+            const std::lock_guard held(lock);
+            response.set_header("X-VX-Encryption-Accept", scripted_accept.value_or(announced));
+            response.set_content("", "application/x-vx-message");
+            return;
+        }
+        const std::string sent = document_of(request);
+        note(request, sent);
+        std::string body = answers_to(sent);
+        if (sent.empty() || body.empty()) {
+            response.status = 400;
+            response.set_content("unreadable", "text/plain");
+            return;
+        }
+        if (request.has_header("X-VX-Compression")) {
+            void* packed = nullptr;
+            uint64_t size = 0;
+            const vorn_result result =
+                vorn_compression_compress(vorn::vx_zip_method, body.data(), body.size(), &packed, &size);
+            body = taken(result, packed, size);
+            response.set_header("X-VX-Compression", vorn::vx_zip_method);
+        }
+        if (const auto client_key = parameter(accept, "key"); client_key && request.has_header("X-VX-Encryption")) {
+            void* sealed = nullptr;
+            uint64_t size = 0;
+            const vorn_result result = vorn_crypt_encrypt(cipher, cipher_version, client_key->data(),
+                                                          client_key->size(), body.data(), body.size(), &sealed, &size);
+            body = taken(result, sealed, size);
+            response.set_header("X-VX-Encryption", announced);
+        }
+        response.set_content(body, "application/x-vx-message");
+    }
+
+    void note(const httplib::Request& request, std::string document = {}) {
+        SeenRequest seen{.method = request.method,
+                         .target = request.target,
+                         .headers = {},
+                         .body = request.body,
+                         .document = std::move(document)};
         for (const auto& [name, value] : request.headers) seen.headers[name] = value;
         const std::lock_guard held(lock);
         requests.push_back(std::move(seen));
@@ -88,18 +248,28 @@ Service::Service(std::string data_folder) : state_(std::make_unique<State>()) {
                [this](const httplib::Request& request, httplib::Response& response) {
                    state_->serve_content(request, response);
                });
+    server.Post(std::string(any_host) + "(?:/[^?]*)?/yelt/2.0",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                    state_->serve_query(request, response);
+                });
 }
 
 Service::~Service() { stop(); }
 
 bool Service::start(uint16_t port) {
     if (!state_->data_encode_started) state_->data_encode_started = vorn_dataencode_initialize() == 0;
+    if (!state_->crypt_started) {
+        state_->crypt_started = vorn_crypt_initialize() == 0;
+        if (!state_->crypt_started || vorn_compression_initialize() != 0 || !state_->make_keys()) return false;
+    }
     httplib::Server& server = state_->server;
     state_->port =
         port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (state_->port <= 0) return false;
     // The socket listens already: connections wait until the thread accepts them.
     state_->listener = std::thread([&server] { server.listen_after_bind(); });
+    // A stop that came before the loop runs would not end it.
+    while (!server.is_running()) std::this_thread::yield();
     return true;
 }
 
@@ -109,6 +279,10 @@ void Service::stop() {
         state_->listener.join();
     }
     if (std::exchange(state_->data_encode_started, false)) vorn_dataencode_shutdown();
+    if (std::exchange(state_->crypt_started, false)) {
+        vorn_compression_shutdown();
+        vorn_crypt_shutdown();
+    }
 }
 
 uint16_t Service::port() const { return static_cast<uint16_t>(state_->port); }
@@ -119,6 +293,18 @@ void Service::script_content(const std::string& id, ContentAnswer answer) {
     const std::lock_guard held(state_->lock);
     state_->scripted[id] = std::move(answer);
 }
+
+void Service::script_query(const std::string& ident, QueryAnswer answer) {
+    const std::lock_guard held(state_->lock);
+    state_->scripted_queries[ident] = std::move(answer);
+}
+
+void Service::script_key_exchange(const std::string& accept) {
+    const std::lock_guard held(state_->lock);
+    state_->scripted_accept = accept;
+}
+
+std::string Service::public_key() const { return state_->public_key; }
 
 std::vector<SeenRequest> Service::requests() const {
     const std::lock_guard held(state_->lock);

@@ -12,6 +12,16 @@
 //   </content>
 //
 // and an id that is in neither is 404.
+//
+// It speaks the query protocol too, at POST /yelt/2.0 (or any path ending in it):
+//
+//   - an empty POST is the key exchange: the answer's X-VX-Encryption-Accept carries the stand-in's vx-crypt-4
+//     version 2 public key;
+//   - a REQUESTS document, deciphered when X-VX-Encryption names a key and inflated when X-VX-Compression says vx-zip,
+//     gets a RESPONSES document with a RESPONSE for each REQUEST, by IDENT: a scripted answer for the ident wins;
+//     then <folder>/query.xml, whose <answer cmd="LOOKUP" code="10000">children</answer> elements give the first
+//     answer for a command; REGISTER, HELLO and NOOP have answers of their own; anything else is CODE 20000. The answer
+//     is compressed and enciphered for the client's key (from X-VX-Encryption-Accept) the way the request was.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +44,13 @@ struct SeenRequest {
     std::string target;
     std::map<std::string, std::string> headers;
     std::string body;
+    std::string document;  // a query's REQUESTS document as the stand-in read it
+};
+
+// The answer to one REQUEST: the children of its RESPONSE, as XML text.
+struct QueryAnswer {
+    unsigned code = 10000;
+    std::string children;
 };
 
 class Service {
@@ -55,6 +72,12 @@ public:
     std::string url() const;
 
     void script_content(const std::string& id, ContentAnswer answer);
+    void script_query(const std::string& ident, QueryAnswer answer);
+    // The X-VX-Encryption-Accept value of the key exchange's answer in place of the stand-in's key, such as one
+    // without key or with a damaged one.
+    void script_key_exchange(const std::string& accept);
+    // The stand-in's public key, as it announces it.
+    std::string public_key() const;
     std::vector<SeenRequest> requests() const;
 
 private:

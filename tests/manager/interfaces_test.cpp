@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "manager/interfaces/iostream.h"
@@ -44,15 +45,19 @@ TEST_F(Interfaces, UserInformationGivesTheIdentityAndTheOptions) {
     EXPECT_STREQ(version, "2");
 
     // A user made without option changes has the defaults, in their order.
-    std::vector<std::string> keys;
+    std::vector<std::pair<std::string, std::string>> options;
     const char *key = nullptr, *value = nullptr;
     for (uint32_t index = 0; userinfo->option_get_by_index(user, index, &key, &value) == 0; ++index) {
-        keys.emplace_back(key);
+        options.emplace_back(key, value);
     }
-    EXPECT_RESULT(userinfo->option_get_by_index(user, static_cast<uint32_t>(keys.size()), &key, &value), 0x100D0361);
-    EXPECT_THAT(keys, testing::ElementsAre(mervo_useroption_network_timeout, mervo_useroption_network_loadbalance,
-                                           mervo_useroption_lookup_mode, mervo_useroption_info_sdk,
-                                           mervo_useroption_info_product, mervo_useroption_info_os));
+    EXPECT_RESULT(userinfo->option_get_by_index(user, static_cast<uint32_t>(options.size()), &key, &value), 0x100D0361);
+    using Option = std::pair<std::string, std::string>;
+    EXPECT_THAT(options, testing::ElementsAre(Option{mervo_useroption_network_timeout, "30000"},
+                                              Option{mervo_useroption_network_loadbalance, "0"},
+                                              Option{mervo_useroption_lookup_mode, mervo_lookupmode_online},
+                                              Option{mervo_useroption_info_sdk, "MERVO 3.06.1.3084"},
+                                              Option{mervo_useroption_info_product, "ZWQ 3.06.1.3084"},
+                                              Option{mervo_useroption_info_os, "Windows (x64)"}));
     EXPECT_OK(userinfo->option_get(user, mervo_useroption_info_os, &value));
     EXPECT_STREQ(value, "Windows (x64)");
     EXPECT_RESULT(userinfo->option_get(user, "absent", &value), 0x100D0003);

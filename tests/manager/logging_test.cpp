@@ -76,6 +76,24 @@ TEST_F(Logging, SharesOneFileAmongPackagesUntilTheLastLeaves) {
     EXPECT_NE(text.find("Logging stopped"), std::string::npos);
 }
 
+// Closing a file needs a new view of the files for the sink; without memory for it the file stays open, and the sink
+// never writes into a closed one.
+TEST_F(Logging, KeepsAFileOpenUntilTheSinkCanLetItGo) {
+    ASSERT_OK(enable(0x80));
+    ASSERT_OK(mervo_manager_logging_enable(folder.path("other").c_str(), 0x16, MERVO_LOG_LEVEL_ALL,
+                                           MERVO_LOG_OPTION_SYNCHRONOUS, 0, 0));
+    {
+        const support::allocator::Refusal refused;
+        EXPECT_RESULT(disable(0x80), 0x90800002);
+    }
+    EXPECT_OK(mervo_manager_logging_write(1, nullptr, 0x16, MERVO_LOG_LEVEL_INFO, "both files are walked"));
+    EXPECT_OK(disable(0x80));
+    EXPECT_RESULT(disable(0x80), 0x90800003);
+    EXPECT_OK(mervo_manager_logging_write(1, nullptr, 0x16, MERVO_LOG_LEVEL_INFO, "one file is walked"));
+    EXPECT_NE(folder.read("log").find("Logging stopped"), std::string::npos);
+    EXPECT_NE(folder.read("other").find("one file is walked"), std::string::npos);
+}
+
 TEST_F(Logging, HeadsFilesByHowTheyAreWritten) {
     ASSERT_OK(enable(0x80, 0));
     ASSERT_OK(disable(0x80));

@@ -1,8 +1,10 @@
 #include "manager/registry/registry.h"
 
 #include <string>
+#include <vector>
 
 #include "manager/forward.h"
+#include "mervo/lookup.h"
 #include "support/manager.h"
 
 namespace {
@@ -62,6 +64,67 @@ TEST_F(Registry, KeepsRegistrationsOfANameInOrder) {
     EXPECT_RESULT(query("_test_greeter_interface", 1, &got), 0x10800003);
     EXPECT_RESULT(manager->interface_unregister(first, nullptr), 0x10800003);
     EXPECT_OK(manager->interface_unregister(second, nullptr));
+}
+
+// The capability words of two look-up providers; one that cannot be read fails.
+constexpr uint32_t unreadable = 0xFFFFFFFF;
+uint32_t words[2];
+
+template <int provider>
+vorn_result offer(uint32_t* word) {
+    *word = words[provider];
+    return *word == unreadable ? 0x90800009 : 0;
+}
+
+// A word of 0 matches every query, and required bits of 0 every word; a word that cannot be read ends the query.
+TEST_F(Registry, FindsProvidersByTheirCapabilities) {
+    mervo_lookup_provider_interface first{}, second{};
+    first.capabilities = offer<0>;
+    second.capabilities = offer<1>;
+    for (const auto* table : {&first, &second}) {
+        ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_LOOKUP_PROVIDER_INTERFACE, nullptr, table,
+                                              sizeof *table, nullptr, nullptr));
+    }
+
+    const struct {
+        uint32_t first, second, required;
+        std::vector<uint32_t> found;
+        vorn_result end;
+    } cases[] = {
+        {0x17, 0x08, 0x05, {0x17}, 0x10800003}, {0x17, 0x08, 0x08, {0x08}, 0x10800003},
+        {0x17, 0x00, 0x08, {0x00}, 0x10800003}, {0x17, 0x08, 0x00, {0x17, 0x08}, 0x10800003},
+        {0x17, 0x08, 0x20, {}, 0x10800003},     {unreadable, 0x08, 0x08, {}, 0x90800009},
+    };
+    for (const auto& row : cases) {
+        words[0] = row.first;
+        words[1] = row.second;
+        std::vector<uint32_t> found;
+        for (uint32_t index = 0;; ++index) {
+            void* got = nullptr;
+            const vorn_result result = manager->interface_query(MERVO_LOOKUP_INTERFACE, row.required, index, &got);
+            if (result != 0) {
+                EXPECT_RESULT(result, row.end) << std::hex << row.required;
+                break;
+            }
+            auto* lookups = static_cast<mervo_lookup_interface*>(got);
+            uint32_t word = 0;
+            EXPECT_OK(lookups->capabilities(lookups, &word));
+            found.push_back(word);
+            lookups->release(lookups);
+        }
+        EXPECT_EQ(found, row.found) << std::hex << row.first << " " << row.second << " " << row.required;
+    }
+}
+
+// The sizes, getters and filing names of the table are found by the name as written; queries fold its case.
+TEST_F(Registry, KnowsTheNamesOfItsTableOnlyAsWritten) {
+    ASSERT_OK(enroll("_MERVO_LOOKUP_PROVIDER_INTERFACE"));
+    void* got = nullptr;
+    EXPECT_RESULT(manager->interface_query(MERVO_LOOKUP_INTERFACE, 0, 0, &got), 0x10800003);
+    const Greeter* copy = nullptr;
+    ASSERT_OK(query(MERVO_LOOKUP_PROVIDER_INTERFACE, 0, &copy));
+    EXPECT_EQ(copy->greet(1), 2);
+    copy->release(copy);
 }
 
 TEST_F(Registry, RefusesWhatDoesNotFitTheName) {

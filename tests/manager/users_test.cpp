@@ -278,18 +278,27 @@ TEST_F(Users, ACacheExpirationOfAUserLowersTheDefault) {
 TEST_F(Users, OptionsAndFieldsOfOneUserChangeOnManyThreads) {
     const mervo_user_handle user = created("cid=c,ctag=1f,cver=1");
     auto* userinfo = query<mervo_userinfo_interface>(MERVO_USERINFO_INTERFACE);
-    support::run_on_threads(4, [&](int index) {
+    support::run_on_threads(5, [&](int index) {
         const std::string value = std::to_string(index);
         for (int round = 0; round < 200; ++round) {
+            if (index == 4) {  // the application sets the default while users lower it
+                EXPECT_OK(mervo_manager_user_option_set(nullptr, mervo_useroption_cache_expiration, "0"));
+                continue;
+            }
             const char* read = nullptr;
             EXPECT_OK(mervo_manager_user_option_set(user, mervo_useroption_location_id, value.c_str()));
+            // The text is borrowed only until another thread sets the option: it is not read here.
             EXPECT_OK(mervo_manager_user_option_get(user, mervo_useroption_location_id, &read));
-            EXPECT_EQ(std::string(read).size(), 1u);
+            EXPECT_NE(read, nullptr);
             EXPECT_OK(userinfo->option_get(user, mervo_useroption_location_id, &read));
             EXPECT_OK(userinfo->field_set(user, "utag", value.c_str()));
             EXPECT_OK(mervo_manager_user_option_set(user, mervo_useroption_cache_expiration, value.c_str()));
         }
     });
+    const char* last = nullptr;
+    EXPECT_OK(mervo_manager_user_option_get(user, mervo_useroption_location_id, &last));
+    EXPECT_THAT(last,
+                testing::AnyOf(testing::StrEq("0"), testing::StrEq("1"), testing::StrEq("2"), testing::StrEq("3")));
     const char* lowest = nullptr;
     EXPECT_OK(mervo_manager_user_option_get(nullptr, mervo_useroption_cache_expiration, &lowest));
     EXPECT_STREQ(lowest, "0");

@@ -54,6 +54,11 @@ TEST_F(Wrappers, ALookUpForwardsToItsProviderAndEndsItsObjectOnce) {
     EXPECT_THAT(provider.calls, testing::ElementsAre("add mervo_lookup_type_album ID src", "option ID key value"));
     EXPECT_RESULT(lookups->slot6(lookup, nullptr, nullptr, nullptr, nullptr, 0), 0x9080000B);
     EXPECT_RESULT(lookups->request_add(nullptr, "t", "ID", "src", 0), 0x90800001);
+    const mervo_user_handle not_a_lookup = user();
+    EXPECT_RESULT(lookups->request_add(reinterpret_cast<mervo_lookup_handle>(not_a_lookup), "t", "ID", "src", 0),
+                  0x90800321);
+    EXPECT_OK(mervo_manager_user_release(not_a_lookup));
+    EXPECT_EQ(provider.calls.size(), 2U);
 
     EXPECT_OK(mervo_handle_addref(lookup));
     EXPECT_OK(lookups->release_lookup(lookup));
@@ -237,6 +242,9 @@ TEST_F(Wrappers, TilumaDataSourcesForwardAndGoWithTheirClient) {
     EXPECT_RESULT(sources->slot8(first), 1) << "the provider's own answer";
     EXPECT_RESULT(sources->slot9(first, nullptr), 0x9080000B);
     EXPECT_RESULT(sources->slot8(reinterpret_cast<mervo_tiluma_datasource_handle>(sources)), 0x90800320);
+    const mervo_user_handle not_a_source = user();
+    EXPECT_RESULT(sources->slot8(reinterpret_cast<mervo_tiluma_datasource_handle>(not_a_source)), 0x90800321);
+    EXPECT_OK(mervo_manager_user_release(not_a_source));
     EXPECT_OK(mervo_handle_addref(second));
 
     EXPECT_OK(manager->interface_unregister(registration, nullptr));

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "manager/environment/variables.h"
 #include "manager/logging/logging.h"
 #include "manager/users/user.h"
 #include "runtime/codec/md5.h"
@@ -16,49 +17,11 @@ VORN_SOURCE(manager, "mervo_manager");
 
 namespace {
 
-namespace option = vorn::log_option;
+namespace variables = sdkmgr::environment::variables;
+using variables::LogVariable;
+using variables::OptionVariable;
 
-constexpr uint32_t all_levels = 15;
-
-// A log file that a variable opens.
-struct LogVariable {
-    const char* name;
-    uint16_t package;
-    vorn_log_options columns;
-    const char* display_name = nullptr;  // registered for the package first
-    const char* enabled_line = nullptr;  // logged for the package once the file is open
-    bool plus_lifts_size_limit = false;  // "+path" opens the path without a size limit
-};
-
-constexpr LogVariable standing_logs[] = {
-    {"MERVO_DEBUG_LOG", vorn_package_group::all, 0xFF000000},
-    {"MERVO_SUBMITTEST_LOG", 0x32,
-     option::time_column | option::level_column | option::thread_column | option::line_break, "SubmitTest",
-     "**ENV: MERVO Submit Testing Log Enabled"},
-    // Not this library's metrics package: sibling libraries log there.
-    {"MERVO_METRICS_LOG", 0x36, option::line_break},
-};
-
-constexpr LogVariable diagnostics_logs[] = {
-    {"MERVO_VALIDATION_LOG", 0x31,
-     option::time_column | option::level_column | option::package_column | option::line_break, "Validation",
-     "** MERVO Validation Log Enabled", true},
-    {"MERVO_YELT_LOG", 0x34, 0},
-    {"MERVO_HTTP_LOG", 0x33, 0},
-};
-
-// A default user option that a variable sets, trimmed.
-struct OptionVariable {
-    const char* name;
-    const char* key;
-};
-
-constexpr OptionVariable diagnostics_options[] = {
-    {"MERVO_SERVICE_URL", mervo_useropt_service_url},
-    {"MERVO_CDS_HOST", mervo_useropt_cds_host},
-    {"MERVO_DO_NOT_COMPRESS_REQUESTS", mervo_useropt_skip_compression},
-    {"MERVO_DO_NOT_ENCRYPT_REQUESTS", mervo_useropt_skip_encryption},
-};
+constexpr uint32_t all_levels = MERVO_LOG_LEVEL_ALL;
 
 constexpr uint64_t digest_digits = 32;
 constinit char diagnostics_digest[digest_digits + 1] = {};
@@ -146,7 +109,7 @@ void _sdkmgr_env_read() {
         Variable asynchronous("MERVO_ASYNC_LOGGING", Variable::silent);
         if (const char* value = asynchronous.trimmed()) _sdkmgr_logging_async_set(vorn_string_to_bool(value));
     }
-    for (const LogVariable& row : standing_logs) open_log(row);
+    for (const LogVariable& row : variables::standing_logs) open_log(row);
     read_proxy();
 
     const Variable force_update("MERVO_LISTS_FORCE_UPDATE");
@@ -162,8 +125,8 @@ bool _sdkmgr_env_diagnostics_read() {
             return false;
         }
     }
-    for (const LogVariable& row : diagnostics_logs) open_log(row);
-    for (const OptionVariable& row : diagnostics_options) {
+    for (const LogVariable& row : variables::diagnostics_logs) open_log(row);
+    for (const OptionVariable& row : variables::diagnostics_options) {
         Variable variable(row.name);
         if (const char* value = variable.trimmed()) _sdkmgr_user_option_store(nullptr, row.key, value);
     }

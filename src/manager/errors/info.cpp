@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "manager/api.h"
 #include "manager/errors/errors.h"
 #include "manager/registry/registry.h"
 #include "manager/state.h"
@@ -47,7 +48,7 @@ const char* copy_name(char (&copy)[display_name_size], const char* name) {
     return vorn_string_copy(copy, sizeof copy, name);
 }
 
-uint16_t package_id(uint32_t code) { return static_cast<uint16_t>((code >> 16) & 0xFF); }
+uint16_t package_id(uint32_t code) { return static_cast<uint16_t>(vorn::package_of(code)); }
 
 void set_codes(Record& record, uint32_t code, uint32_t source_code, const char* api_name, const char* module,
                const char* source_module) {
@@ -115,7 +116,7 @@ vorn_result _sdkmgr_errorinfo_store(uint32_t code, uint32_t source_code, const c
         record->set_description(owned_description, true);
     } else {
         vorn_memory_free(owned_description);
-        const bool same_message = (record->info.error_code & 0xFFFF) == (code & 0xFFFF);
+        const bool same_message = vorn::message_of(record->info.error_code) == vorn::message_of(code);
         if (!same_message || !record->info.description) {
             record->set_description(vorn_error_description(static_cast<uint16_t>(code)), false);
         }
@@ -181,15 +182,10 @@ const char* sdkmgr::standard_text(uint32_t code) {
     return text ? text : "Unknown error code";
 }
 
-vorn_result _sdkmgr_errorinfo_init() {
-    return _sdkmgr_interfaces_register(sdkmgr_no_owner(), MERVO_ERRORINFO_INTERFACE, nullptr, &table, sizeof table,
-                                       nullptr, nullptr);
-}
+vorn_result _sdkmgr_errorinfo_init() { return sdkmgr::register_own(MERVO_ERRORINFO_INTERFACE, table); }
 
 const mervo_error_info* mervo_manager_error_info() {
-    if (const auto listener = vorn::log_listener(vorn::Package::manager, vorn::log_level::debug)) {
-        listener(0, "[api_trace]", vorn::log_level::debug, vorn::package_bits(vorn::Package::manager), __func__);
-    }
+    sdkmgr::frame::trace(__func__);
     return _sdkmgr_errorinfo_current();
 }
 

@@ -37,7 +37,4 @@ constexpr mervo_handlemanager_interface table{
 
 }  // namespace
 
-vorn_result _sdkmgr_handlemanager_init() {
-    return _sdkmgr_interfaces_register(sdkmgr_no_owner(), MERVO_HANDLEMANAGER_INTERFACE, nullptr, &table, sizeof table,
-                                       nullptr, nullptr);
-}
+vorn_result _sdkmgr_handlemanager_init() { return sdkmgr::register_own(MERVO_HANDLEMANAGER_INTERFACE, table); }

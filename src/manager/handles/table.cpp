@@ -240,16 +240,21 @@ vorn_result _sdkmgr_handle_add(sdkmgr_client* owner, const void* handle, sdkmgr_
 
     owner = record->owner;
     VORN_TRY(handles::hold_client(owner));
+    vorn::Finally owner_held([owner] { clients::drop(owner); });  // the entry's hold, once it is in
 
     // A client joins the sweep's list before it can be found, so that whoever removes its entry finds it listed.
     sdkmgr_client* client = type == sdkmgr_handle_type::client ? handles::client_of(*record) : nullptr;
     if (client) handles::join_client_list(*client);
+    vorn::Finally listed([client] {
+        if (client) handles::leave_client_list(*client);
+    });
+
     if (const vorn_result result =
             clients::is_client(owner) ? handles::enter_owned(*owner, *record) : handles::enter(*record)) {
-        if (client) handles::leave_client_list(*client);
-        clients::drop(owner);
         return VORN_REPORT(result);
     }
+    owner_held.cancel();
+    listed.cancel();
     static_cast<void>(record.take());
     return vorn::ok;
 }

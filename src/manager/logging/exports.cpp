@@ -12,7 +12,7 @@ VORN_SOURCE(manager, "sdkmgr_logging");
 
 namespace {
 
-constexpr uint16_t manager_package = 0x80;
+constexpr auto manager_package = static_cast<uint16_t>(vorn::Package::manager);
 constexpr uint16_t largest_callback_id = 511;
 constexpr vorn_result invalid_argument = vorn::failure(vorn::Package::manager, vorn::Message::invalid_argument);
 

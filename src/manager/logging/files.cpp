@@ -54,26 +54,37 @@ void replace(Files* next) {
     recount();
 }
 
-// Under `lock`. Publishes the snapshot of the table.
-vorn_result publish() {
-    const uint32_t count = paths.size();
-    if (count == 0) {
-        replace(nullptr);
-        return vorn::ok;
-    }
-    auto made = vorn::create_with_tail<Files>(uint64_t{count} * sizeof(vorn_log_channel*));
+// Under `lock`. The snapshot of the table without `leaving`: NULL when no file is left.
+vorn_result snapshot_of_table(const vorn_log_channel* leaving, vorn::Owned<Files>& made) {
+    uint32_t count = 0;
+    for (auto [path, channel] : paths) count += channel != leaving ? 1 : 0;
+    if (count == 0) return vorn::ok;
+    made = vorn::create_with_tail<Files>(uint64_t{count} * sizeof(vorn_log_channel*));
     if (!made) return VORN_FAIL(out_of_memory);
     for (auto [path, channel] : paths) {
-        if (made->count < count) made->channels[made->count++] = channel;
+        if (channel != leaving && made->count < count) made->channels[made->count++] = channel;
     }
-    replace(made.take());
     return vorn::ok;
 }
 
-// Under `lock`: takes the path out of the table and closes its channel once no sink writes to it.
+// Under `lock`. Publishes the snapshot of the table.
+vorn_result publish() {
+    vorn::Owned<Files> next;
+    VORN_TRY(snapshot_of_table(nullptr, next));
+    replace(next.take());
+    return vorn::ok;
+}
+
+// Under `lock`: takes the path out of the table and closes its channel once no sink writes to it. The sink's view
+// without it is made first: while that cannot be, the file stays open and in the table, and the sink may still write.
 vorn_result remove(const char* path, vorn_log_channel* channel) {
+    vorn::Owned<Files> next;
+    if (const vorn_result result = snapshot_of_table(channel, next)) {
+        recount();  // for the masks that are left on it
+        return result;
+    }
     const vorn_result removed = paths.remove(path);
-    publish();
+    replace(next.take());
     vorn_log_close(channel);
     return removed;
 }
@@ -96,7 +107,11 @@ vorn_result enable(const char* path, uint16_t package, uint32_t mask, uint32_t o
     vorn_result result = vorn_log_enable_package(channel, package, mask);
     if (result == vorn::ok) result = vorn_log_set_callback(_sdkmgr_log_sink, package, mask);
     if (result == vorn::ok) result = opened ? publish() : (recount(), vorn::ok);
-    if (result != vorn::ok && opened) remove(path, opened);
+    if (result != vorn::ok && opened) {
+        // The sink has never seen it.
+        paths.remove(path);
+        vorn_log_close(opened);
+    }
     return result;
 }
 

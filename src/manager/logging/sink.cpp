@@ -47,7 +47,7 @@ const char* base_name(const char* path) {
 void _sdkmgr_log_sink(uint32_t line, const char* source, uint32_t level, uint32_t code, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    _sdkmgr_log_dispatch(line, source, static_cast<uint16_t>((code >> 16) & 0xFF), level, code, format, arguments);
+    _sdkmgr_log_dispatch(line, source, static_cast<uint16_t>(vorn::package_of(code)), level, code, format, arguments);
     va_end(arguments);
 }
 
@@ -56,7 +56,7 @@ vorn_result _sdkmgr_log_dispatch(uint32_t line, const char* source, uint16_t pac
     namespace logging = sdkmgr::logging;
     if (!logging::table_open()) return not_initialized;
 
-    const bool error_form = (level & vorn::log_level::error) && (code & 0xFFFF) != 0;
+    const bool error_form = (level & vorn::log_level::error) && vorn::message_of(code) != vorn::Message::none;
     const bool to_files = logging::files_take(package, level);
     const logging::Callback callback = logging::callback_for(package, level);
     if (!to_files && !callback.function) return vorn::ok;

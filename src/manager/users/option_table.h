@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "manager/version.h"
 #include "mervo/manager.h"
 
 namespace sdkmgr::user_options {
@@ -56,9 +57,9 @@ inline constexpr Default defaults[] = {
     {mervo_useroption_network_timeout, "30000"},
     {mervo_useroption_network_loadbalance, "0"},
     {mervo_useroption_lookup_mode, mervo_lookupmode_online},
-    {mervo_useroption_info_sdk, "MERVO 3.06.1.3084"},
-    {mervo_useroption_info_product, "ZWQ 3.06.1.3084"},
-    {mervo_useroption_info_os, "Windows (x64)"},
+    {mervo_useroption_info_sdk, sdkmgr::version::sdk_info},
+    {mervo_useroption_info_product, sdkmgr::version::product_info},
+    {mervo_useroption_info_os, sdkmgr::version::platform},
 };
 
 }  // namespace sdkmgr::user_options

@@ -38,7 +38,8 @@ bool expiration_seconds(const char* text, int64_t& seconds) {
     return text && end != text && seconds >= 0;
 }
 
-// Users on several threads lower the default one after the other, so that the lowest stays.
+// Every change of the default expiration is made under this lock: users on several threads lower it one after the
+// other, so that the lowest stays, and the value that a lowering reads is not replaced, and freed, while it reads it.
 constinit uint32_t expiration_lock = 0;
 
 // A value set on a user lowers the default; a default that is no number counts as none.
@@ -50,6 +51,12 @@ vorn_result lower_default_expiration(const char* value) {
         return vorn::ok;
     }
     return _sdkmgr_user_option_store(nullptr, mervo_useroption_cache_expiration, value);
+}
+
+vorn_result store_option(sdkmgr_user* user, table::Handling handling, const char* key, const char* value) {
+    if (user || handling != table::Handling::cache_expiration) return _sdkmgr_user_option_store(user, key, value);
+    const vorn::SpinLock held(expiration_lock);
+    return _sdkmgr_user_option_store(nullptr, key, value);
 }
 
 }  // namespace
@@ -133,7 +140,7 @@ vorn_result option_set(sdkmgr_user* user, const char* key, const char* value) {
             }
             break;
     }
-    VORN_TRY(_sdkmgr_user_option_store(user, key, value));
+    VORN_TRY(store_option(user, row->handling, key, value));
     if (user && row->handling == table::Handling::cache_expiration) VORN_TRY(lower_default_expiration(value));
 
     // A password reaches no log.

@@ -52,6 +52,15 @@ struct Held {
     void* object = nullptr;
 };
 
+// Provider slot `slot` with the object of `handle` in place of the handle, once it has been validated as a handle of
+// kind `Handle::kind`. Unmapped; the caller reports it.
+template <class Handle, auto slot, class... Arguments>
+vorn_result forward_to_object(const void* handle, Arguments... arguments) {
+    if (const vorn_result invalid = _sdkmgr_handle_validate(handle, Handle::kind)) return invalid;
+    const Held& held = static_cast<const Handle*>(handle)->held;
+    return forward_slot(*held.record, slot, held.object, arguments...);
+}
+
 // Ends the object through the provider's `release` slot, unless the provider was unregistered, and drops the reference.
 template <class Provider>
 void end(const Held& held, mervo_result (*Provider::*release)(void*)) {

@@ -17,7 +17,9 @@ using Provider = mervo_lookup_provider_interface;
 using Slots = mervo_lookup_interface;
 
 struct Lookup {
-    sdkmgr_handle_type type = sdkmgr_handle_type::lookup;
+    static constexpr auto kind = sdkmgr_handle_type::lookup;
+
+    sdkmgr_handle_type type = kind;
     sdkmgr::wrapper::Held held;
     mervo_lookup_status_callback status;
     void* status_data;
@@ -33,9 +35,7 @@ void destroy(void* handle) {
     _sdkmgr_handle_release(lookup->user);
 }
 
-vorn_result checked(mervo_lookup_handle lookup) {
-    return VORN_REPORT(_sdkmgr_handle_validate(lookup, sdkmgr_handle_type::lookup));
-}
+vorn_result checked(mervo_lookup_handle lookup) { return VORN_REPORT(_sdkmgr_handle_validate(lookup, Lookup::kind)); }
 
 vorn_result checked_user(mervo_user_handle user) {
     return VORN_REPORT(_sdkmgr_handle_validate(user, sdkmgr_handle_type::user));
@@ -44,9 +44,7 @@ vorn_result checked_user(mervo_user_handle user) {
 // Provider slot `slot` with the provider's object in place of the handle.
 template <auto slot, class... Arguments>
 vorn_result forward(mervo_lookup_handle handle, Arguments... arguments) {
-    VORN_TRY(checked(handle));
-    const sdkmgr::wrapper::Held& held = lookup_of(handle).held;
-    return VORN_REPORT(sdkmgr::forward_slot(*held.record, slot, held.object, arguments...));
+    return VORN_REPORT((sdkmgr::wrapper::forward_to_object<Lookup, slot>(handle, arguments...)));
 }
 
 mervo_result status_forward(void* data, const void* status, uint8_t* abort) {
@@ -72,7 +70,7 @@ vorn_result create(Slots* instance, mervo_lookup_status_callback status, void* d
     auto lookup = vorn::create<Lookup>(Lookup{.held = {&record}, .status = status, .status_data = data});
     void* thunk_data = lookup.get();
     return VORN_REPORT(sdkmgr::wrapper::enter(
-        std::move(lookup), sdkmgr_handle_type::lookup, destroy,
+        std::move(lookup), Lookup::kind, destroy,
         [&](void** object) {
             return sdkmgr::forward_slot(record, &Provider::create, status_forward, thunk_data, object);
         },

@@ -15,12 +15,11 @@ using Provider = mervo_tiluma_datasource_provider_interface;
 using Slots = mervo_tiluma_datasource_interface;
 
 struct DataSource {
-    sdkmgr_handle_type type = sdkmgr_handle_type::tiluma_datasource;
+    static constexpr auto kind = sdkmgr_handle_type::tiluma_datasource;
+
+    sdkmgr_handle_type type = kind;
     sdkmgr::wrapper::Held held;
 };
-
-// The data source behind a handle that has been validated.
-DataSource& source_of(mervo_tiluma_datasource_handle handle) { return *reinterpret_cast<DataSource*>(handle); }
 
 void destroy(void* handle) {
     const vorn::Owned<DataSource> source(static_cast<DataSource*>(handle));
@@ -32,8 +31,7 @@ template <class Function, class... Arguments>
 vorn_result forward_with_table(const sdkmgr_interface_record& record, Function* Provider::*slot,
                                Arguments... arguments) {
     return sdkmgr::forward_unmapped<Provider>(record, [&](const Provider& provider) {
-        const auto function = provider.*slot;
-        return function ? function(&provider, record.owner_context, arguments...) : sdkmgr::unsupported;
+        return sdkmgr::call_slot(provider, slot, &provider, record.owner_context, arguments...);
     });
 }
 
@@ -47,9 +45,7 @@ vorn_result forward_instance(Slots* instance, Arguments... arguments) {
 // Slots 7 to 11: the provider's object in place of the handle.
 template <auto slot, class... Arguments>
 vorn_result forward_source(mervo_tiluma_datasource_handle handle, Arguments... arguments) {
-    VORN_TRY(VORN_REPORT(_sdkmgr_handle_validate(handle, sdkmgr_handle_type::tiluma_datasource)));
-    const sdkmgr::wrapper::Held& held = source_of(handle).held;
-    return VORN_REPORT(sdkmgr::forward_slot(*held.record, slot, held.object, arguments...));
+    return VORN_REPORT((sdkmgr::wrapper::forward_to_object<DataSource, slot>(handle, arguments...)));
 }
 
 vorn_result capabilities_get(Slots* instance, uint32_t* capabilities) {
@@ -74,7 +70,7 @@ vorn_result datasource_create(Slots* instance, mervo_tiluma_datasource_handle* o
     if (!instance || !out) return VORN_FAIL(invalid_argument);
     sdkmgr_interface_record& record = sdkmgr::wrapper::record_of(instance);
     return VORN_REPORT(sdkmgr::wrapper::enter(
-        vorn::create<DataSource>(DataSource{.held = {&record}}), sdkmgr_handle_type::tiluma_datasource, destroy,
+        vorn::create<DataSource>(DataSource{.held = {&record}}), DataSource::kind, destroy,
         [&](void** object) { return forward_with_table(record, &Provider::datasource_create, object, a, b, c); },
         reinterpret_cast<DataSource**>(out)));
 }
@@ -94,7 +90,7 @@ vorn_result slot11(mervo_tiluma_datasource_handle source, uint32_t a, void* b, v
 }
 
 vorn_result datasource_release(mervo_tiluma_datasource_handle source) {
-    VORN_TRY(VORN_REPORT(_sdkmgr_handle_validate(source, sdkmgr_handle_type::tiluma_datasource)));
+    VORN_TRY(VORN_REPORT(_sdkmgr_handle_validate(source, DataSource::kind)));
     return VORN_REPORT(_sdkmgr_handle_release(source));
 }
 

@@ -40,8 +40,13 @@ enum class Package : uint8_t {
     protobuf = 0x21,
     stream = 0x22,
     mmap = 0x26,
+    // Log packages without codes of their own.
     validation = 0x31,
+    submit_test = 0x32,
+    http_traffic = 0x33,
+    yelt_traffic = 0x34,  // the query protocol's bodies
     metrics = 0x35,
+    sibling_metrics = 0x36,  // where sibling libraries write their metrics
     manager = 0x80,
 };
 

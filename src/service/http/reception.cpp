@@ -17,7 +17,7 @@ using vorn::http::Parser;
 constexpr uint64_t line_limit = 64 * 1024;
 constexpr uint32_t worker_wake_ms = 1000;
 constexpr std::string_view status_marker = "HTTP";
-constexpr vorn::Source traffic{static_cast<vorn::Package>(0x33), VORN_SOURCE_NAME("vorn_http")};
+constexpr vorn::Source traffic{vorn::Package::http_traffic, VORN_SOURCE_NAME("vorn_http")};
 
 // The bytes of a line without those up to 0x20 at either end, terminated in place.
 char* trimmed(char* begin, char* end) {

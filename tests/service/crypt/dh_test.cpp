@@ -152,9 +152,8 @@ TEST_F(DiffieHellman, AWrappedKeyOpensOnlyWithThePeersPrivateKey) {
     EXPECT_EQ(unwrap(long_key, own, &key), CRYPT_INVALID_HASH);
     EXPECT_EQ(wrap(std::string(17, 'k'), 140, &packet), CRYPT_INVALID_HASH);
 
-    ASSERT_EQ(wrap(session, 140, &packet), CRYPT_OK);
-    const auto exact = static_cast<uint32_t>(packet.size());
-    EXPECT_EQ(wrap(session, exact - 1, &packet), CRYPT_BUFFER_OVERFLOW);
+    // Each wrap has an ephemeral key of its own, whose length varies: leave room for none.
+    EXPECT_EQ(wrap(session, static_cast<uint32_t>(13 + session.size()), &packet), CRYPT_BUFFER_OVERFLOW);
 }
 
 }  // namespace

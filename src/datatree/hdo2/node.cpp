@@ -1,0 +1,295 @@
+#include "datatree/hdo2/node.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "runtime/containers/hashmap.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/small_packages.h"
+#include "runtime/core/thread.h"
+#include "runtime/os.h"
+#include "runtime/text/string.h"
+#include "runtime/xml/package.h"
+
+VORN_SOURCE(hdo, "vorn_hdo2");
+
+namespace vorn::hdo2 {
+namespace {
+
+constexpr Step steps[] = {steps::memory, steps::string, steps::threads, steps::datatypes, steps::xml};
+constinit CountedStart package{steps, VORN_SOURCE_NAME("vorn_hdo2")};
+
+void free_retired(Retired* block) {
+    while (block) vorn_memory_free(std::exchange(block, block->next));
+}
+
+// Destroys a node whose last reference has gone and, without recursion, each child that it held last. A dying node
+// no longer needs its parent link, so that link chains the nodes still to be destroyed.
+void destroy(vorn_hdo2_node* node) {
+    node->parent = nullptr;
+    for (vorn_hdo2_node* dying = node; dying;) {
+        vorn_hdo2_node* next = dying->parent;
+        for (uint32_t i = 0; i < dying->child_total(); ++i) {
+            vorn_hdo2_node* child = dying->child(i);
+            bool last = false;
+            {
+                const Locked locked(child);
+                if (child->parent == dying) child->parent = nullptr;
+                last = child->references.drop();
+            }
+            if (last) {
+                child->parent = next;
+                next = child;
+            }
+        }
+        set_value(dying, ValueType::none, nullptr, 0);
+        vorn_memory_free(dying->heap);
+        free_retired(dying->retired);
+        vorn_memory_free(dying->attributes);
+        vorn_memory_free(dying->children);
+        dying->magic = 0;
+        dying->~vorn_hdo2_node();
+        vorn_memory_free(dying);
+        dying = next;
+    }
+}
+
+Group* find_group(const vorn_hdo2_node* node, std::string_view name) {
+    // Documents add to the name they added last, so that one is tried first.
+    if (!node->children) return nullptr;
+    Group* groups = node->children->groups();
+    for (uint32_t i = node->children->group_count; i-- != 0;) {
+        if (same_name(groups[i].first->name_view(), name)) return &groups[i];
+    }
+    return nullptr;
+}
+
+template <class T>
+bool grow(T*& items, uint32_t& capacity, uint64_t wanted) {
+    if (wanted <= capacity) return true;
+    const uint64_t more = std::max<uint64_t>({wanted, uint64_t{capacity} * 2, 4});
+    if (more > UINT32_MAX) return false;
+    void* grown = vorn_memory_realloc(items, more * sizeof(T));
+    if (!grown) return false;
+    items = static_cast<T*>(grown);
+    capacity = static_cast<uint32_t>(more);
+    return true;
+}
+
+// Whether `wanted` is `start` or lies below it. Shared subtrees are walked once.
+vorn_result lies_below(vorn_hdo2_node* start, const vorn_hdo2_node* wanted, bool* found) {
+    vorn_hdo2_node** stack = nullptr;
+    uint32_t depth = 0, capacity = 0;
+    const Finally free_stack([&] { vorn_memory_free(stack); });
+    Map64<vorn_hdo2_node> seen;
+
+    for (vorn_hdo2_node* node = start;; node = stack[--depth]) {
+        if (node == wanted) {
+            *found = true;
+            return ok;
+        }
+        const auto key = reinterpret_cast<uintptr_t>(node);
+        const Locked locked(node);
+        const uint32_t count = node->child_total();
+        if (count != 0 && !seen.find(key)) {
+            if (seen.insert(key, node) || !grow(stack, capacity, depth + count)) return VORN_FAIL(out_of_memory);
+            std::memcpy(stack + depth, node->children->items(), count * sizeof(vorn_hdo2_node*));
+            depth += count;
+        }
+        if (depth == 0) break;
+    }
+    *found = false;
+    return ok;
+}
+
+// Room for one more child and, when asked, one more name: a new block with both arrays moved over.
+vorn_result grow_children(vorn_hdo2_node* parent, bool new_group) {
+    Children* old = parent->children;
+    const uint32_t count = old ? old->count : 0, groups = old ? old->group_count : 0;
+    const auto room = [](uint32_t used, uint32_t capacity, bool more) -> uint64_t {
+        if (!more || used < capacity) return capacity;
+        return std::max<uint64_t>(4, uint64_t{capacity} * 2);
+    };
+    const uint64_t capacity = room(count, old ? old->capacity : 0, true);
+    const uint64_t group_capacity = room(groups, old ? old->group_capacity : 0, new_group);
+    if (capacity > UINT32_MAX || group_capacity > UINT32_MAX) return VORN_FAIL(out_of_memory);
+
+    void* block =
+        vorn_memory_alloc(sizeof(Children) + capacity * sizeof(vorn_hdo2_node*) + group_capacity * sizeof(Group));
+    if (!block) return VORN_FAIL(out_of_memory);
+    auto* table = new (block) Children{.count = count,
+                                       .capacity = static_cast<uint32_t>(capacity),
+                                       .group_count = groups,
+                                       .group_capacity = static_cast<uint32_t>(group_capacity)};
+    if (old) {
+        std::memcpy(table->items(), old->items(), count * sizeof(vorn_hdo2_node*));
+        std::memcpy(table->groups(), old->groups(), groups * sizeof(Group));
+    }
+    vorn_memory_free(std::exchange(parent->children, table));
+    return ok;
+}
+
+}  // namespace
+
+// The system's number for this thread costs a call into the kernel on some systems, and every lock asks for it.
+static uint32_t this_thread() {
+    static thread_local uint32_t id = 0;
+    if (id == 0) id = os::thread_id();
+    return id;
+}
+
+void NodeLock::lock() {
+    const uint32_t self = this_thread();
+    if (owner_.load(std::memory_order_relaxed) == self) {
+        ++depth_;
+        return;
+    }
+    for (uint32_t tries = 1;; ++tries) {
+        uint32_t free = 0;
+        if (owner_.load(std::memory_order_relaxed) == 0 &&
+            owner_.compare_exchange_weak(free, self, std::memory_order_acquire, std::memory_order_relaxed)) {
+            break;
+        }
+        if (tries % 64 == 0) os::yield();
+    }
+    depth_ = 1;
+}
+
+void NodeLock::unlock() {
+    if (--depth_ == 0) owner_.store(0, std::memory_order_release);
+}
+
+Locked::Locked(const vorn_hdo2_node* node) : node_(node) { node_->lock.lock(); }
+Locked::~Locked() { node_->lock.unlock(); }
+
+bool running() { return package.running(); }
+
+vorn_result check(const vorn_hdo2_node* node) {
+    if (!node) return VORN_FAIL(invalid_argument);
+    if (node->magic != node_magic) return VORN_FAIL(wrong_handle_type);
+    return ok;
+}
+
+vorn_result allocate(std::string_view name, uint64_t inline_size, vorn_hdo2_node** node) {
+    if (!running()) return VORN_FAIL(not_initialized);
+    if (inline_size > UINT32_MAX || name.size() > UINT32_MAX) return VORN_FAIL(out_of_memory);
+    const uint64_t size = sizeof(vorn_hdo2_node) + inline_size + name.size() + 1;
+    void* block = vorn_memory_alloc(size);
+    if (!block) return VORN_FAIL(out_of_memory);
+
+    auto* made = new (block) vorn_hdo2_node{};
+    made->name_length = static_cast<uint32_t>(name.size());
+    made->inline_size = static_cast<uint32_t>(inline_size);
+    copy_terminated(made->inline_buffer() + inline_size, name);
+    *node = made;
+    return ok;
+}
+
+vorn_result add_reference(vorn_hdo2_node* node) {
+    return node->references.add_unless_zero() ? ok : VORN_FAIL(late_update);
+}
+
+void release(vorn_hdo2_node* node) {
+    if (node->references.drop()) destroy(node);
+}
+
+vorn_result insert_child(vorn_hdo2_node* parent, vorn_hdo2_node* child) {
+    const Locked locked(parent);
+    VORN_TRY(insert_new_child(parent, child));
+    const Locked child_locked(child);
+    if (!child->parent) child->parent = parent;
+    return ok;
+}
+
+vorn_result insert_new_child(vorn_hdo2_node* parent, vorn_hdo2_node* child) {
+    Group* group = find_group(parent, child->name_view());
+    const Children* before = parent->children;
+    if (!before || before->count == before->capacity || (!group && before->group_count == before->group_capacity)) {
+        VORN_TRY(grow_children(parent, !group));
+        group = find_group(parent, child->name_view());
+    }
+
+    Children* table = parent->children;
+    vorn_hdo2_node** items = table->items();
+    const uint32_t count = table->count;
+    if (group) {
+        const uint32_t place = group->start + group->count++;
+        std::memmove(items + place + 1, items + place, (count - place) * sizeof(vorn_hdo2_node*));
+        items[place] = child;
+        for (Group* later = group + 1; later != table->groups() + table->group_count; ++later) ++later->start;
+    } else {
+        table->groups()[table->group_count++] = {child, count, 1};
+        items[count] = child;
+    }
+    ++table->count;
+    if (!child->parent) child->parent = parent;
+    return ok;
+}
+
+uint32_t child_count(const vorn_hdo2_node* node, std::string_view name) {
+    const Locked locked(node);
+    if (name.empty()) return node->child_total();
+    const Group* group = find_group(node, name);
+    return group ? group->count : 0;
+}
+
+vorn_result child_at(const vorn_hdo2_node* node, uint32_t index, vorn_hdo2_node** child) {
+    const Locked locked(node);
+    if (!node->children) return VORN_STATUS(not_found);
+    if (index >= node->child_total()) return container::absent;
+    *child = node->child(index);
+    return ok;
+}
+
+vorn_result child_by_name(const vorn_hdo2_node* node, std::string_view name, uint32_t ordinal, vorn_hdo2_node** child) {
+    const Locked locked(node);
+    if (!node->children) return VORN_STATUS(not_found);
+    const Group* group = find_group(node, name);
+    if (!group || ordinal >= group->count) return container::absent;
+    *child = node->child(group->start + ordinal);
+    return ok;
+}
+
+}  // namespace vorn::hdo2
+
+using namespace vorn::hdo2;
+
+vorn_result vorn_hdo2_initialize() { return package.initialize(); }
+vorn_result vorn_hdo2_shutdown() { return package.shutdown(); }
+
+vorn_result vorn_hdo2_create(const char* name, vorn_hdo2_node** node) {
+    if (!running()) return VORN_FAIL(not_initialized);
+    if (!node) return VORN_FAIL(invalid_argument);
+    return allocate(vorn::view_of(name), 0, node);
+}
+
+vorn_result vorn_hdo2_release(vorn_hdo2_node* node) {
+    if (!node) return vorn::ok;
+    VORN_TRY(check(node));
+    release(node);
+    return vorn::ok;
+}
+
+vorn_result vorn_hdo2_child_add(vorn_hdo2_node* parent, vorn_hdo2_node* child) {
+    if (!parent || !child || parent == child) return VORN_FAIL(invalid_argument);
+    VORN_TRY(check(parent));
+    VORN_TRY(check(child));
+
+    bool cycle = false;
+    VORN_TRY(lies_below(child, parent, &cycle));
+    if (cycle) return VORN_FAIL(invalid_argument);
+
+    VORN_TRY(add_reference(child));
+    if (const vorn_result result = insert_child(parent, child)) {
+        release(child);
+        return result;
+    }
+    return vorn::ok;
+}
+
+vorn_result vorn_hdo2_free(void* text) {
+    if (!running()) return VORN_FAIL(not_initialized);
+    vorn_memory_free(text);
+    return vorn::ok;
+}

@@ -1,0 +1,197 @@
+#include "lists/registry/registry.h"
+
+#include "lists/catalog/codes.h"
+#include "lists/records/list.h"
+#include "lists/records/related.h"
+#include "runtime/containers/hashtable.h"
+#include "runtime/core/sync.h"
+#include "runtime/text/format.h"
+#include "runtime/text/string.h"
+
+VORN_SOURCE(lists, "vorn_lists_manager");
+
+namespace {
+
+namespace magic = vorn::lists::magic;
+
+struct Entry {
+    vorn_lists_registered* object;
+    vorn_lists_link_callback link;
+    vorn_lists_destroy_callback destroy;
+};
+
+constinit vorn::Global<vorn::Table<vorn::Owned<Entry>>> entries{vorn::container::locked | vorn::container::multi_value};
+// Held around every operation. Recursive, because registering calls link callbacks that register related objects.
+constinit vorn_critsec* registry_lock = nullptr;
+
+// "name:language", or the name alone; longer keys are cut.
+struct Key {
+    explicit Key(const vorn_lists_registered& object) : Key(object.name.get(), object.language_id.get()) {}
+    Key(const char* name, const char* language_id) {
+        if (vorn_string_is_empty(language_id))
+            vorn_string_snprintf(text, sizeof text, "%s", name);
+        else
+            vorn_string_snprintf(text, sizeof text, "%s:%s", name, language_id);
+    }
+    char text[300];
+};
+
+bool known_magic(uint32_t value) {
+    return value == magic::list || value == magic::correlates || value == magic::correlates_xml_store ||
+           value == magic::correlates_record_store;
+}
+
+vorn_result release(vorn_lists_registered* object, bool count_one);
+
+const vorn_lists_companion_table* companions_of(const char* name) {
+    const vorn_lists_companion_table* companions = nullptr;
+    vorn_lists_maps_catalog_info(name, nullptr, nullptr, nullptr, nullptr, nullptr, &companions);
+    return companions;
+}
+
+// Links `entry` to `other` for each companion row of `entry`'s name that names `other`.
+vorn_result link_companions(const Entry& entry, const vorn_lists_companion_table* companions, const Entry& other) {
+    if (!entry.link || !companions) return vorn::ok;
+    for (uint32_t i = 0; i < companions->count; ++i) {
+        const vorn_lists_companion& row = companions->rows[i];
+        if (std::string_view(row.name) != other.object->name.get()) continue;
+        const uint32_t kind = (row.flags & vorn::lists::companion_flags::second_kind) ? 2 : 1;
+        VORN_TRY(entry.link(entry.object, kind, other.object));
+    }
+    return vorn::ok;
+}
+
+// Links the new entry and every other whose companions name the other, both ways. Entries whose names the catalog
+// does not hold are linked from the new one only, and the walk goes on past them. It walks a snapshot whose objects
+// it holds meanwhile, since a link may release an older copy that only a related table held, and so end it.
+vorn_result notify_related(const Entry& added) {
+    const char* name = added.object->name.get();
+    if (vorn_lists_maps_catalog_info(name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != vorn::ok) {
+        return vorn::ok;
+    }
+    vorn::Array<Entry> others;
+    const vorn::Finally let_go([&] {
+        for (const Entry& other : others) release(other.object, true);
+    });
+    for (auto [key, other] : entries) {
+        if (other == &added) continue;
+        VORN_TRY(others.add(*other));
+        other->object->registry_count.fetch_add(1);
+    }
+    const vorn_lists_companion_table* own = companions_of(name);
+    for (const Entry& other : others) {
+        VORN_TRY(link_companions(other, companions_of(other.object->name.get()), added));
+        VORN_TRY(link_companions(added, own, other));
+    }
+    return vorn::ok;
+}
+
+// The entry of this very object, and its place among the values of its key.
+Entry* find_entry(const char* key, const vorn_lists_registered* object, uint32_t* index) {
+    uint32_t place = 0;
+    for (Entry* entry : entries.values(key)) {
+        if (entry->object == object) {
+            vorn::set_if_wanted(index, place);
+            return entry;
+        }
+        ++place;
+    }
+    return nullptr;
+}
+
+vorn_result check(const vorn_lists_registered* object) {
+    if (!object || !known_magic(object->magic) || vorn_string_is_empty(object->name.get())) {
+        return VORN_FAIL(invalid_argument);
+    }
+    if (!registry_lock) return VORN_FAIL(not_initialized);
+    return vorn::ok;
+}
+
+// Under the lock: the object leaves the registry and is destroyed, when nothing holds it.
+void destroy_if_unused(const Key& key, vorn_lists_registered* object, uint32_t index) {
+    if (object->registry_count.load() != 0 || object->element_count.load() != 0) return;
+    const vorn::Owned<Entry> entry = entries.take(key.text, index);
+    if (entry && entry->destroy) entry->destroy(object);
+}
+
+vorn_result release(vorn_lists_registered* object, bool count_one) {
+    VORN_TRY(check(object));
+    const vorn::Lock locked(registry_lock);
+    const Key key(*object);
+    uint32_t index = 0;
+    if (!find_entry(key.text, object, &index)) return VORN_STATUS(not_found);
+    // Every change of the count is made under the lock, so the test and the change are one step.
+    if (count_one && object->registry_count.load() != 0 && object->registry_count.fetch_sub(1) != 1) return vorn::ok;
+    destroy_if_unused(key, object, index);
+    return vorn::ok;
+}
+
+}  // namespace
+
+vorn_result vorn_lists_manager_initialize() { return vorn_critsec_create(&registry_lock); }
+
+vorn_result vorn_lists_manager_shutdown() {
+    {
+        const vorn::Lock locked(registry_lock);
+        // Related tables hold registered lists: they let go first, so that no destroy reaches a destroyed list.
+        for (auto [key, entry] : entries) {
+            if (entry->object->magic == magic::list) vorn_lists_related_forget(static_cast<vorn_list*>(entry->object));
+        }
+        // A destroy may release other objects, which then leave the table by the ordinary way.
+        for (const char* first = entries.at(0).key; first; first = entries.at(0).key) {
+            char key[sizeof Key::text];
+            vorn_string_copy(key, sizeof key, first);
+            const vorn::Owned<Entry> taken = entries.take(key, 0);
+            if (taken && taken->destroy) taken->destroy(taken->object);
+        }
+        entries.reset();
+    }
+    vorn_critsec_delete(registry_lock);
+    registry_lock = nullptr;
+    return vorn::ok;
+}
+
+vorn_result vorn_lists_manager_register(vorn_lists_registered* object, vorn_lists_link_callback link,
+                                        vorn_lists_destroy_callback destroy) {
+    VORN_TRY(check(object));
+    const vorn::Lock locked(registry_lock);
+    const Key key(*object);
+    if (find_entry(key.text, object, nullptr)) {
+        object->registry_count.fetch_add(1);
+        return vorn::ok;
+    }
+    vorn::Owned<Entry> entry = vorn::create<Entry>(object, link, destroy);
+    Entry* added = entry.get();
+    VORN_TRY(entries.insert(key.text, std::move(entry)));
+    object->registry_count.store(1);
+    return notify_related(*added);
+}
+
+vorn_result vorn_lists_manager_release(vorn_lists_registered* object) { return release(object, true); }
+
+vorn_result vorn_lists_manager_release_unused(vorn_lists_registered* object) { return release(object, false); }
+
+vorn_result vorn_lists_manager_find_newest(const char* name, const char* language_id, uint32_t wanted,
+                                           vorn_lists_registered** object) {
+    if (vorn_string_is_empty(name) || !object) return VORN_FAIL(invalid_argument);
+    if (!registry_lock) return VORN_FAIL(not_initialized);
+    const vorn::Lock locked(registry_lock);
+    vorn_lists_registered* newest = nullptr;
+    for (const Entry* entry : entries.values(Key(name, language_id).text)) {
+        vorn_lists_registered* candidate = entry->object;
+        if (candidate->magic != wanted) continue;
+        if (!newest || newest->revision == 0 || candidate->revision > newest->revision) newest = candidate;
+    }
+    if (!newest) return VORN_STATUS(not_found);
+    newest->registry_count.fetch_add(1);
+    *object = newest;
+    return vorn::ok;
+}
+
+vorn::lists::RegistryLock::RegistryLock() {
+    if (registry_lock) vorn_critsec_enter(registry_lock);
+}
+
+vorn::lists::RegistryLock::~RegistryLock() {
+    if (registry_lock) vorn_critsec_leave(registry_lock);
+}

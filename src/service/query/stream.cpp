@@ -1,0 +1,187 @@
+// Reading an answer: the body is inflated once, and one pass of the event parser notes where each RESPONSE begins with
+// its IDENT and CODE. A stream for an ident then reads the plain body from that start tag on.
+#include "runtime/io/stream.h"
+
+#include <algorithm>
+
+#include "runtime/codec/compression.h"
+#include "runtime/core/memory.h"
+#include "runtime/text/numbers.h"
+#include "runtime/text/string.h"
+#include "runtime/xml/escape.h"
+#include "runtime/xml/parser.h"
+#include "service/query/connection.h"
+
+VORN_SOURCE(yelt, "yelt_stream");
+
+namespace {
+
+constexpr vorn::Source query_log{static_cast<vorn::Package>(0x34), VORN_SOURCE_NAME("yelt_stream")};
+constexpr uint32_t longest_code = 31;
+
+// The RESPONSE whose start tag is being read.
+struct Scan {
+    yelt_response_record& record;
+    const char* plain;
+    bool capturing = false;
+    bool has_ident = false;
+    bool has_code = false;
+    vorn::yelt::Found current{};
+    uint64_t ident_capacity = 0;
+    uint64_t ident_used = 0;
+    uint64_t found_capacity = 0;
+};
+
+vorn_result keep_ident(Scan& scan, std::string_view escaped) {
+    yelt_response_record& record = scan.record;
+    if (scan.ident_used + escaped.size() + 1 > scan.ident_capacity) {
+        const uint64_t wanted = std::max<uint64_t>(2 * scan.ident_capacity, scan.ident_used + escaped.size() + 64);
+        if (!vorn::resize(record.idents, wanted)) return VORN_FAIL(out_of_memory);
+        scan.ident_capacity = wanted;
+    }
+    char* out = record.idents.get() + scan.ident_used;
+    scan.current.ident_offset = scan.ident_used;
+    scan.current.ident_length = vorn::xml::unescape(escaped, out);
+    scan.ident_used += scan.current.ident_length;
+    return vorn::ok;
+}
+
+// Ends the start tag: a RESPONSE with both attributes of its own is noted, one without either is skipped.
+vorn_result end_capture(Scan& scan) {
+    if (!scan.capturing) return vorn::ok;
+    scan.capturing = false;
+    if (!scan.has_ident || !scan.has_code) return vorn::ok;
+    yelt_response_record& record = scan.record;
+    if (record.found_count == scan.found_capacity) {
+        const uint64_t wanted = std::max<uint64_t>(16, 2 * scan.found_capacity);
+        if (!vorn::resize(record.found, wanted)) return VORN_FAIL(out_of_memory);
+        scan.found_capacity = wanted;
+    }
+    record.found.get()[record.found_count++] = scan.current;
+    return vorn::ok;
+}
+
+vorn_result on_event(vorn::xml::Event event, void* context, const char* first, uint64_t first_length,
+                     const char* second, uint64_t second_length) {
+    Scan& scan = *static_cast<Scan*>(context);
+    const std::string_view name(first, first_length);
+    switch (event) {
+        case vorn::xml::Event::start:
+            VORN_TRY(end_capture(scan));
+            if (std::string_view(second, second_length) != "RESPONSE") return vorn::ok;
+            scan.capturing = true;
+            scan.has_ident = scan.has_code = false;
+            scan.current = {.offset = static_cast<uint64_t>(first - scan.plain)};
+            return vorn::ok;
+        case vorn::xml::Event::attribute:
+            if (!scan.capturing) return vorn::ok;
+            if (name == "IDENT" && !scan.has_ident) {
+                scan.has_ident = true;
+                return keep_ident(scan, {second, second_length});
+            }
+            if (name == "CODE" && !scan.has_code) {
+                char digits[longest_code + 1];
+                vorn::copy_terminated(digits, {second, std::min<uint64_t>(second_length, longest_code)});
+                scan.current.code = vorn_string_to_uint(digits);
+                scan.has_code = true;
+            }
+            return vorn::ok;
+        default: return end_capture(scan);
+    }
+}
+
+vorn_result inflate(yelt_response_record& record) {
+    if (!record.compression) {
+        record.plain_length = record.length;
+        return vorn::ok;
+    }
+    void* plain = nullptr;
+    uint64_t size = 0;
+    VORN_TRY(vorn_compression_decompress(vorn::vx_zip_method, record.body.get(), record.length, &plain, &size));
+    record.inflated.reset(static_cast<char*>(plain));
+    record.plain_length = size;
+    return vorn::ok;
+}
+
+// Once per record: inflates, logs the plain answer and notes the RESPONSE elements up to the first damage.
+vorn_result index(yelt_response_record& record) {
+    const vorn::Lock held(record.lock);
+    if (record.indexed) return vorn::ok;
+    if (!record.body) return VORN_STATUS(not_found);
+    VORN_TRY(inflate(record));
+    if (record.plain_length != 0) {
+        query_log.log(__LINE__, vorn::log_level::debug, "%*s", static_cast<int32_t>(record.plain_length),
+                      record.plain());
+    }
+
+    Scan scan{.record = record, .plain = record.plain()};
+    vorn_result parsed = vorn_xml_parse_buffer(record.plain(), record.plain_length, on_event, &scan);
+    if (parsed == vorn::ok) parsed = end_capture(scan);
+    record.index_result = parsed;
+    record.indexed = true;
+    return vorn::ok;
+}
+
+// A stream over the plain body from an offset.
+struct Reader {
+    yelt_response_record* record;
+    uint64_t position;
+};
+
+vorn_result read(void* context, void* buffer, uint64_t capacity, uint64_t* read) {
+    Reader& reader = *static_cast<Reader*>(context);
+    const uint64_t left = reader.record->plain_length - reader.position;
+    if (left == 0) return VORN_STATUS(end_of_file);
+    *read = std::min(left, capacity);
+    vorn_memory_copy(buffer, reader.record->plain() + reader.position, *read);
+    reader.position += *read;
+    return vorn::ok;
+}
+
+void close(void* context) {
+    const vorn::Block<Reader> reader(static_cast<Reader*>(context));
+    yelt_response_record_release(reader->record);
+}
+
+constexpr vorn_stream_callbacks reader_callbacks{
+    .read = read, .write = nullptr, .flush = nullptr, .reset = nullptr, .close = close};
+
+vorn_result open_at(yelt_response_record* record, uint64_t offset, vorn_stream_record** stream) {
+    vorn::Block<Reader> reader = vorn::allocate<Reader>(1);
+    if (!reader) return VORN_FAIL(out_of_memory);
+    *reader = {record, offset};
+    VORN_TRY(vorn_stream_create(stream, 1024, &reader_callbacks, reader.get()));
+    static_cast<void>(reader.take());
+    record->references.add();
+    return vorn::ok;
+}
+
+}  // namespace
+
+void yelt_response_record_release(yelt_response_record* record) {
+    if (record && record->references.drop()) vorn::destroy(record);
+}
+
+vorn_result yelt_stream_open(yelt_response_record* record, vorn_stream_record** stream) {
+    if (!record || !stream) return VORN_FAIL(invalid_argument);
+    VORN_TRY(index(*record));
+    return open_at(record, 0, stream);
+}
+
+vorn_result yelt_stream_find_response(yelt_response_record* record, std::string_view ident, vorn_stream_record** stream,
+                                      uint32_t* code) {
+    if (!record || !stream) return VORN_FAIL(invalid_argument);
+    VORN_TRY(index(*record));
+
+    const std::span found(record->found.get(), record->found_count);
+    const auto match = std::ranges::find_if(found, [&](const vorn::yelt::Found& entry) {
+        return std::string_view(record->idents.get() + entry.ident_offset, entry.ident_length) == ident;
+    });
+    if (match == found.end()) {
+        return record->index_result != vorn::ok ? vorn_source.pass_on(__LINE__, record->index_result)
+                                                : VORN_STATUS(not_found);
+    }
+    VORN_TRY(open_at(record, match->offset, stream));
+    vorn::set_if_wanted(code, match->code);
+    return vorn::ok;
+}

@@ -1,0 +1,300 @@
+// Whole transactions: against the stand-in service, whose HTTP, XML and key exchange are not the library's, and
+// against a plain peer for what a service should not do.
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "common.h"
+#include "service.h"
+#include "service/crypt/cipher_state.h"
+#include "service/crypt/crypt.h"
+#include "service/http/http.h"
+#include "support/folder.h"
+#include "support/plain_server.h"
+
+namespace {
+
+using Transaction = vorn::Ref<vorn_yelt_transaction>;
+
+Transaction transaction_to(const std::string& url, std::vector<std::pair<const char*, const char*>> options = {}) {
+    Transaction made;
+    EXPECT_OK(vorn_yelt_transaction_create(made.out(), "1234", nullptr, nullptr));
+    EXPECT_OK(vorn_yelt_transaction_set_option(made.get(), yelt_option_override_url, url.c_str()));
+    for (const auto& [key, value] : options) EXPECT_OK(vorn_yelt_transaction_set_option(made.get(), key, value));
+    return made;
+}
+
+void add(vorn_yelt_transaction* transaction, uint32_t type, const char* ident,
+         std::vector<std::pair<const char*, const char*>> data = {}) {
+    vorn::Ref<vorn_hdo_node> request;
+    ASSERT_OK(vorn_yelt_request_create(type, request.out()));
+    for (const auto& [key, value] : data) EXPECT_OK(vorn_yelt_request_set_data(request.get(), key, value, 0));
+    EXPECT_OK(vorn_yelt_transaction_add_request(transaction, request.get(), ident, "svc", 0));
+}
+
+std::string response(vorn_yelt_transaction* transaction, const char* ident, uint32_t* code = nullptr) {
+    vorn_stream_record* stream = nullptr;
+    const vorn_result result = vorn_yelt_transaction_get_response(transaction, ident, &stream, code);
+    return result == 0 ? query::drain(stream) : "none";
+}
+
+struct StandIn : query::Fixture {
+    StandIn() { EXPECT_TRUE(service.start()); }
+    ~StandIn() override { service.stop(); }
+
+    std::string url() const { return service.url() + "/yelt/2.0"; }
+
+    support::TemporaryFolder folder;
+    mervo::standin::Service service{folder.path()};
+};
+
+TEST_F(StandIn, ExchangesKeysOnceAndSendsCompressedAndEnciphered) {
+    folder.write("query.xml",
+                 R"(<query><answer cmd="LOOKUP" code="10000"><ALBUM><TITLE>A</TITLE></ALBUM></answer></query>)");
+    for (int round = 0; round < 2; ++round) {
+        const Transaction transaction = transaction_to(url());
+        add(transaction.get(), 0x02, "h", {{"yelt_request_data_clientid", "1234"}, {"yelt_request_data_userid", "u7"}});
+        add(transaction.get(), 0x01, "r", {{"yelt_request_data_clientid", "1234"}});
+        add(transaction.get(), 0x103, "a", {{"yelt_lookup_data_tui", "42"}});
+        ASSERT_OK(vorn_yelt_transaction_send(transaction.get()));
+
+        uint32_t code = 0;
+        const std::string user = std::to_string(round + 1);
+        const std::string registered = R"(<RESPONSE IDENT="r" CODE="10000"><USER><IDENT>u)" + user +
+                                       "</IDENT><IDENT_TAG>t" + user + "</IDENT_TAG></USER></RESPONSE>";
+        EXPECT_EQ(response(transaction.get(), "r", &code).substr(0, registered.size()), registered);
+        EXPECT_EQ(code, 10000u);
+        EXPECT_EQ(response(transaction.get(), "a").substr(0, 75),
+                  R"(<RESPONSE IDENT="a" CODE="10000"><ALBUM><TITLE>A</TITLE></ALBUM></RESPONSE>)");
+        EXPECT_EQ(response(transaction.get(), "x"), "none");
+    }
+
+    // The first transaction of the process exchanged keys; the second did not.
+    const auto seen = service.requests();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].body, "");
+    EXPECT_EQ(seen[0].headers.at("X-VX-Encryption"), "vx-crypt-4; version=2");
+    EXPECT_EQ(seen[0].headers.count("X-VX-Compression"), 0u);
+    EXPECT_EQ(seen[1].headers.at("X-VX-Encryption"), "vx-crypt-4; version=2; key=" + service.public_key());
+    EXPECT_EQ(seen[1].headers.at("X-VX-Compression"), "vx-zip");
+    EXPECT_EQ(seen[1].headers.at("User-Agent"), "VORN_YELT 3.06.1.3084");
+    EXPECT_EQ(seen[1].headers.at("X-VX-Protocol"), "yelt; version=2");
+    EXPECT_EQ(seen[1].body.find("REQUESTS"), std::string::npos);
+    EXPECT_NE(seen[1].document.find(R"(<REQUEST CMD="HELLO" IDENT="h">)"), std::string::npos) << seen[1].document;
+    EXPECT_NE(seen[1].document.find("<USER>"), std::string::npos);
+}
+
+TEST_F(StandIn, WithoutEncryptionNoKeyIsExchangedAndTheBodyIsOnlyCompressed) {
+    const Transaction transaction = transaction_to(url(), {{yelt_option_no_encryption, "yes"}});
+    add(transaction.get(), 0x12, "n");
+    ASSERT_OK(vorn_yelt_transaction_send(transaction.get()));
+    EXPECT_EQ(response(transaction.get(), "n"), R"(<RESPONSE IDENT="n" CODE="10000"/></RESPONSES>)");
+    const auto seen = service.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].headers.count("X-VX-Encryption") + seen[0].headers.count("X-VX-Encryption-Accept"), 0u);
+    EXPECT_NE(seen[0].document.find(R"(<REQUEST CMD="NOOP" IDENT="n"/>)"), std::string::npos);
+}
+
+TEST_F(StandIn, AKeyExchangeWithoutAUsableKeyPostsNothingInTheClear) {
+    for (const std::string accept : {"vx-crypt-4; version=2", "vx-crypt-4; version=2; key=00ff"}) {
+        service.script_key_exchange(accept);
+        const Transaction transaction = transaction_to(url());
+        add(transaction.get(), 0x02, "h", {{"yelt_request_data_userid", "secret"}});
+        EXPECT_RESULT(vorn_yelt_transaction_send(transaction.get()), 0x900E0001) << accept;
+        yelt_cipher_state* state = nullptr;
+        ASSERT_OK(yelt_cipher_state_get(&state));
+        EXPECT_EQ(state->server_public_key, nullptr);
+        yelt_cipher_state_release(state);
+    }
+    for (const auto& seen : service.requests()) EXPECT_EQ(seen.body, "");
+}
+
+TEST_F(StandIn, RequestsAreFoundByIdentWithoutWildcards) {
+    const Transaction transaction = transaction_to(url());
+    add(transaction.get(), 0x02, "Hello");
+    add(transaction.get(), 0x12, "*");
+    vorn_hdo_node* request = nullptr;
+    ASSERT_OK(vorn_yelt_transaction_get_request(transaction.get(), "HELLO", &request));
+    EXPECT_EQ(query::rendered(request), R"(<REQUEST CMD="HELLO" IDENT="Hello"/>)");
+    vorn_hdo_release(request);
+    EXPECT_RESULT(vorn_yelt_transaction_get_request(transaction.get(), "?", &request), 0x90110366);
+    ASSERT_OK(vorn_yelt_transaction_remove_request(transaction.get(), "*", &request));
+    EXPECT_EQ(query::rendered(request), R"(<REQUEST CMD="NOOP" IDENT="*"/>)");
+    vorn_hdo_release(request);
+    EXPECT_RESULT(vorn_yelt_transaction_get_request(transaction.get(), "*", &request), 0x90110366);
+    EXPECT_EQ(response(transaction.get(), "Hello"), "none");
+}
+
+TEST_F(StandIn, AFollowUpKeepsHelloOptionsAndServiceNames) {
+    const Transaction transaction = transaction_to(url(), {{yelt_option_no_compression, "1"}});
+    add(transaction.get(), 0x02, "h");
+    add(transaction.get(), 0x12, "n");
+    EXPECT_OK(vorn_yelt_transaction_set_format(transaction.get(), "2001", "p", "utf-8"));
+    const char *language = nullptr, *preset = nullptr;
+    EXPECT_OK(vorn_yelt_transaction_get_format(transaction.get(), &language, &preset, nullptr));
+    EXPECT_EQ(language, nullptr);
+    EXPECT_STREQ(preset, "p");
+
+    Transaction followup;
+    ASSERT_OK(vorn_yelt_transaction_create_followup(transaction.get(), followup.out()));
+    add(followup.get(), 0x12, "m");
+    ASSERT_OK(vorn_yelt_transaction_send(followup.get()));
+    const auto seen = service.requests();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().headers.count("X-VX-Compression"), 0u);
+    EXPECT_NE(seen.back().document.find(R"(<REQUEST CMD="HELLO" IDENT="h"/>)"), std::string::npos);
+    EXPECT_EQ(seen.back().document.find("NOOP\" IDENT=\"n\""), std::string::npos);
+}
+
+struct Plain : query::Fixture {};
+
+TEST_F(Plain, AnAnswerThatNeverCompletesIsAServerError) {
+    support::PlainServer server([&](support::PlainPeer& peer, int) {
+        for (std::string request = peer.read_request(); !request.empty(); request = peer.read_request()) {
+            peer.send(support::response(""));
+        }
+    });
+    const Transaction transaction = transaction_to(server.url("/yelt/2.0"), {{yelt_option_no_encryption, "1"}});
+    add(transaction.get(), 0x12, "n");
+    EXPECT_RESULT(vorn_yelt_transaction_send(transaction.get()), 0x90160162);
+    EXPECT_EQ(response(transaction.get(), "n"), "none");
+}
+
+TEST_F(Plain, AConnectionThatTheServiceClosedWhileIdleIsMadeAgain) {
+    const std::string answer = support::response(R"(<RESPONSES><RESPONSE IDENT="n" CODE="10000"/></RESPONSES>)");
+    // Each connection answers one request and is then closed, as an idle one would be.
+    support::PlainServer server([&](support::PlainPeer& peer, int) {
+        if (!peer.read_request().empty()) peer.send(answer);
+    });
+    const Transaction transaction = transaction_to(server.url("/yelt/2.0"), {{yelt_option_no_encryption, "1"}});
+    add(transaction.get(), 0x12, "n");
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_OK(vorn_yelt_transaction_send(transaction.get())) << round;
+        EXPECT_EQ(response(transaction.get(), "n").substr(0, 20), R"(<RESPONSE IDENT="n" )");
+    }
+    EXPECT_EQ(server.connections(), 3);
+}
+
+TEST_F(Plain, AnAnswerWithoutKeyIsPlainAndOneThatDoesNotDecipherLeavesTheLastInPlace) {
+    std::string long_answer = R"(<RESPONSES><RESPONSE IDENT="n" CODE="10000"><PAD>)";
+    long_answer += std::string(5000, 'p') + "</PAD></RESPONSE></RESPONSES>";
+    const std::vector<std::string> answers = {
+        support::response(long_answer, "200 OK", "X-VX-Encryption: vx-crypt-4; version=2\r\n"),
+        support::response("not a blob at all", "200 OK", "X-VX-Encryption: vx-crypt-4; version=2; key=00\r\n"),
+    };
+    std::atomic<size_t> next{0};
+    support::PlainServer server([&](support::PlainPeer& peer, int) {
+        for (std::string request = peer.read_request(); !request.empty(); request = peer.read_request()) {
+            peer.send(answers[next++]);
+        }
+    });
+    const Transaction transaction = transaction_to(server.url("/yelt/2.0"), {{yelt_option_no_encryption, "1"}});
+    add(transaction.get(), 0x12, "n");
+    ASSERT_OK(vorn_yelt_transaction_send(transaction.get()));
+    EXPECT_EQ(response(transaction.get(), "n").size(), long_answer.size() - 11);
+    EXPECT_RESULT(vorn_yelt_transaction_send(transaction.get()), 0x101401A0);
+    EXPECT_EQ(response(transaction.get(), "n").size(), long_answer.size() - 11);
+}
+
+std::string server_key() {
+    yelt_cipher_state* state = nullptr;
+    EXPECT_OK(yelt_cipher_state_get(&state));
+    std::string key = state && state->server_public_key ? state->server_public_key : "none";
+    yelt_cipher_state_release(state);
+    return key;
+}
+
+TEST_F(Plain, AnAnnouncedKeyIsTakenUnlessTheClientCannotUseItAndNoKeyClearsIt) {
+    char *public_key = nullptr, *private_key = nullptr;
+    ASSERT_OK(vorn_crypt_generate_keypair("vx-crypt-4", 2, &public_key, &private_key));
+    const std::string key = support::take_text(public_key);
+    support::take_text(private_key);
+    const std::vector<std::string> announced = {"key=" + key, "key=" + key.substr(1), "key=zz", "rnd=1"};
+    std::atomic<size_t> next{0};
+    support::PlainServer server([&](support::PlainPeer& peer, int) {
+        for (std::string request = peer.read_request(); !request.empty(); request = peer.read_request()) {
+            peer.send(
+                support::response(R"(<RESPONSES><RESPONSE IDENT="n" CODE="10000"/></RESPONSES>)", "200 OK",
+                                  "X-VX-Encryption-Accept: vx-crypt-4; version=2; " + announced[next++] + "\r\n"));
+        }
+    });
+    const Transaction transaction = transaction_to(server.url("/yelt/2.0"), {{yelt_option_no_encryption, "1"}});
+    add(transaction.get(), 0x12, "n");
+    for (const std::string& expected : {key, key, key, std::string("none")}) {
+        ASSERT_OK(vorn_yelt_transaction_send(transaction.get()));
+        EXPECT_EQ(server_key(), expected) << next;
+    }
+}
+
+TEST_F(StandIn, PipelinedTransactionsReportProgressAndCanBeAborted) {
+    struct Seen {
+        std::vector<uint32_t> events;
+        uint32_t abort_at = 0;
+    } seen;
+    const auto progress = [](void* data, uint32_t event, uint64_t, uint64_t, uint64_t, uint8_t* abort) {
+        auto& into = *static_cast<Seen*>(data);
+        into.events.push_back(event);
+        if (event == into.abort_at) *abort = 1;
+    };
+    for (const uint32_t abort_at : {0u, 3u}) {
+        seen = {.events = {}, .abort_at = abort_at};
+        Transaction transaction;
+        ASSERT_OK(vorn_yelt_transaction_create(transaction.out(), "1234", progress, &seen));
+        EXPECT_OK(vorn_yelt_transaction_set_option(transaction.get(), yelt_option_override_url, url().c_str()));
+        EXPECT_OK(vorn_yelt_transaction_set_option(transaction.get(), yelt_option_pipelining, "on"));
+        add(transaction.get(), 0x12, "n");
+        EXPECT_RESULT(vorn_yelt_transaction_send(transaction.get()), abort_at ? 0x101401A0 : 0);
+        ASSERT_FALSE(seen.events.empty());
+        EXPECT_EQ(seen.events.front(), 1u);
+        EXPECT_NE(std::find(seen.events.begin(), seen.events.end(), 3u), seen.events.end());
+        EXPECT_EQ(response(transaction.get(), "n") != "none", abort_at == 0);
+    }
+}
+
+// The host that a transaction asks for, as a transport sees it.
+std::string asked_host;
+
+vorn_result refuse(void**, const char* address, uint16_t, uint8_t, uint32_t, const char*) {
+    asked_host = address;
+    return 0x90040088;
+}
+void none(void*) {}
+vorn_result no_head(void*, const char*, const char*, const char*, uint64_t) { return 0; }
+vorn_result no_body(void*, const void*, uint64_t) { return 0; }
+vorn_result nothing(void*, void*, uint64_t, uint64_t*) { return 0; }
+constexpr vorn_http_provider refusing{refuse, none, no_head, no_body, nothing, nullptr};
+
+TEST_F(Plain, ServiceNamesJoinTheHostName) {
+    struct Case {
+        std::vector<std::pair<const char*, uint8_t>> added;
+        const char* host;
+    };
+    const std::vector<Case> cases = {
+        {{}, "c1234.nil.query.mervo.invalid"},
+        {{{"a", 0}, {"b", 0}, {"a", 0}}, "c1234.a-b.query.mervo.invalid"},
+        {{{"abc", 0}, {"ab", 0}}, "c1234.abc.query.mervo.invalid"},
+        {{{"a", 0}, {"b", 1}, {"c", 0}}, "c1234.b.query.mervo.invalid"},
+    };
+    ASSERT_OK(vorn_http_set_provider(&refusing));
+    for (const Case& given : cases) {
+        Transaction transaction;
+        ASSERT_OK(vorn_yelt_transaction_create(transaction.out(), "1234", nullptr, nullptr));
+        EXPECT_OK(vorn_yelt_transaction_set_option(transaction.get(), yelt_option_no_encryption, "1"));
+        for (const auto& [name, replace] : given.added) {
+            vorn::Ref<vorn_hdo_node> request;
+            ASSERT_OK(vorn_yelt_request_create(0x12, request.out()));
+            EXPECT_OK(vorn_yelt_transaction_add_request(transaction.get(), request.get(), "n", name, replace));
+        }
+        EXPECT_RESULT(vorn_yelt_transaction_send(transaction.get()), 0x90040088);
+        EXPECT_EQ(asked_host, given.host);
+    }
+    EXPECT_OK(vorn_http_set_provider(nullptr));
+
+    const Transaction transaction = transaction_to("");
+    vorn::Ref<vorn_hdo_node> request;
+    ASSERT_OK(vorn_yelt_request_create(0x12, request.out()));
+    EXPECT_RESULT(vorn_yelt_transaction_add_request(transaction.get(), request.get(), "", "a", 0), 0x90160001);
+    EXPECT_RESULT(vorn_yelt_transaction_add_request(transaction.get(), request.get(), "n", nullptr, 0), 0x90160001);
+}
+
+}  // namespace
