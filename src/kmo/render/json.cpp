@@ -97,139 +97,111 @@ private:
     bool first_ = true;
 };
 
-vorn_result fields(mervo_kmo_handle kmo, uint32_t flags, uint32_t ordinal, const Field* rows, uint32_t count,
-                   vorn_string_buffer* out, uint32_t level) {
-    return _sdkmgr_kmo_render_json_fields(kmo, flags, ordinal, rows, count, out, level);
-}
+// Rows become members of the object being written.
+class Writer {
+public:
+    Writer(mervo_kmo_handle kmo, uint32_t flags, Members& members) : kmo_(kmo), flags_(flags), members_(members) {}
 
-// The attribute members of a value row, at `members`' level plus `deeper`.
-vorn_result attributes(mervo_kmo_handle kmo, uint32_t flags, const Field& row, uint32_t ordinal, Members& members,
-                       uint32_t deeper) {
-    for (uint32_t i = 0; row.sub_template && i < row.sub_template_count; ++i) {
-        const Field& attribute = row.sub_template[i];
-        if (!render::is_attribute_kind(attribute.kind) || !render::selected(attribute, flags)) continue;
-        const char* text = nullptr;
-        const vorn_result read = _sdkmgr_kmo_render_attribute_text(attribute.kind, kmo, attribute.key, ordinal, &text);
-        if (render::fatal(read)) return read;
-        if (read != vorn::ok) continue;
-        if (!attribute.element || !*attribute.element) return VORN_FAIL(incorrect_usage);
-        VORN_TRY(members.line(",\n", deeper, ""));
-        VORN_TRY(members.quoted(attribute.element));
-        VORN_TRY(members.put(" : "));
-        VORN_TRY(members.quoted(text));
-    }
-    return vorn::ok;
-}
+    vorn_result values(const Field& row, uint32_t ordinal) {
+        const bool with_attributes = row.sub_template && row.sub_template_count > 0;
+        const auto shown = [&](const char* text) {
+            return row.kind == kind::boolean_value ? (vorn_string_to_bool(text) ? "Y" : "N") : text;
+        };
 
-vorn_result value_row(mervo_kmo_handle kmo, uint32_t flags, const Field& row, uint32_t ordinal, Members& members) {
-    const bool with_attributes = row.sub_template && row.sub_template_count > 0;
-    const auto shown = [&](const char* text) {
-        return row.kind == kind::boolean_value ? (vorn_string_to_bool(text) ? "Y" : "N") : text;
-    };
-
-    if (!render::repeats(row)) {
-        const char* text = nullptr;
-        const vorn_result read = render::value_read(kmo, row.key, ordinal, &text);
-        if (read != vorn::ok) return render::fatal(read) ? read : vorn::ok;
-        if (!with_attributes) {
-            VORN_TRY(members.open(row.element, ": "));
-            VORN_TRY(members.quoted(shown(text)));
-        } else {
-            VORN_TRY(members.open(row.element, ": {\n"));
-            VORN_TRY(members.line("", 1, "\"VALUE\": "));
-            VORN_TRY(members.quoted(shown(text)));
-            VORN_TRY(attributes(kmo, flags, row, ordinal, members, 1));
-            VORN_TRY(members.line("\n", 0, "}"));
+        if (!render::repeats(row)) {
+            const char* text = nullptr;
+            const vorn_result read = render::value_read(kmo_, row.key, ordinal, &text);
+            if (read != vorn::ok) return render::fatal(read) ? read : vorn::ok;
+            if (!with_attributes) {
+                VORN_TRY(members_.open(row.element, ": "));
+                VORN_TRY(members_.quoted(shown(text)));
+            } else {
+                VORN_TRY(members_.open(row.element, ": {\n"));
+                VORN_TRY(members_.line("", 1, "\"VALUE\": "));
+                VORN_TRY(members_.quoted(shown(text)));
+                VORN_TRY(attributes(row, ordinal, 1));
+                VORN_TRY(members_.line("\n", 0, "}"));
+            }
+            members_.close();
+            return vorn::ok;
         }
-        members.close();
+
+        Items items(members_, row.element, "\n");
+        const vorn_result walked = render::for_each_value(kmo_, row, ordinal, [&](uint32_t at, const char* text) {
+            VORN_TRY(items.next());
+            if (!with_attributes) {
+                VORN_TRY(members_.indent(1));
+                VORN_TRY(members_.quoted(row.element));
+                VORN_TRY(members_.put(": "));
+                return members_.quoted(shown(text));
+            }
+            VORN_TRY(members_.line("", 2, "\"VALUE\": "));
+            VORN_TRY(members_.quoted(shown(text)));
+            return attributes(row, at, 2);
+        });
+        return walked != vorn::ok ? walked : items.finish();
+    }
+
+    vorn_result children(const Field& row, uint32_t ordinal) {
+        if (!render::repeats(row)) {
+            return render::for_each_child(kmo_, row, ordinal, [&](uint32_t, mervo_kmo_handle child) {
+                return object(child, row.element, row.sub_template, row.sub_template_count, 1, ": {\n");
+            });
+        }
+        Items items(members_, row.element, "");
+        const vorn_result walked = render::for_each_child(kmo_, row, ordinal, [&](uint32_t, mervo_kmo_handle child) {
+            VORN_TRY(items.next());
+            return fields(child, row.sub_template, row.sub_template_count, 1, 2);
+        });
+        return walked != vorn::ok ? walked : items.finish();
+    }
+
+    // A member holding an object: `rows` of `source` at `ordinal`.
+    vorn_result object(mervo_kmo_handle source, const char* name, const Field* rows, uint32_t count, uint32_t ordinal,
+                       const Field&, uint32_t) {
+        return object(source, name, rows, count, ordinal, " : {\n");
+    }
+
+    vorn_result attribute(const char* name, const char* text) { return member(name, " : ", text); }
+    vorn_result pair(const char* key, const char* value) { return member(key, ": ", value); }
+
+private:
+    vorn_result member(const char* name, std::string_view colon, const char* text) {
+        VORN_TRY(members_.open(name, colon));
+        VORN_TRY(members_.quoted(text));
+        members_.close();
         return vorn::ok;
     }
 
-    Items items(members, row.element, "\n");
-    const vorn_result walked = render::for_each_value(kmo, row, ordinal, [&](uint32_t at, const char* text) {
-        VORN_TRY(items.next());
-        if (!with_attributes) {
-            VORN_TRY(members.indent(1));
-            VORN_TRY(members.quoted(row.element));
-            VORN_TRY(members.put(": "));
-            VORN_TRY(members.quoted(shown(text)));
-            return vorn::ok;
-        }
-        VORN_TRY(members.line("", 2, "\"VALUE\": "));
-        VORN_TRY(members.quoted(shown(text)));
-        return attributes(kmo, flags, row, at, members, 2);
-    });
-    return walked != vorn::ok ? walked : items.finish();
-}
+    vorn_result object(mervo_kmo_handle source, const char* name, const Field* rows, uint32_t count, uint32_t ordinal,
+                       std::string_view opening) {
+        VORN_TRY(members_.open(name, opening));
+        VORN_TRY(fields(source, rows, count, ordinal, 1));
+        VORN_TRY(members_.line("", 0, "}"));
+        members_.close();
+        return vorn::ok;
+    }
 
-vorn_result child_row(uint32_t flags, const Field& row, uint32_t ordinal, mervo_kmo_handle kmo, Members& members) {
-    const uint32_t level = members.level();
-    if (!render::repeats(row)) {
-        return render::for_each_child(kmo, row, ordinal, [&](uint32_t, mervo_kmo_handle child) {
-            VORN_TRY(members.open(row.element, ": {\n"));
-            VORN_TRY(fields(child, flags, 1, row.sub_template, row.sub_template_count, members.out(), level + 1));
-            VORN_TRY(members.line("", 0, "}"));
-            members.close();
-            return vorn::ok;
+    vorn_result fields(mervo_kmo_handle source, const Field* rows, uint32_t count, uint32_t ordinal, uint32_t deeper) {
+        return _sdkmgr_kmo_render_json_fields(source, flags_, ordinal, rows, count, members_.out(),
+                                              members_.level() + deeper);
+    }
+
+    // The attribute members of a value row, `deeper` than the row.
+    vorn_result attributes(const Field& row, uint32_t ordinal, uint32_t deeper) {
+        return render::for_each_attribute(kmo_, flags_, row, ordinal, [&](const char* name, const char* text) {
+            if (!name || !*name) return VORN_FAIL(incorrect_usage);
+            VORN_TRY(members_.line(",\n", deeper, ""));
+            VORN_TRY(members_.quoted(name));
+            VORN_TRY(members_.put(" : "));
+            return members_.quoted(text);
         });
     }
 
-    Items items(members, row.element, "");
-    const vorn_result walked = render::for_each_child(kmo, row, ordinal, [&](uint32_t, mervo_kmo_handle child) {
-        VORN_TRY(items.next());
-        return fields(child, flags, 1, row.sub_template, row.sub_template_count, members.out(), level + 2);
-    });
-    return walked != vorn::ok ? walked : items.finish();
-}
-
-// A member holding an object: `rows` of `source` at `ordinal`.
-vorn_result object_member(mervo_kmo_handle source, uint32_t flags, const char* name, const Field* rows, uint32_t count,
-                          uint32_t ordinal, Members& members) {
-    VORN_TRY(members.open(name, " : {\n"));
-    VORN_TRY(fields(source, flags, ordinal, rows, count, members.out(), members.level() + 1));
-    VORN_TRY(members.line("", 0, "}"));
-    members.close();
-    return vorn::ok;
-}
-
-vorn_result row_render(mervo_kmo_handle kmo, uint32_t flags, const Field& row, uint32_t ordinal, Members& members) {
-    switch (row.kind) {
-        case kind::value:
-        case kind::boolean_value: return value_row(kmo, flags, row, ordinal, members);
-        case kind::child: return child_row(flags, row, ordinal, kmo, members);
-        case kind::typed_child:
-            return render::for_each_child(kmo, row, ordinal, [&](uint32_t, mervo_kmo_handle child) {
-                const Field* typed = render::typed_row(row, child);
-                if (!typed) return vorn::ok;
-                return object_member(child, flags, typed->element, typed->sub_template, typed->sub_template_count, 1,
-                                     members);
-            });
-        case kind::attribute:
-        case kind::literal:
-        case kind::first_flag:
-        case kind::boolean:
-        case kind::negated: {
-            const char* text = nullptr;
-            const vorn_result read = _sdkmgr_kmo_render_attribute_text(row.kind, kmo, row.key, ordinal, &text);
-            if (read != vorn::ok) return render::fatal(read) ? read : vorn::ok;
-            VORN_TRY(members.open(row.element, " : "));
-            VORN_TRY(members.quoted(text));
-            members.close();
-            return vorn::ok;
-        }
-        case kind::group:
-            return object_member(kmo, flags, row.element, row.sub_template, row.sub_template_count, ordinal, members);
-        case kind::group_per_value:
-            return render::for_each_value(kmo, row, ordinal, [&](uint32_t at, const char*) {
-                return object_member(kmo, flags, row.element, row.sub_template, row.sub_template_count, at, members);
-            });
-        case kind::group_per_child:
-            return render::for_each_child(kmo, row, ordinal, [&](uint32_t at, mervo_kmo_handle) {
-                return object_member(kmo, flags, row.element, row.sub_template, row.sub_template_count, at, members);
-            });
-        default: return vorn::ok;
-    }
-}
+    mervo_kmo_handle kmo_;
+    uint32_t flags_;
+    Members& members_;
+};
 
 }  // namespace
 
@@ -237,19 +209,8 @@ vorn_result _sdkmgr_kmo_render_json_fields(mervo_kmo_handle kmo, uint32_t flags,
                                            uint32_t count, vorn_string_buffer* buffer, uint32_t level) {
     if (!kmo || !buffer) return VORN_FAIL(invalid_argument);
     Members members(buffer, level);
-    for (uint32_t i = 0; rows && i < count; ++i) {
-        if (render::rendered(rows[i], flags)) VORN_TRY(row_render(kmo, flags, rows[i], ordinal, members));
-    }
-    if (!(flags & render::flag::no_enumerated) && render::enumerates(kmo)) {
-        const char* key = nullptr;
-        const char* value = nullptr;
-        for (uint32_t index = 0; render::enumerated(kmo, index, &key, &value) == vorn::ok; ++index) {
-            if (!key || !*key) continue;
-            VORN_TRY(members.open(key, ": "));
-            VORN_TRY(members.quoted(value));
-            members.close();
-        }
-    }
+    Writer writer(kmo, flags, members);
+    VORN_TRY(render::render_fields(kmo, flags, ordinal, rows, count, writer));
     return members.any() ? members.put("\n") : vorn::ok;
 }
 
@@ -269,9 +230,5 @@ vorn_result _sdkmgr_kmo_render_json_entry(const sdkmgr_kmo_render_entry* entry, 
 
 vorn_result _sdkmgr_kmo_render_json(const char* context, mervo_kmo_handle kmo, uint32_t flags, uint32_t start_ordinal,
                                     char** text) {
-    if (!text) return VORN_FAIL(invalid_argument);
-    sdkmgr_kmo_render_entry made_up{};
-    const sdkmgr_kmo_render_entry* entry = nullptr;
-    VORN_TRY(render::entry_for(context, kmo, made_up, &entry));
-    return _sdkmgr_kmo_render_json_entry(entry, kmo, flags, start_ordinal, text);
+    return render::by_context(context, kmo, flags, start_ordinal, text, _sdkmgr_kmo_render_json_entry);
 }

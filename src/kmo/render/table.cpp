@@ -28,34 +28,42 @@ constexpr Field value(const char* key, const char* element, uint32_t level, uint
     return {key, element, kind::value, level, multiplicity, nullptr, 0};
 }
 
+// A row of the kind with a sub-template.
+template <uint32_t row_kind, size_t n>
+constexpr Field nesting(const char* key, const char* element, uint32_t level, uint32_t multiplicity,
+                        const Rows<n>& rows) {
+    return {key, element, row_kind, level, multiplicity, rows.data(), n};
+}
+
+// A value row's sub-template holds its attribute rows.
 template <size_t n>
 constexpr Field value(const char* key, const char* element, uint32_t level, uint32_t multiplicity,
                       const Rows<n>& attributes) {
-    return {key, element, kind::value, level, multiplicity, attributes.data(), n};
+    return nesting<kind::value>(key, element, level, multiplicity, attributes);
 }
 
 template <size_t n>
 constexpr Field child(const char* key, const char* element, uint32_t level, uint32_t multiplicity,
                       const Rows<n>& fields) {
-    return {key, element, kind::child, level, multiplicity, fields.data(), n};
+    return nesting<kind::child>(key, element, level, multiplicity, fields);
 }
 
 // The sub-template's rows are keyed by context names; each names the element and the template of such a child.
 template <size_t n>
 constexpr Field typed_child(const char* key, const char* element, uint32_t level, uint32_t multiplicity,
                             const Rows<n>& by_context) {
-    return {key, element, kind::typed_child, level, multiplicity, by_context.data(), n};
+    return nesting<kind::typed_child>(key, element, level, multiplicity, by_context);
 }
 
 template <size_t n>
 constexpr Field group(const char* element, uint32_t level, const Rows<n>& fields) {
-    return {nullptr, element, kind::group, level, once, fields.data(), n};
+    return nesting<kind::group>(nullptr, element, level, once, fields);
 }
 
 template <size_t n>
 constexpr Field per_value(const char* key, const char* element, uint32_t level, uint32_t multiplicity,
                           const Rows<n>& fields) {
-    return {key, element, kind::group_per_value, level, multiplicity, fields.data(), n};
+    return nesting<kind::group_per_value>(key, element, level, multiplicity, fields);
 }
 
 template <class Part>

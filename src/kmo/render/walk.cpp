@@ -44,17 +44,18 @@ void note_missing_list(vorn_result result, const char* key) {
     }
 }
 
-vorn_result entry_for(const char* context, mervo_kmo_handle kmo, sdkmgr_kmo_render_entry& made_up,
-                      const sdkmgr_kmo_render_entry** entry) {
-    if (!kmo || !entry || vorn_string_is_empty(context)) return VORN_FAIL(invalid_argument);
-    if ((*entry = find_entry(context))) return vorn::ok;
+vorn_result by_context(const char* context, mervo_kmo_handle kmo, uint32_t flags, uint32_t start_ordinal, char** text,
+                       EntryRendering by_entry) {
+    if (!kmo || !text || vorn_string_is_empty(context)) return VORN_FAIL(invalid_argument);
+    if (const sdkmgr_kmo_render_entry* entry = find_entry(context)) {
+        return by_entry(entry, kmo, flags, start_ordinal, text);
+    }
 
     // A context of its own renders what its provider enumerates, under its name.
     const char* name = nullptr;
     if (!enumerates(kmo) || _sdkmgr_kmo_type_get(kmo, &name) != vorn::ok || !name) return VORN_FAIL(unsupported);
-    made_up = {name, name, nullptr, 0};
-    *entry = &made_up;
-    return vorn::ok;
+    const sdkmgr_kmo_render_entry made_up{name, name, nullptr, 0};
+    return by_entry(&made_up, kmo, flags, start_ordinal, text);
 }
 
 const sdkmgr_kmo_render_field* typed_row(const sdkmgr_kmo_render_field& row, mervo_kmo_handle child) {

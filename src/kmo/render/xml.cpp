@@ -31,76 +31,53 @@ vorn_result add(vorn_xml_element* parent, const sdkmgr_kmo_render_field* row, ui
     return _sdkmgr_kmo_render_xml_element_add(parent, row, ordinal, element.take());
 }
 
-// An element per value, its text the value, with the attribute rows of the sub-template.
-vorn_result value_row(mervo_kmo_handle kmo, uint32_t flags, const sdkmgr_kmo_render_field& row, uint32_t ordinal,
-                      vorn_xml_element* parent) {
-    return render::for_each_value(kmo, row, ordinal, [&](uint32_t at, const char* text) {
-        if (row.kind == kind::boolean_value) text = vorn_string_to_bool(text) ? "Y" : "N";
-        vorn::Ref<vorn_xml_element> element;
-        VORN_TRY(element_create(row.element, text, element));
-        for (uint32_t i = 0; row.sub_template && i < row.sub_template_count; ++i) {
-            const sdkmgr_kmo_render_field& attribute = row.sub_template[i];
-            if (!render::is_attribute_kind(attribute.kind) || !render::selected(attribute, flags)) continue;
-            const char* value = nullptr;
-            const vorn_result read = _sdkmgr_kmo_render_attribute_text(attribute.kind, kmo, attribute.key, at, &value);
-            if (render::fatal(read)) return read;
-            if (read == vorn::ok) VORN_TRY(attribute_set(element.get(), attribute.element, value));
-        }
-        return add(parent, &row, at, element);
-    });
-}
+// Rows become elements and attributes of the element being filled.
+class Writer {
+public:
+    Writer(mervo_kmo_handle kmo, uint32_t flags, vorn_xml_element* element)
+        : kmo_(kmo), flags_(flags), element_(element) {}
 
-// An element named `name`, filled from `source` at `ordinal` with `rows`, added to the parent.
-vorn_result filled(mervo_kmo_handle source, uint32_t flags, const char* name, const sdkmgr_kmo_render_field* rows,
-                   uint32_t count, uint32_t ordinal, vorn_xml_element* parent, const sdkmgr_kmo_render_field* row,
-                   uint32_t row_ordinal) {
-    vorn::Ref<vorn_xml_element> element;
-    VORN_TRY(element_create(name, nullptr, element));
-    VORN_TRY(_sdkmgr_kmo_render_xml_fields(source, flags, ordinal, rows, count, element.get()));
-    return add(parent, row, row_ordinal, element);
-}
-
-vorn_result row_render(mervo_kmo_handle kmo, uint32_t flags, const sdkmgr_kmo_render_field& row, uint32_t ordinal,
-                       vorn_xml_element* element) {
-    switch (row.kind) {
-        case kind::value:
-        case kind::boolean_value: return value_row(kmo, flags, row, ordinal, element);
-        case kind::child:
-            return render::for_each_child(kmo, row, ordinal, [&](uint32_t at, mervo_kmo_handle child) {
-                return filled(child, flags, row.element, row.sub_template, row.sub_template_count, 1, element, &row,
-                              at);
-            });
-        case kind::typed_child:
-            return render::for_each_child(kmo, row, ordinal, [&](uint32_t at, mervo_kmo_handle child) {
-                const sdkmgr_kmo_render_field* typed = render::typed_row(row, child);
-                if (!typed) return vorn::ok;
-                return filled(child, flags, typed->element, typed->sub_template, typed->sub_template_count, 1, element,
-                              &row, at);
-            });
-        case kind::attribute:
-        case kind::literal:
-        case kind::first_flag:
-        case kind::boolean:
-        case kind::negated: {
-            const char* text = nullptr;
-            const vorn_result read = _sdkmgr_kmo_render_attribute_text(row.kind, kmo, row.key, ordinal, &text);
-            if (read != vorn::ok) return render::fatal(read) ? read : vorn::ok;
-            return attribute_set(element, row.element, text);
-        }
-        case kind::group:
-            return filled(kmo, flags, row.element, row.sub_template, row.sub_template_count, ordinal, element, &row,
-                          ordinal);
-        case kind::group_per_value:
-            return render::for_each_value(kmo, row, ordinal, [&](uint32_t at, const char*) {
-                return filled(kmo, flags, row.element, row.sub_template, row.sub_template_count, at, element, &row, at);
-            });
-        case kind::group_per_child:
-            return render::for_each_child(kmo, row, ordinal, [&](uint32_t at, mervo_kmo_handle) {
-                return filled(kmo, flags, row.element, row.sub_template, row.sub_template_count, at, element, &row, at);
-            });
-        default: return vorn::ok;
+    // An element per value, its text the value, with the attribute rows of the sub-template.
+    vorn_result values(const sdkmgr_kmo_render_field& row, uint32_t ordinal) {
+        return render::for_each_value(kmo_, row, ordinal, [&](uint32_t at, const char* text) {
+            if (row.kind == kind::boolean_value) text = vorn_string_to_bool(text) ? "Y" : "N";
+            vorn::Ref<vorn_xml_element> element;
+            VORN_TRY(element_create(row.element, text, element));
+            const vorn_result attributes = render::for_each_attribute(
+                kmo_, flags_, row, at,
+                [&](const char* name, const char* value) { return attribute_set(element.get(), name, value); });
+            if (attributes != vorn::ok) return attributes;
+            return add(element_, &row, at, element);
+        });
     }
-}
+
+    vorn_result children(const sdkmgr_kmo_render_field& row, uint32_t ordinal) {
+        return render::for_each_child(kmo_, row, ordinal, [&](uint32_t at, mervo_kmo_handle child) {
+            return object(child, row.element, row.sub_template, row.sub_template_count, 1, row, at);
+        });
+    }
+
+    vorn_result object(mervo_kmo_handle source, const char* name, const sdkmgr_kmo_render_field* rows, uint32_t count,
+                       uint32_t ordinal, const sdkmgr_kmo_render_field& row, uint32_t row_ordinal) {
+        vorn::Ref<vorn_xml_element> element;
+        VORN_TRY(element_create(name, nullptr, element));
+        VORN_TRY(_sdkmgr_kmo_render_xml_fields(source, flags_, ordinal, rows, count, element.get()));
+        return add(element_, &row, row_ordinal, element);
+    }
+
+    vorn_result attribute(const char* name, const char* text) { return attribute_set(element_, name, text); }
+
+    vorn_result pair(const char* key, const char* value) {
+        vorn::Ref<vorn_xml_element> element;
+        VORN_TRY(element_create(key, value, element));
+        return add(element_, nullptr, 0, element);
+    }
+
+private:
+    mervo_kmo_handle kmo_;
+    uint32_t flags_;
+    vorn_xml_element* element_;
+};
 
 }  // namespace
 
@@ -108,20 +85,8 @@ vorn_result _sdkmgr_kmo_render_xml_fields(mervo_kmo_handle kmo, uint32_t flags, 
                                           const sdkmgr_kmo_render_field* rows, uint32_t count,
                                           vorn_xml_element* element) {
     if (!kmo || !element) return VORN_FAIL(invalid_argument);
-    for (uint32_t i = 0; rows && i < count; ++i) {
-        if (render::rendered(rows[i], flags)) VORN_TRY(row_render(kmo, flags, rows[i], ordinal, element));
-    }
-    if ((flags & render::flag::no_enumerated) || !render::enumerates(kmo)) return vorn::ok;
-
-    const char* key = nullptr;
-    const char* value = nullptr;
-    for (uint32_t index = 0; render::enumerated(kmo, index, &key, &value) == vorn::ok; ++index) {
-        if (!key || !*key) continue;
-        vorn::Ref<vorn_xml_element> pair;
-        VORN_TRY(element_create(key, value, pair));
-        VORN_TRY(add(element, nullptr, 0, pair));
-    }
-    return vorn::ok;
+    Writer writer(kmo, flags, element);
+    return render::render_fields(kmo, flags, ordinal, rows, count, writer);
 }
 
 vorn_result _sdkmgr_kmo_render_xml_element_add(vorn_xml_element* parent, const sdkmgr_kmo_render_field* row,
@@ -159,9 +124,5 @@ vorn_result _sdkmgr_kmo_render_xml_entry(const sdkmgr_kmo_render_entry* entry, m
 
 vorn_result _sdkmgr_kmo_render_xml(const char* context, mervo_kmo_handle kmo, uint32_t flags, uint32_t start_ordinal,
                                    char** text) {
-    if (!text) return VORN_FAIL(invalid_argument);
-    sdkmgr_kmo_render_entry made_up{};
-    const sdkmgr_kmo_render_entry* entry = nullptr;
-    VORN_TRY(render::entry_for(context, kmo, made_up, &entry));
-    return _sdkmgr_kmo_render_xml_entry(entry, kmo, flags, start_ordinal, text);
+    return render::by_context(context, kmo, flags, start_ordinal, text, _sdkmgr_kmo_render_xml_entry);
 }
