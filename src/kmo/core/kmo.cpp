@@ -274,7 +274,8 @@ vorn_result _sdkmgr_kmo_render(mervo_kmo_handle kmo, uint32_t flags, const sdkmg
 vorn_result _sdkmgr_kmo_render_free(const char* text) { return VORN_REPORT(_sdkmgr_handle_release(text)); }
 
 vorn_result _sdkmgr_kmo_cache_put(mervo_kmo_handle kmo, const char* name, const char* text, const char** stored) {
-    if (!kmo || vorn_string_is_empty(text) || !stored) return VORN_FAIL(invalid_argument);
+    // Not vorn_string_is_empty: it calls a text that begins with a four-byte character empty.
+    if (!kmo || !text || !*text || !stored) return VORN_FAIL(invalid_argument);
     sdkmgr_kmo& record = record_of(kmo);
     const vorn::Lock locked(record.lock);
 

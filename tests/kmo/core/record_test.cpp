@@ -201,6 +201,10 @@ TEST_F(Record, TheCacheKeepsTheFirstTextOfANameAndKeepsNamesAndTextsApart) {
     EXPECT_EQ(found, first);
     EXPECT_RESULT(_sdkmgr_kmo_cache_get(kmo, "URL", &found), 0x10800003);
     EXPECT_RESULT(_sdkmgr_kmo_cache_put(kmo, "url", "", &found), 0x90800001);
+
+    const char* emoji = nullptr;
+    EXPECT_OK(_sdkmgr_kmo_cache_put(kmo, "title", "\xF0\x9F\x8E\xB8 Riff", &emoji));
+    EXPECT_STREQ(emoji, "\xF0\x9F\x8E\xB8 Riff");
 }
 
 TEST_F(Record, TypesAreComparedExactly) {
