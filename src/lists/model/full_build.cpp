@@ -56,9 +56,21 @@ void free_element(Element* element) {
     destroy(element);
 }
 
+// Frees an element that is not in the model. Its links go with it: it leaves the children that list it, and the
+// children that it lists lose it.
+void discard(Element* element) {
+    unlist(element);
+    while (Element* child = element->children.at(0)) {
+        static_cast<void>(element->children.take_at(0));
+        child->listed_under = nullptr;
+        if (child->parent == element) child->parent = nullptr;
+    }
+    free_element(element);
+}
+
 // `kept` absorbs `added`, which is freed. Children of both stay, each once.
 vorn_result merge(Model* model, Element* kept, Element* added, bool merge_range) {
-    const Finally freed([&] { free_element(added); });
+    const Finally freed([&] { discard(added); });
     if (kept->mc == 0) kept->mc = added->mc;
     if (kept->index == 0) kept->index = added->index;
     if (added->display != 0) {
@@ -107,11 +119,14 @@ vorn_result insert_or_merge(Model* model, Element** element, bool has_range, boo
     // A failure frees the element: it is either in the model or gone.
     *element = nullptr;
     if (const vorn_result result = model->by_id.insert(added->id, added)) {
-        free_element(added);
+        discard(added);
         return result;
     }
-    if (const vorn_result result = model->elements.add(Owned<Element>(added))) {
+    Owned<Element> owned(added);
+    if (const vorn_result result = model->elements.add(std::move(owned))) {
+        static_cast<void>(owned.take());
         static_cast<void>(model->by_id.take(added->id));
+        discard(added);
         return result;
     }
     *element = added;
@@ -397,15 +412,7 @@ vorn_result element_create(vorn_lists_model* instance, void* context, vorn_lists
 vorn_result element_free(vorn_lists_model* instance, vorn_lists_element* element) {
     VORN_TRY(check(model_of(instance)));
     if (!element) return VORN_FAIL(invalid_argument);
-    Element* freed = element_of(element);
-    unlist(freed);
-    // Children that it lists stay in the model and lose only the listing.
-    while (Element* child = freed->children.at(0)) {
-        static_cast<void>(freed->children.take_at(0));
-        child->listed_under = nullptr;
-        if (child->parent == freed) child->parent = nullptr;
-    }
-    free_element(freed);
+    discard(element_of(element));
     return ok;
 }
 
