@@ -83,6 +83,11 @@ vorn_result merge(Model* model, Element* kept, Element* added, bool merge_range)
         kept->ranged |= added->ranged;
     }
     if (kept->leaf == 0) kept->leaf = added->leaf;
+    // An element merged into its own child: the loop fails the finish, and no parent is left dangling.
+    if (kept->parent == added) {
+        kept->parent = nullptr;
+        model->looped = true;
+    }
     if (kept->stub && !added->stub) kept->level = std::max(kept->level, added->level);
     if (!kept->parent && added->parent && added->parent != kept) adopt(added->parent, kept);
     if (added->listed_under == kept->parent && kept->parent) {

@@ -5,6 +5,7 @@
 
 #include "lists/catalog/codes.h"
 #include "lists/records/list.h"
+#include "lists/xml/names.h"
 #include "runtime/io/stream.h"
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
@@ -18,17 +19,8 @@ namespace {
 using vorn::xml::Event;
 using Element = vorn_lists_element;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Names compare without regard to the case of ASCII letters.
-bool named(std::string_view name, std::string_view wanted) {
-    return name.size() == wanted.size() &&
-           std::equal(name.begin(), name.end(), wanted.begin(), [](char a, char b) { return upper(a) == upper(b); });
-}
-
-bool any_of(std::string_view name, std::initializer_list<std::string_view> wanted) {
-    return std::any_of(wanted.begin(), wanted.end(), [&](std::string_view each) { return named(name, each); });
-}
+using vorn::lists::xml::any_of;
+using vorn::lists::xml::named;
 
 // A growable text that keeps its room.
 class Text {

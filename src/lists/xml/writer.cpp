@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "lists/catalog/codes.h"
+#include "lists/xml/names.h"
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
 #include "runtime/xml/element.h"
@@ -67,14 +68,24 @@ bool is_element_name(std::string_view name) {
     return true;
 }
 
+// Whether the reader would take an element of that name for structure: a list, an item or one of an item's fields.
+bool is_structure(std::string_view element_name, std::string_view name) {
+    using vorn::lists::xml::any_of;
+    if (any_of(element_name, {"LIST", "mervo_ctx_list", "mervo_child_list_v1_to_v2", "ITEM", "ELEMENT"})) return true;
+    return any_of(name, {"ORD", "LEVEL", "MASTER_ID", "CHILD_ID", "PARENT_ID", "DISPLAY", "GENRE_ID", "SYSTEM_LEVEL",
+                         "START", "END", "DATE/@TYPE=START", "DATE/@TYPE=END", "MAPPING"});
+}
+
 // A custom value's name is an element name, with "/@attribute=value" for each attribute that it was read with. The
 // element is built from those parts, so that no text of a name reaches the document unescaped. An "AXIS" name that
-// is no element name is written as the COORDINATE it was read from. Any other name that cannot be written is left out.
+// is no element name is written as the COORDINATE it was read from. A name that cannot be written, or that the reader
+// would take for structure (an item attribute that it kept in a value's name, say), is left out.
 vorn_result add_value(vorn_xml_element* parent, std::string_view name, const char* text) {
     constexpr std::string_view suffix = "/@";
     std::string_view rest = name;
     const std::string_view element_name = rest.substr(0, rest.find(suffix));
     rest.remove_prefix(element_name.size());
+    if (is_structure(element_name, name)) return vorn::ok;
     if (!is_element_name(element_name)) {
         if (element_name.substr(0, 4) != "AXIS" || !rest.empty()) return vorn::ok;
         XmlElement coordinate(vorn_xml_element_create_text("COORDINATE", text));

@@ -254,8 +254,10 @@ TEST_F(ListXml, WrittenTextReadsBackAsTheSameList) {
   <COORDINATE AXIS="X">5</COORDINATE></ITEM>
 <ITEM ID="2" ORD="1"><DISPLAY>Punk</DISPLAY><PARENT_ID>1</PARENT_ID></ITEM>
 <ITEM ID="4000000000" ORD="2"><DISPLAY>Far</DISPLAY></ITEM>
+<ELEMENT ID="5" ORD="3" SUBMIT_ID="9">kept in a value whose name the writer leaves out</ELEMENT>
 </LIST>)"));
     const std::string first = write(0, 0x100);
+    EXPECT_EQ(first.find("SUBMIT_ID"), std::string::npos) << first;
     ASSERT_OK(read(first));
     ASSERT_EQ(lists.size(), 2u);
     EXPECT_EQ(write(0, 0x100, 1), first);
