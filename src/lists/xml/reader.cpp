@@ -332,11 +332,11 @@ vorn_result event(Event event, void* context, const char* first, uint64_t first_
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Whether another document follows the root that ended at `end`; `next` takes its start.
-bool another_document(const char* end, const char** next) {
-    while (*end && is_blank(*end)) ++end;
+// Whether another document follows the root that ended at `end`, before `limit`; `next` takes its start.
+bool another_document(const char* end, const char* limit, const char** next) {
+    while (end < limit && is_blank(*end)) ++end;
     *next = end;
-    return *end == '<';
+    return end < limit && *end == '<';
 }
 
 // Reads on while another document follows in the stream. Other bytes behind a root stay where they are.
@@ -354,18 +354,19 @@ vorn_result another_in_stream(vorn_stream_record* stream, bool* follows) {
     }
 }
 
-vorn_result parse(void* source_data, const char* text, vorn_stream_record* stream, vorn::lists::Lists* lists,
-                  const vorn_lists_load_context* context) {
+vorn_result parse(void* source_data, const char* text, uint64_t size, vorn_stream_record* stream,
+                  vorn::lists::Lists* lists, const vorn_lists_load_context* context) {
     if ((!text && !stream) || !lists || !context || !context->model) return VORN_FAIL(invalid_argument);
     Reader reader{source_data, lists, context};
+    const char* const limit = text ? text + size : nullptr;
     const uint32_t before = lists->size();
     vorn_result result = vorn::ok;
     for (bool more = true; more && result == vorn::ok;) {
         reader.depth = 0;
         reader.root_end = nullptr;
         if (text) {
-            result = vorn_xml_parse_string(text, event, &reader);
-            more = result == vorn::ok && reader.root_end && another_document(reader.root_end, &text);
+            result = vorn_xml_parse_buffer(text, static_cast<uint64_t>(limit - text), event, &reader);
+            more = result == vorn::ok && reader.root_end && another_document(reader.root_end, limit, &text);
         } else {
             result = vorn_xml_parse_stream(stream, event, &reader);
             if (result == vorn::ok && reader.depth == 0 && reader.root_end)
@@ -385,14 +386,14 @@ vorn_result parse(void* source_data, const char* text, vorn_stream_record* strea
 
 }  // namespace
 
-vorn_result vorn_lists_parser_xml_read_text(void* source_data, const char* text, uint64_t, vorn::lists::Lists* lists,
-                                            const vorn_lists_load_context* context) {
+vorn_result vorn_lists_parser_xml_read_text(void* source_data, const char* text, uint64_t size,
+                                            vorn::lists::Lists* lists, const vorn_lists_load_context* context) {
     if (!text) return VORN_FAIL(invalid_argument);
-    return parse(source_data, text, nullptr, lists, context);
+    return parse(source_data, text, size != 0 ? size : vorn_string_size(text) - 1, nullptr, lists, context);
 }
 
 vorn_result vorn_lists_parser_xml_read_stream(void* source_data, vorn_stream_record* stream, vorn::lists::Lists* lists,
                                               const vorn_lists_load_context* context) {
     if (!stream) return VORN_FAIL(invalid_argument);
-    return parse(source_data, nullptr, stream, lists, context);
+    return parse(source_data, nullptr, 0, stream, lists, context);
 }

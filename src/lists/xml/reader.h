@@ -12,7 +12,7 @@
 
 struct vorn_stream_record;
 
-// `text` ends with a NUL; its size is not used.
+// `size` bytes of `text` are read; a size of 0 reads up to its NUL.
 vorn_result vorn_lists_parser_xml_read_text(void* source_data, const char* text, uint64_t size,
                                             vorn::lists::Lists* lists, const vorn_lists_load_context* context);
 vorn_result vorn_lists_parser_xml_read_stream(void* source_data, vorn_stream_record* stream, vorn::lists::Lists* lists,
