@@ -161,8 +161,8 @@ TEST_F(Front, ThreadsThatRetrieveOneListAtOnceShareOneLoad) {
     for (vorn_list_handle* handle : handles) {
         ASSERT_NE(handle, nullptr);
         EXPECT_EQ(handle->list, handles[0]->list);
-        EXPECT_OK(vorn_lists_handle_release(handle));
     }
+    for (vorn_list_handle* handle : handles) EXPECT_OK(vorn_lists_handle_release(handle));
 }
 
 TEST_F(Front, CompanionsComeWithAListAndTextSearchesGoOnIntoTheMaps) {
