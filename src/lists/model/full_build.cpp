@@ -505,9 +505,9 @@ vorn_result display_set(vorn_lists_model* instance, vorn_lists_element* element,
 
 vorn_result value_add(vorn_lists_model* instance, vorn_lists_element* element, const char* name, const char* text) {
     Model* model = model_of(instance);
-    if (!model || !element || vorn_string_is_empty(name) || vorn_string_is_empty(text)) {
-        return VORN_FAIL(invalid_argument);
-    }
+    if (!model || !element || vorn_string_is_empty(name) || !text) return VORN_FAIL(invalid_argument);
+    // The string table holds no empty text, and takes a text that begins with a four-byte character for one.
+    if (vorn_string_is_empty(text)) return ok;
     Element* owner = element_of(element);
     Value value{.order = owner->values.size()};
     {
