@@ -14,13 +14,7 @@ using Text = TextBuilder<1024>;
 
 // The bytes of one well-formed character, or 0. The runtime's UTF-8 stops at three bytes; these texts may hold four.
 size_t character_length(const char* text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
-    const auto follows = [&](size_t i) { return (bytes[i] & 0xC0) == 0x80; };
-    if (bytes[0] >= 0xF0 && bytes[0] <= 0xF4) {
-        const bool four = follows(1) && follows(2) && follows(3) && !(bytes[0] == 0xF0 && bytes[1] < 0x90) &&
-                          !(bytes[0] == 0xF4 && bytes[1] >= 0x90);
-        return four ? 4 : 0;
-    }
+    if (const uint64_t four = vorn_utf_four_byte_length(text)) return static_cast<size_t>(four);
     const char* cursor = text;
     uint64_t length = 0;
     return vorn_utf_next_char(&cursor, &length) != 0 ? static_cast<size_t>(length) : 0;

@@ -101,8 +101,15 @@ vorn_result vorn_stringtable_destroy(Table* table) {
     return vorn::ok;
 }
 
+namespace {
+
+// Empty, or beginning with an invalid sequence; a four-byte character is kept, as display texts hold them.
+bool unusable(const char* text) { return vorn_string_is_empty(text) && vorn_utf_four_byte_length(text) == 0; }
+
+}  // namespace
+
 vorn_result vorn_stringtable_add(Table* table, const char* text, uint32_t* id) {
-    if (vorn_string_is_empty(text)) return VORN_FAIL(invalid_argument);
+    if (unusable(text)) return VORN_FAIL(invalid_argument);
     VORN_TRY(check(table));
 
     const std::string_view bytes = text;
@@ -115,7 +122,7 @@ vorn_result vorn_stringtable_add(Table* table, const char* text, uint32_t* id) {
 }
 
 vorn_result vorn_stringtable_find(const Table* table, const char* text, uint32_t* id) {
-    if (vorn_string_is_empty(text) || !id) return VORN_FAIL(invalid_argument);
+    if (unusable(text) || !id) return VORN_FAIL(invalid_argument);
     VORN_TRY(check(table));
 
     const uint32_t found = id_of(*table, text, hash_text(text, false));

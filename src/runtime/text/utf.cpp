@@ -220,3 +220,14 @@ vorn_result vorn_utf_to_wide_alloc(const char* text, char16_t** wide, bool big_e
     *wide = converted.take();
     return vorn::ok;
 }
+
+uint64_t vorn_utf_four_byte_length(const char* text) {
+    if (!text) return 0;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    if (bytes[0] < 0xF0 || bytes[0] > 0xF4) return 0;
+    // The second byte's range depends on the lead: F0 would be overlong below 0x90, F4 beyond U+10FFFF from 0x90.
+    const uint8_t low = bytes[0] == 0xF0 ? 0x90 : 0x80;
+    const uint8_t high = bytes[0] == 0xF4 ? 0x8F : 0xBF;
+    if (bytes[1] < low || bytes[1] > high) return 0;
+    return (bytes[2] & 0xC0) == 0x80 && (bytes[3] & 0xC0) == 0x80 ? 4 : 0;
+}

@@ -17,6 +17,10 @@ uint32_t vorn_utf_next_char(const char** cursor, uint64_t* length);
 // Writes one to six bytes and no NUL, but wants room for one. `length` may be NULL.
 vorn_result vorn_utf_encode_char(char* buffer, uint64_t size, uint32_t code_point, uint64_t* length);
 
+// 4 when the text begins with a well-formed four-byte character (U+10000 to U+10FFFF), else 0. Such characters are
+// invalid to the functions here, yet texts from outside hold them: writers and tables that keep them whole ask this.
+uint64_t vorn_utf_four_byte_length(const char* text);
+
 // 0 when the whole text is valid.
 vorn_result vorn_utf_validate(const char* text);
 

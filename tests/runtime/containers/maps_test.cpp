@@ -161,7 +161,8 @@ TEST_F(StringTable, NumbersDistinctTextsFromOne) {
     const char* text = nullptr;
     EXPECT_RESULT(vorn_stringtable_get(table.get(), 0, &text), 0x900D0001);
     EXPECT_RESULT(vorn_stringtable_get(table.get(), 4, &text), 0x100D0361);
-    for (const char* empty : {"", "\x80z", static_cast<const char*>(nullptr)}) {
+    EXPECT_EQ(add("\xF0\x9F\x8E\xB8 Riff"), 4u) << "a text may begin with a four-byte character";
+    for (const char* empty : {"", "\x80z", "\xF0\x8F\x80\x80", "\xF4\x90\x80\x80", static_cast<const char*>(nullptr)}) {
         EXPECT_RESULT(vorn_stringtable_add(table.get(), empty, nullptr), 0x900D0001);
         EXPECT_RESULT(vorn_stringtable_find(table.get(), empty, &id), 0x900D0001);
     }
