@@ -35,8 +35,8 @@ constinit vorn::CountedStart package{steps, VORN_SOURCE_NAME("vorn_http")};
 
 vorn_result check(const vorn_http_handle* handle) {
     if (!package.running()) return VORN_FAIL(not_initialized);
-    if (!handle || handle->type != vorn_http_handle::type_value) return VORN_FAIL(invalid_argument);
-    return vorn::ok;
+    if (!handle) return VORN_FAIL(invalid_argument);
+    return handle->type == vorn_http_handle::type_value ? vorn::ok : VORN_FAIL(wrong_handle_type);
 }
 
 // A copy of the URL's host, trimmed; 0x90140087 when it is empty.
