@@ -209,7 +209,9 @@ TEST_F(Plain, AnAnnouncedKeyIsTakenUnlessTheClientCannotUseItAndNoKeyClearsIt) {
     ASSERT_OK(vorn_crypt_generate_keypair("vx-crypt-4", 2, &public_key, &private_key));
     const std::string key = support::take_text(public_key);
     support::take_text(private_key);
-    const std::vector<std::string> announced = {"key=" + key, "key=" + key.substr(1), "key=zz", "rnd=1"};
+    const std::string bad_filler = key.substr(0, key.size() - 2) + "\rX";
+    const std::vector<std::string> announced = {"key=" + key, "key=" + key.substr(1), "key=" + bad_filler, "key=zz",
+                                                "rnd=1"};
     std::atomic<size_t> next{0};
     support::PlainServer server([&](support::PlainPeer& peer, int) {
         for (std::string request = peer.read_request(); !request.empty(); request = peer.read_request()) {
@@ -220,7 +222,7 @@ TEST_F(Plain, AnAnnouncedKeyIsTakenUnlessTheClientCannotUseItAndNoKeyClearsIt) {
     });
     const Transaction transaction = transaction_to(server.url("/yelt/2.0"), {{yelt_option_no_encryption, "1"}});
     add(transaction.get(), 0x12, "n");
-    for (const std::string& expected : {key, key, key, std::string("none")}) {
+    for (const std::string& expected : {key, key, key, key, std::string("none")}) {
         ASSERT_OK(vorn_yelt_transaction_send(transaction.get()));
         EXPECT_EQ(server_key(), expected) << next;
     }
