@@ -148,6 +148,44 @@ TEST_F(StandIn, AFollowUpKeepsHelloOptionsAndServiceNames) {
 
 struct Plain : query::Fixture {};
 
+std::string found(vorn_yelt_transaction* transaction, const char* ident) {
+    vorn_hdo_node* request = nullptr;
+    const vorn_result result = vorn_yelt_transaction_get_request(transaction, ident, &request);
+    if (result != 0) return "none";
+    const std::string text = query::rendered(request);
+    vorn_hdo_release(request);
+    return text;
+}
+
+TEST_F(Plain, RequestsOfAnIdentAreFoundInDocumentOrderThoughTheCallerChangesThem) {
+    const Transaction transaction = transaction_to("http://127.0.0.1:1/");
+    add(transaction.get(), 0x12, "x");
+    add(transaction.get(), 0x02, "X");
+    vorn::Ref<vorn_hdo_node> renamed;
+    ASSERT_OK(vorn_yelt_request_create(0x09, renamed.out()));
+    ASSERT_OK(vorn_yelt_transaction_add_request(transaction.get(), renamed.get(), "c", "svc", 0));
+
+    EXPECT_EQ(found(transaction.get(), "X"), R"(<REQUEST CMD="NOOP" IDENT="x"/>)");
+    ASSERT_OK(vorn_yelt_transaction_remove_request(transaction.get(), "x", nullptr));
+    EXPECT_EQ(found(transaction.get(), "x"), R"(<REQUEST CMD="HELLO" IDENT="X"/>)");
+
+    ASSERT_OK(vorn_hdo_attr_set(renamed.get(), "IDENT", "d"));
+    EXPECT_EQ(found(transaction.get(), "c"), "none");
+    EXPECT_EQ(found(transaction.get(), "d"), R"(<REQUEST CMD="LIST" IDENT="d"/>)");
+
+    Transaction followup;
+    ASSERT_OK(vorn_yelt_transaction_create_followup(transaction.get(), followup.out()));
+    EXPECT_EQ(found(followup.get(), "X"), R"(<REQUEST CMD="HELLO" IDENT="X"/>)");
+
+    vorn_hdo_node* taken = nullptr;
+    ASSERT_OK(vorn_yelt_transaction_get_request(transaction.get(), "X", &taken));
+    ASSERT_OK(vorn_hdo_detach(taken));
+    vorn_hdo_release(taken);
+    EXPECT_EQ(found(transaction.get(), "X"), "none");
+    ASSERT_OK(vorn_yelt_transaction_remove_request(transaction.get(), "d", nullptr));
+    EXPECT_EQ(found(transaction.get(), "d"), "none");
+}
+
 TEST_F(Plain, AnAnswerThatNeverCompletesIsAServerError) {
     support::PlainServer server([&](support::PlainPeer& peer, int) {
         for (std::string request = peer.read_request(); !request.empty(); request = peer.read_request()) {
