@@ -328,6 +328,8 @@ vorn_result vorn_http_request(vorn_http_handle* handle, const char* method, cons
     if (vorn_string_is_empty(method) || vorn_string_is_empty(url) || (!body && body_length != 0)) {
         return VORN_FAIL(invalid_argument);
     }
+    // Such a URL could end the request line, and a line of the log.
+    if (holds_control_byte(url)) return VORN_FAIL(invalid_url);
     if (handle->via_proxy) {
         VORN_LOG(info, "HTTP %s: %s  (proxy=%s)", method, url, handle->proxy_host.get());
         information.log(__LINE__, vorn::log_level::info, "HTTP %s: %s  (proxy=%s)", method, url,
@@ -336,7 +338,6 @@ vorn_result vorn_http_request(vorn_http_handle* handle, const char* method, cons
         VORN_LOG(info, "HTTP %s: %s", method, url);
         information.log(__LINE__, vorn::log_level::info, "HTTP %s: %s", method, url);
     }
-    if (holds_control_byte(url)) return VORN_FAIL(invalid_url);
 
     vorn::http::Url parts;
     VORN_TRY(vorn::http::split_url(url, &parts));

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "scripted.h"
+#include "support/reports.h"
 
 namespace {
 
@@ -158,12 +159,14 @@ TEST_F(Hosts, UrlsSplitIntoHostPortAndPath) {
     }
 }
 
-TEST_F(Hosts, UrlsWithControlBytesAreRefused) {
+TEST_F(Hosts, UrlsWithControlBytesAreRefusedBeforeTheyReachTheLog) {
     scripted::Seen seen;
     auto http = handle(seen);
+    support::Reports reports;
     EXPECT_RESULT(get(http.get(), "http://example.invalid/a\r\nX-Injected: 1"), 0x90140087);
     EXPECT_RESULT(get(http.get(), "http://example.invalid/a b"), 0x90140087);
     EXPECT_TRUE(scripted::script.calls.empty());
+    for (const std::string& line : reports.take()) EXPECT_EQ(line.find("example.invalid"), std::string::npos) << line;
 }
 
 }  // namespace
