@@ -213,6 +213,25 @@ TEST_F(Plain, AConnectionThatTheServiceClosedWhileIdleIsMadeAgain) {
     EXPECT_EQ(server.connections(), 3);
 }
 
+TEST_F(Plain, ARequestWhoseAnswerHadBegunIsNotPostedAgain) {
+    const std::string answer = support::response(R"(<RESPONSES><RESPONSE IDENT="n" CODE="10000"/></RESPONSES>)");
+    std::atomic<int> requests{0};
+    // The first connection answers its first request and breaks off in the answer to the second.
+    support::PlainServer server([&](support::PlainPeer& peer, int number) {
+        for (std::string request = peer.read_request(); !request.empty(); request = peer.read_request()) {
+            if (++requests == 2 && number == 0) return peer.send(answer.substr(0, 20));
+            peer.send(answer);
+        }
+    });
+    const Transaction transaction = transaction_to(server.url("/yelt/2.0"), {{yelt_option_no_encryption, "1"}});
+    add(transaction.get(), 0x12, "n");
+    ASSERT_OK(vorn_yelt_transaction_send(transaction.get()));
+    EXPECT_RESULT(vorn_yelt_transaction_send(transaction.get()), 0x9014008B);
+    EXPECT_EQ(requests, 2);
+    ASSERT_OK(vorn_yelt_transaction_send(transaction.get()));
+    EXPECT_EQ(server.connections(), 2);
+}
+
 TEST_F(Plain, AnAnswerWithoutKeyIsPlainAndOneThatDoesNotDecipherLeavesTheLastInPlace) {
     std::string long_answer = R"(<RESPONSES><RESPONSE IDENT="n" CODE="10000"><PAD>)";
     long_answer += std::string(5000, 'p') + "</PAD></RESPONSE></RESPONSES>";
