@@ -2,6 +2,7 @@
 // against a plain peer for what a service should not do.
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common.h"
@@ -211,6 +212,32 @@ TEST_F(Plain, AConnectionThatTheServiceClosedWhileIdleIsMadeAgain) {
         EXPECT_EQ(response(transaction.get(), "n").substr(0, 20), R"(<RESPONSE IDENT="n" )");
     }
     EXPECT_EQ(server.connections(), 3);
+}
+
+TEST_F(Plain, RefusedMemoryLeavesRequestsFoundOrCleanlyRefused) {
+    support::refuse_each_allocation([&](const support::allocator::Refusal& refusal) {
+        Transaction transaction;
+        vorn_result result = vorn_yelt_transaction_create(transaction.out(), "1234", nullptr, nullptr);
+        for (const char* ident : {"h", "a", "A"}) {
+            vorn::Ref<vorn_hdo_node> request;
+            if (result == 0) result = vorn_yelt_request_create(ident[0] == 'h' ? 0x02 : 0x12, request.out());
+            if (result == 0)
+                result = vorn_yelt_transaction_add_request(transaction.get(), request.get(), ident, "s", 0);
+        }
+        vorn_hdo_node* found = nullptr;
+        if (result == 0) result = vorn_yelt_transaction_get_request(transaction.get(), "a", &found);
+        vorn_hdo_release(std::exchange(found, nullptr));
+        if (result == 0) result = vorn_yelt_transaction_remove_request(transaction.get(), "A", nullptr);
+        Transaction followup;
+        if (result == 0) result = vorn_yelt_transaction_create_followup(transaction.get(), followup.out());
+        if (result == 0) result = vorn_yelt_transaction_get_request(followup.get(), "h", &found);
+        vorn_hdo_release(found);
+        if (!refusal.happened()) {
+            EXPECT_OK(result);
+        } else if (result != 0) {
+            EXPECT_TRUE(vorn_failed(result)) << std::hex << result;
+        }
+    });
 }
 
 TEST_F(Plain, ARequestWhoseAnswerHadBegunIsNotPostedAgain) {
