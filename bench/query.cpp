@@ -1,6 +1,7 @@
 #include "service/query/query.h"
 
 #include <string>
+#include <vector>
 
 #include "comparison.h"
 #include "datatree/hdo/hdo.h"
@@ -109,6 +110,41 @@ const bool responses = bench::compare({
     .library = [](benchmark::State& state) { read_every_response(state, 100); },
     .reference_title = "the same for 10",
     .reference = [](benchmark::State& state) { read_every_response(state, 10); },
+    .at_most = 15,
+});
+
+// A transaction of `count` requests, each found by its ident as the query cache does, which takes out those that it
+// answers.
+void find_and_remove_every_request(benchmark::State& state, int count) {
+    const bench::Running running{vorn::steps::yelt};
+    std::vector<std::string> idents;
+    for (int i = 0; i < count; ++i) idents.push_back(std::to_string(i));
+    for (auto _ : state) {
+        Transaction transaction;
+        bench::require(vorn_yelt_transaction_create(transaction.out(), "1234", nullptr, nullptr) == 0, "a transaction");
+        for (const std::string& ident : idents) {
+            vorn::Ref<vorn_hdo_node> request;
+            bench::require(vorn_yelt_request_create(0x103, request.out()) == 0, "an album request");
+            vorn_yelt_transaction_add_request(transaction.get(), request.get(), ident.c_str(), "svc", 0);
+        }
+        // Every second one is answered from the cache and leaves; the others stay to be sent.
+        for (size_t i = 0; i < idents.size(); ++i) {
+            vorn_hdo_node* request = nullptr;
+            const char* ident = idents[i].c_str();
+            bench::require(vorn_yelt_transaction_get_request(transaction.get(), ident, &request) == 0, "found");
+            vorn_hdo_release(request);
+            if (i % 2 == 1) {
+                bench::require(vorn_yelt_transaction_remove_request(transaction.get(), ident, nullptr) == 0, "removed");
+            }
+        }
+    }
+}
+
+const bool requests = bench::compare({
+    .title = "Find every request of a 100-request transaction, and remove half",
+    .library = [](benchmark::State& state) { find_and_remove_every_request(state, 100); },
+    .reference_title = "the same for 10",
+    .reference = [](benchmark::State& state) { find_and_remove_every_request(state, 10); },
     .at_most = 15,
 });
 

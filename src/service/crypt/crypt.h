@@ -33,5 +33,6 @@ vorn_result vorn_crypt_decrypt(const char* name, uint32_t version, const void* k
 // key text, which it hands out as the public one; its private text is empty. vx-crypt-tea has no key pairs.
 vorn_result vorn_crypt_generate_keypair(const char* name, uint32_t version, char** public_key, char** private_key);
 
-// 0 when the text is a public key of the algorithm and key version, such as a peer announces; 0x900E0001 when not.
+// 0 when the text is a public key of the algorithm and key version, such as a peer announces, with hex digits in its
+// filler too; 0x900E0001 when not.
 vorn_result vorn_crypt_check_public_key(const char* name, uint32_t version, const char* key, uint64_t key_length);

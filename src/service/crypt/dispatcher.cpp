@@ -1,5 +1,6 @@
 #include <tomcrypt.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -221,6 +222,9 @@ vorn_result vorn_crypt_check_public_key(const char* name, uint32_t version, cons
     if (!name || !key) return VORN_FAIL(invalid_argument);
     const vx_crypt_descriptor* row = find_name(name);
     if (!row) return VORN_FAIL(unsupported_algorithm);
+    // The import reads no filler, but a peer's text goes back out in a header: any byte there but a hex digit could
+    // end that header and start another.
+    if (!std::all_of(key, key + key_length, vorn_string_is_xdigit)) return VORN_FAIL(invalid_argument);
     vorn::crypt::KeyBytes bytes;
     if (row->import_key(vorn::crypt::public_key, key, key_length, &bytes, version) != Status::ok) {
         return VORN_FAIL(invalid_argument);

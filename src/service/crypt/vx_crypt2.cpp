@@ -94,7 +94,8 @@ Status crypt2_encrypt(const char* text, uint64_t length, Bytes plain, uint8_t** 
 
     uint8_t* out = blob.get();
     const auto n = static_cast<uint32_t>(plain.size());
-    vorn::crypt::write_xvxc(reinterpret_cast<char*>(out), key_version << 8 | crypt2_number << 12 | 1, key_size, n);
+    vorn::crypt::write_xvxc(reinterpret_cast<char*>(out), vorn::crypt::xvxc_version_word(crypt2_number, key_version),
+                            key_size, n);
     const Bytes given = Bytes(key.bytes).first(key_size);
     Key session_key;
     const vorn::Finally wipe_key([&] { vorn::wipe(session_key); });
@@ -127,8 +128,8 @@ Status crypt2_decrypt(const char* text, uint64_t length, Bytes blob, uint8_t** o
     if (const Status status = vorn::crypt::read_xvxc("vx_crypt2_decrypt", blob, &header); status != Status::ok) {
         return status;
     }
-    if ((header.version_word & 0xFF) != vorn::crypt::xvxc_header_version) {
-        return VX_REFUSE(invalid, "%u != VX_ASYMHDR_HDRVER", header.version_word & 0xFF);
+    if (header.header_version() != vorn::crypt::xvxc_header_version) {
+        return VX_REFUSE(invalid, "%u != VX_ASYMHDR_HDRVER", header.header_version());
     }
     if (header.wrapped_length != key_size) return VX_REFUSE(invalid, "%u != VX_CRYPT2_SESKEYSZ", header.wrapped_length);
     if (header.iv_size != key_size) return VX_REFUSE(invalid, "%u != VX_CRYPT2_IVSZ", header.iv_size);
@@ -138,7 +139,7 @@ Status crypt2_decrypt(const char* text, uint64_t length, Bytes blob, uint8_t** o
         return VX_REFUSE(invalid, "blob of %llu bytes < size %llu", static_cast<unsigned long long>(blob.size()),
                          static_cast<unsigned long long>(n + overhead));
     }
-    const uint32_t header_version = header.version_word >> 8 & 0xF;
+    const uint32_t header_version = header.key_version();
     if (header_version > largest_key_version) return VX_REFUSE(invalid, "bad header key version %u", header_version);
 
     const uint8_t* in = blob.data();

@@ -146,7 +146,9 @@ Status open(const char* who, const vorn::crypt::KeyBytes& own, const vorn::crypt
 constexpr char crypt4_name[] = "vx-crypt-4";
 constexpr char crypt4_who[] = "vx_crypt4";
 
-uint32_t crypt4_version_word(uint32_t key_version) { return key_version << 8 | crypt4_number << 12 | 1; }
+uint32_t crypt4_version_word(uint32_t key_version) {
+    return vorn::crypt::xvxc_version_word(crypt4_number, key_version);
+}
 
 Status crypt4_import(uint32_t kind, const char* text, uint64_t length, vorn::crypt::KeyBytes* key,
                      uint32_t key_version) {
@@ -190,13 +192,13 @@ Status crypt4_decrypt(const char* key, uint64_t key_length, Bytes blob, uint8_t*
     if (const Status status = vorn::crypt::read_xvxc("vx_crypt4_decrypt", blob, &header); status != Status::ok) {
         return status;
     }
-    if ((header.version_word & 0xFF) != vorn::crypt::xvxc_header_version) {
+    if (header.header_version() != vorn::crypt::xvxc_header_version) {
         return VX_REFUSE(invalid, "vx_crypt4_decrypt:  bad header version 0x%x", header.version_word);
     }
-    if (header.version_word >> 12 != crypt4_number) {
-        VORN_LOG(debug, "vx_crypt4_decrypt: header of algorithm %u", header.version_word >> 12);
+    if (header.algorithm() != crypt4_number) {
+        VORN_LOG(debug, "vx_crypt4_decrypt: header of algorithm %u", header.algorithm());
     }
-    if (const uint32_t header_version = header.version_word >> 8 & 0xF; header_version > std::size(versions)) {
+    if (const uint32_t header_version = header.key_version(); header_version > std::size(versions)) {
         return VX_REFUSE(invalid, "vx_crypt4_decrypt: bad header key version %u", header_version);
     }
     if (header.plain_length > vorn::crypt::largest_plain) {

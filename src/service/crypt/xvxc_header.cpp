@@ -66,10 +66,10 @@ vorn::crypt::Status vx_crypt_header_parse(vorn::Bytes blob, uint32_t* number, ui
         status != vorn::crypt::Status::ok) {
         return status;
     }
-    if ((header.version_word & 0xFF) != vorn::crypt::xvxc_header_version) {
+    if (header.header_version() != vorn::crypt::xvxc_header_version) {
         return VX_REFUSE(invalid, "vx_crypt_header_parse: bad header version 0x%x", header.version_word);
     }
-    *number = header.version_word >> 12 & 0xF;
-    *key_version = header.version_word >> 8 & 0xF;
+    *number = header.algorithm();
+    *key_version = header.key_version();
     return vorn::crypt::Status::ok;
 }

@@ -24,7 +24,15 @@ struct XvxcFields {
     uint32_t iv_size;
     uint32_t plain_length;
     uint32_t mac_size;
+
+    uint32_t header_version() const { return version_word & 0xFF; }
+    uint32_t key_version() const { return version_word >> 8 & 0xF; }
+    uint32_t algorithm() const { return version_word >> 12 & 0xF; }
 };
+
+constexpr uint32_t xvxc_version_word(uint32_t algorithm, uint32_t key_version) {
+    return algorithm << 12 | key_version << 8 | xvxc_header_version;
+}
 
 void write_xvxc(char* header, uint32_t version_word, uint32_t wrapped_length, uint32_t plain_length);
 

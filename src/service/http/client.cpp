@@ -35,8 +35,8 @@ constinit vorn::CountedStart package{steps, VORN_SOURCE_NAME("vorn_http")};
 
 vorn_result check(const vorn_http_handle* handle) {
     if (!package.running()) return VORN_FAIL(not_initialized);
-    if (!handle || handle->type != vorn_http_handle::type_value) return VORN_FAIL(invalid_argument);
-    return vorn::ok;
+    if (!handle) return VORN_FAIL(invalid_argument);
+    return handle->type == vorn_http_handle::type_value ? vorn::ok : VORN_FAIL(wrong_handle_type);
 }
 
 // A copy of the URL's host, trimmed; 0x90140087 when it is empty.
@@ -63,7 +63,8 @@ bool connection_open(vorn_http_handle& handle) {
     return handle.connection != nullptr;
 }
 
-// Under the receive lock: replaces the connection by one to the address, or leaves none when connecting fails.
+// Under the receive lock: replaces the connection by one to the address, or leaves none when connecting fails. Any
+// result but 0 and an abort is the address's failure, a time-out of the transport too.
 vorn_result open_connection(vorn_http_handle& handle, const char* address, uint16_t port) {
     vorn::http::end_connection(handle, false);
 
@@ -98,7 +99,7 @@ vorn_result connect_via_proxy(vorn_http_handle& handle, const char* host, uint16
     char address[address_size];
     VORN_TRY(vorn::http::resolve_host(handle.transport, handle.proxy_host.get(), handle.hostname_ttl_minutes, address));
     if (const vorn_result result = open_connection(handle, address, handle.proxy_port)) {
-        if (!vorn_failed(result)) return result;
+        if (vorn::message_of(result) == vorn::Message::aborted) return result;
         VORN_LOG(error, "Error (0x%08x) connecting to proxy: %s:%hd", result, handle.proxy_host.get(),
                  handle.proxy_port);
         vorn::http::triage(handle, address, handle.proxy_host.get());
@@ -119,7 +120,7 @@ vorn_result connect_direct(vorn_http_handle& handle, const char* host, uint16_t 
     VORN_TRY(vorn::http::resolve_host(handle.transport, host, handle.hostname_ttl_minutes, address));
     const vorn_result result = open_connection(handle, address, port);
     VORN_TRY(remember_host(handle, host, port));
-    if (vorn_failed(result)) {
+    if (result != vorn::ok && vorn::message_of(result) != vorn::Message::aborted) {
         VORN_LOG(error, "Error (0x%08x) connecting to host: %s(%s):%hd", result, host, address, port);
         vorn::http::triage(handle, address, host);
     } else if (result == vorn::ok) {
@@ -327,6 +328,8 @@ vorn_result vorn_http_request(vorn_http_handle* handle, const char* method, cons
     if (vorn_string_is_empty(method) || vorn_string_is_empty(url) || (!body && body_length != 0)) {
         return VORN_FAIL(invalid_argument);
     }
+    // Such a URL could end the request line, and a line of the log.
+    if (holds_control_byte(url)) return VORN_FAIL(invalid_url);
     if (handle->via_proxy) {
         VORN_LOG(info, "HTTP %s: %s  (proxy=%s)", method, url, handle->proxy_host.get());
         information.log(__LINE__, vorn::log_level::info, "HTTP %s: %s  (proxy=%s)", method, url,
@@ -335,7 +338,6 @@ vorn_result vorn_http_request(vorn_http_handle* handle, const char* method, cons
         VORN_LOG(info, "HTTP %s: %s", method, url);
         information.log(__LINE__, vorn::log_level::info, "HTTP %s: %s", method, url);
     }
-    if (holds_control_byte(url)) return VORN_FAIL(invalid_url);
 
     vorn::http::Url parts;
     VORN_TRY(vorn::http::split_url(url, &parts));

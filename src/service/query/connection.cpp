@@ -42,6 +42,7 @@ void on_status(void* context, uint32_t event, uint64_t bytes, uint8_t* abort) {
             total = connection.send_total;
             break;
         case http::receiving:
+            connection.answer_begun = true;
             so_far = connection.received += bytes;
             total = connection.receive_total;
             break;
@@ -269,18 +270,22 @@ vorn_result repost(Connection& connection, yelt_response_record* record) {
 }
 
 // One request, and its answer when `wait`. A request that went out on a connection kept open from before, and found it
-// closed by the service while it was idle, goes once more on a new connection: the service never saw it.
+// closed by the service while it was idle, goes once more on a new connection, as long as no byte of an answer came.
+// One whose answer had begun reached the service, and is not repeated.
 vorn_result post(Connection& connection, const char* method, const char* url, const void* body, uint64_t length,
                  bool wait, yelt_response_record* record = nullptr) {
     for (int attempt = 0;; ++attempt) {
         if (attempt != 0) VORN_TRY(repost(connection, record));
         connection.connected_anew = false;
+        connection.answer_begun = false;
         vorn_result result =
             vorn_http_request(connection.http.get(), method, url, connection.headers.record(), body, length);
         if (result == ok && wait) result = vorn_http_wait(connection.http.get());
         const Message message = message_of(result);
         const bool lost = message == Message::disconnected || message == Message::connection_reset;
-        if (result == ok || !lost || connection.connected_anew || attempt == 1) return result;
+        if (result == ok || !lost || connection.connected_anew || connection.answer_begun || attempt == 1) {
+            return result;
+        }
     }
 }
 

@@ -95,6 +95,8 @@ struct Connection {
     bool multipart_pending = false;
     // A new connection was made during the request under way.
     std::atomic<bool> connected_anew{false};
+    // A byte of the answer to the request under way arrived.
+    std::atomic<bool> answer_begun{false};
     StringMap headers{container::case_sensitive};
     Ref<yelt_cipher_state> cipher;
     Block<char> client_id;

@@ -34,10 +34,40 @@ namespace kind {
 inline constexpr uint32_t registration = 0x01;
 inline constexpr uint32_t hello = 0x02;
 inline constexpr uint32_t album = 0x03;
+inline constexpr uint32_t track = 0x04;
+inline constexpr uint32_t lyric = 0x05;
 inline constexpr uint32_t list = 0x09;
+inline constexpr uint32_t video_product = 0x0A;
+inline constexpr uint32_t video_work = 0x0B;
+inline constexpr uint32_t video_series = 0x0C;
+inline constexpr uint32_t video_contributor = 0x0E;
 inline constexpr uint32_t test_connection = 0x12;
+inline constexpr uint32_t acr = 0x13;
+inline constexpr uint32_t media_fingerprint = 0x20;  // only in the code of a media look-up by fingerprint
+inline constexpr uint32_t suggest = 0x40;
+inline constexpr uint32_t match_id = 0x50;
+inline constexpr uint32_t tv_channel_by_provider = 0x62;
+inline constexpr uint32_t tv_grid = 0x65;
 inline constexpr uint32_t album_id = 0x66;
 }  // namespace kind
+
+// The class of a request's input data, as the look-up engine folds it in.
+namespace input_class {
+inline constexpr uint32_t tui = 0x01;
+inline constexpr uint32_t toc = 0x02;
+inline constexpr uint32_t text = 0x03;
+inline constexpr uint32_t chained = 0x05;
+inline constexpr uint32_t mui = 0x06;
+inline constexpr uint32_t fingerprint = 0x07;
+inline constexpr uint32_t wembrolitex = 0x08;
+inline constexpr uint32_t toc_wembrolitex = 0x09;
+inline constexpr uint32_t opaque = 0x0A;
+inline constexpr uint32_t xid = 0x0C;
+inline constexpr uint32_t toc_xid = 0x0D;
+inline constexpr uint32_t xid_fingerprint = 0x0E;
+inline constexpr uint32_t tui_fingerprint = 0x0F;
+inline constexpr uint32_t vxuid = 0x10;
+}  // namespace input_class
 
 namespace flag {
 inline constexpr uint32_t link = 0x01000000;

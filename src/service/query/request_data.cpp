@@ -116,7 +116,7 @@ vorn_result video_toc(const Item& item) {
 
 vorn_result table_of_contents(const Item& item) {
     if (item.kind_code() == kind::album) return audio_toc(item);
-    if (item.kind_code() == 0x0A) return video_toc(item);
+    if (item.kind_code() == kind::video_product) return video_toc(item);
     return ok;
 }
 
@@ -141,11 +141,12 @@ const places::VideoTarget* video_target(std::string_view key) {
 vorn_result search_term(const Item& item, vorn_hdo_node* term) {
     const uint32_t item_kind = item.kind_code();
     if (item.type & flag::preset_search) {
-        const char* target =
-            item_kind >= 0x03 && item_kind <= 0x05 ? target_name(places::preset_targets, item.key) : nullptr;
+        const char* target = item_kind >= kind::album && item_kind <= kind::lyric
+                                 ? target_name(places::preset_targets, item.key)
+                                 : nullptr;
         return target ? fragment(term, item.text, target) : VORN_FAIL(invalid_argument);
     }
-    if (item_kind == 0x40) {
+    if (item_kind == kind::suggest) {
         const auto suggest =
             std::ranges::find_if(places::suggests, [&](const places::Suggest& row) { return item.type & row.bit; });
         if (suggest == std::end(places::suggests)) return VORN_FAIL(invalid_argument);
@@ -155,13 +156,14 @@ vorn_result search_term(const Item& item, vorn_hdo_node* term) {
         return fragment(term, item.text, row->names[suggest->column]);
     }
     if (item.type & flag::dvd_title) {
-        if (item_kind != 0x0A || item.key != "yelt_lookup_data_vid_title") return VORN_FAIL(invalid_argument);
+        if (item_kind != kind::video_product || item.key != "yelt_lookup_data_vid_title")
+            return VORN_FAIL(invalid_argument);
         VORN_TRY(put_value(item.request, "PRESET", "DVD-TITLE-1"));
         return fragment(term, item.text, "DVD_TITLE");
     }
     switch (item_kind) {
-        case 0x03:
-        case 0x04: {
+        case kind::album:
+        case kind::track: {
             const char* field = target_name(places::album_fields, item.key);
             if (!field) return VORN_FAIL(invalid_argument);
             Node target;
@@ -171,20 +173,21 @@ vorn_result search_term(const Item& item, vorn_hdo_node* term) {
             VORN_TRY(put_value(target.get(), "FIELDNAME", field));
             return fragment(term, item.text, nullptr);
         }
-        case 0x05: {
+        case kind::lyric: {
             const char* target = target_name(places::lyric_targets, item.key);
             if (!target) return VORN_FAIL(invalid_argument);
             VORN_TRY(put_value(item.request, "PRESET", "LYRICS-1"));
             return fragment(term, item.text, target);
         }
-        case 0x0A:
-        case 0x0B:
-        case 0x0C:
-        case 0x0E: {
-            const auto [preset, column] = item_kind == 0x0A   ? std::pair{"DVD-MORE-1", places::dvd_more}
-                                          : item_kind == 0x0B ? std::pair{"AV_WORK-1", places::video_work}
-                                          : item_kind == 0x0C ? std::pair{"SERIES-1", places::series}
-                                                              : std::pair{"VIDEO_CONTRIBUTOR-1", places::contributor};
+        case kind::video_product:
+        case kind::video_work:
+        case kind::video_series:
+        case kind::video_contributor: {
+            const auto [preset, column] = item_kind == kind::video_product ? std::pair{"DVD-MORE-1", places::dvd_more}
+                                          : item_kind == kind::video_work  ? std::pair{"AV_WORK-1", places::video_work}
+                                          : item_kind == kind::video_series
+                                              ? std::pair{"SERIES-1", places::series}
+                                              : std::pair{"VIDEO_CONTRIBUTOR-1", places::contributor};
             const places::VideoTarget* row = video_target(item.key);
             if (!row || !row->names[column]) return VORN_FAIL(invalid_argument);
             VORN_TRY(put_value(item.request, "PRESET", preset));
@@ -258,7 +261,7 @@ vorn_result match_state(const Item& item) {
 }
 
 vorn_result fingerprint(const Item& item) {
-    if (item.kind_code() == 0x50) {
+    if (item.kind_code() == kind::match_id) {
         if (item.key == "yelt_lookup_data_vid_xid_source") {
             VORN_TRY(set_request_option(item, "PREFER_XID", item.text));
             return set_request_option(item, "MATCH_MODE", "SEQUENTIAL");
@@ -277,10 +280,11 @@ vorn_result fingerprint(const Item& item) {
 
     Node print;
     VORN_TRY(child(item.request, "FINGERPRINT", print));
-    if (item.input() == 0x08) return fingerprint_values(print.get(), item.text);
+    if (item.input() == input_class::wembrolitex) return fingerprint_values(print.get(), item.text);
     VORN_TRY(put_value(print.get(), "DATA", item.text));
     const uint32_t item_kind = item.kind_code();
-    const bool audio = item_kind == 0x03 || item_kind == 0x04 || item_kind == 0x13 || item_kind == 0x20;
+    const bool audio = item_kind == kind::album || item_kind == kind::track || item_kind == kind::acr ||
+                       item_kind == kind::media_fingerprint;
     VORN_TRY(put_value_attribute(print.get(), "DATA", 0, "MIME_TYPE", "text/xml"));
     VORN_TRY(put_value_attribute(print.get(), "DATA", 0, "ENCODING", "CDATA"));
     return put_value_attribute(print.get(), "DATA", 0, "SUBTYPE", audio ? "AUDIO" : "VIDEO");
@@ -411,29 +415,30 @@ Builder builder_for(uint32_t type) {
     const uint32_t input = class_of(type), kind = kind_of(type);
     if (type == 0x1062) return tv_provider;
     switch (input) {
-        case 0x01:
-            if (kind != 0x62 && kind != 0x65) return identifier;
+        case input_class::tui:
+            if (kind != kind::tv_channel_by_provider && kind != kind::tv_grid) return identifier;
             break;
-        case 0x02:
-        case 0x09:
-        case 0x0D: return table_of_contents;
-        case 0x03:
-            if (kind != 0x65) return text_search;
+        case input_class::toc:
+        case input_class::toc_wembrolitex:
+        case input_class::toc_xid: return table_of_contents;
+        case input_class::text:
+            if (kind != kind::tv_grid) return text_search;
             break;
-        case 0x05: return chained_input;
-        case 0x06: return mui;
-        case 0x07:
-        case 0x08: return fingerprint;
-        case 0x0A: return opaque_data;
-        case 0x0C: return external_id;
-        case 0x0E: return compare;
-        case 0x0F: return fingerprint_query;
-        case 0x10: return vxuid;
+        case input_class::chained: return chained_input;
+        case input_class::mui: return mui;
+        case input_class::fingerprint:
+        case input_class::wembrolitex: return fingerprint;
+        case input_class::opaque: return opaque_data;
+        case input_class::xid: return external_id;
+        case input_class::xid_fingerprint: return compare;
+        case input_class::tui_fingerprint: return fingerprint_query;
+        case input_class::vxuid: return vxuid;
         default: break;
     }
     if (kind == kind::registration) return client;
     if (kind == kind::hello) return hello;
     if (kind == kind::album_id) return file_info;
+    // Whole type codes, as the table of request types has them.
     switch (type) {
         case 0x65:
         case 0x165:

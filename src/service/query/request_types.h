@@ -110,13 +110,6 @@ inline constexpr TypeRow type_rows[] = {
 // clang-format on
 static_assert(std::size(type_rows) == 76);
 
-// The input classes of link and extra-data requests.
-namespace input_class {
-inline constexpr uint32_t tui = 0x01;
-inline constexpr uint32_t chained = 0x05;
-inline constexpr uint32_t vxuid = 0x10;
-}  // namespace input_class
-
 // Link requests: TYPE by kind, with the classes that each takes (all of tui, chained, vxuid unless `chained_only`).
 struct LinkRow {
     uint32_t kind;

@@ -2,6 +2,7 @@
 
 #include "datatree/hdo/hdo.h"
 #include "runtime/codec/compression.h"
+#include "runtime/containers/hashtable.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/random.h"
 #include "runtime/core/small_packages.h"
@@ -58,6 +59,9 @@ struct vorn_yelt_transaction {
     uint32_t magic = type_value;
     vorn_critsec lock;
     vorn::yelt::Node document;
+    // The REQUEST children under their IDENT (any letter case), those of one ident in document order, so that a look-up
+    // does not walk them all: the look-up engine finds and removes each of its requests in turn.
+    vorn::Table<vorn::yelt::Node> requests{vorn::container::multi_value};
     Record response;
     // Last, so that it goes first: a late answer would land in the response.
     vorn::Owned<vorn::yelt::Connection> connection;
@@ -88,20 +92,63 @@ void add_service(vorn::yelt::Connection& connection, const char* name, bool repl
     list.reset(vorn_string_printf_alloc("%s-%s", list.get(), name));
 }
 
-// The REQUEST whose IDENT equals the ident, ignoring ASCII case: its position among the REQUEST children.
-vorn_result find_request(vorn_hdo_node* document, const char* ident, uint32_t* ordinal, vorn::yelt::Node& request) {
+bool has_ident(vorn_hdo_node* request, const char* ident) {
+    const char* given = nullptr;
+    return vorn_hdo_attr_get(request, "IDENT", &given) == vorn::ok && vorn_string_equal(given, ident, true);
+}
+
+// Attaches a REQUEST whose IDENT is set, and enters what the document holds (a copy, when the node had a parent).
+vorn_result attach_request(vorn_yelt_transaction& transaction, vorn_hdo_node* request, const char* ident) {
+    vorn_hdo_node* document = transaction.document.get();
+    VORN_TRY(vorn_hdo_child_add(document, "REQUEST", request, 0));
+    uint32_t count = 0;
+    vorn::yelt::Node attached;
+    VORN_TRY(vorn_hdo_child_count(document, "REQUEST", &count));
+    VORN_TRY(vorn_hdo_child_get(document, "REQUEST", count - 1, attached.out()));
+    if (vorn_string_is_empty(ident)) return vorn::ok;
+    vorn_hdo_node* entered = attached.get();
+    if (const vorn_result result = transaction.requests.insert(ident, std::move(attached))) {
+        vorn_hdo_detach(entered);
+        return result;
+    }
+    return vorn::ok;
+}
+
+bool in_document(vorn_hdo_node* document, vorn_hdo_node* request) {
+    vorn::yelt::Node parent;
+    return vorn_hdo_get_parent(request, parent.out()) == vorn::ok && parent.get() == document;
+}
+
+// The first REQUEST whose IDENT equals the ident, ignoring ASCII case. Entries that a caller made stale, by changing
+// an IDENT or taking a REQUEST out through the tree, are dropped, and the document is walked when the index has none.
+vorn_result find_request(vorn_yelt_transaction& transaction, const char* ident, vorn::yelt::Node& request) {
+    vorn_hdo_node* document = transaction.document.get();
+    for (uint32_t i = 0; vorn_hdo_node* entered = transaction.requests.find(ident, i);) {
+        if (in_document(document, entered) && has_ident(entered, ident)) {
+            vorn_hdo_addref(entered);
+            request.reset(entered);
+            return vorn::ok;
+        }
+        static_cast<void>(transaction.requests.take(ident, i));
+    }
     uint32_t count = 0;
     VORN_TRY(vorn_hdo_child_count(document, "REQUEST", &count));
     for (uint32_t i = 0; i < count; ++i) {
         VORN_TRY(vorn_hdo_child_get(document, "REQUEST", i, request.out()));
-        const char* given = nullptr;
-        if (vorn_hdo_attr_get(request.get(), "IDENT", &given) == vorn::ok && vorn_string_equal(given, ident, true)) {
-            *ordinal = i;
-            return vorn::ok;
-        }
+        if (has_ident(request.get(), ident)) return vorn::ok;
     }
     request.reset();
     return VORN_REPORT(vorn::failure(vorn::Package::hdo, vorn::Message::invalid_path));
+}
+
+// Takes the REQUEST out of the index, when it is there under the ident.
+void forget_request(vorn_yelt_transaction& transaction, const char* ident, vorn_hdo_node* request) {
+    for (uint32_t i = 0; vorn_hdo_node* entered = transaction.requests.find(ident, i); ++i) {
+        if (entered == request) {
+            static_cast<void>(transaction.requests.take(ident, i));
+            return;
+        }
+    }
 }
 
 void on_complete(void* data, yelt_response_record* record, uint8_t* /* abort */) {
@@ -164,7 +211,9 @@ vorn_result followup(vorn_yelt_transaction& given, vorn_yelt_transaction** out) 
     if (found == vorn::ok) {
         vorn::yelt::Node copy;
         VORN_TRY(vorn_hdo_copy(hello.get(), copy.out(), 1));
-        VORN_TRY(vorn_hdo_child_add(made->document.get(), "REQUEST", copy.get(), 0));
+        const char* ident = nullptr;
+        vorn_hdo_attr_get(copy.get(), "IDENT", &ident);
+        VORN_TRY(attach_request(*made, copy.get(), ident));
     } else if (!vorn_not_found(found)) {
         return found;
     }
@@ -208,7 +257,7 @@ vorn_result vorn_yelt_transaction_add_request(vorn_yelt_transaction* transaction
     if (!request || !service || vorn_string_is_empty(ident)) return VORN_FAIL(invalid_argument);
     const vorn::Lock held(transaction->lock);
     VORN_TRY(vorn_hdo_attr_set(request, "IDENT", ident));
-    VORN_TRY(vorn_hdo_child_add(transaction->document.get(), "REQUEST", request, 0));
+    VORN_TRY(attach_request(*transaction, request, ident));
     add_service(*transaction->connection, service, replace != 0);
     return vorn::ok;
 }
@@ -253,9 +302,8 @@ vorn_result vorn_yelt_transaction_get_request(vorn_yelt_transaction* transaction
     VORN_TRY(check(transaction));
     if (!ident || !request || !transaction->document) return VORN_FAIL(invalid_argument);
     const vorn::Lock held(transaction->lock);
-    uint32_t ordinal = 0;
     vorn::yelt::Node found;
-    VORN_TRY(find_request(transaction->document.get(), ident, &ordinal, found));
+    VORN_TRY(find_request(*transaction, ident, found));
     *request = found.take();
     return vorn::ok;
 }
@@ -265,11 +313,12 @@ vorn_result vorn_yelt_transaction_remove_request(vorn_yelt_transaction* transact
     VORN_TRY(check(transaction));
     if (!ident || !transaction->document) return VORN_FAIL(invalid_argument);
     const vorn::Lock held(transaction->lock);
-    uint32_t ordinal = 0;
     vorn::yelt::Node found;
-    VORN_TRY(find_request(transaction->document.get(), ident, &ordinal, found));
-    found.reset();
-    return vorn_hdo_child_remove(transaction->document.get(), "REQUEST", ordinal, request);
+    VORN_TRY(find_request(*transaction, ident, found));
+    VORN_TRY(vorn_hdo_detach(found.get()));
+    forget_request(*transaction, ident, found.get());
+    if (request) *request = found.take();
+    return vorn::ok;
 }
 
 vorn_result vorn_yelt_transaction_get_response(vorn_yelt_transaction* transaction, const char* ident,

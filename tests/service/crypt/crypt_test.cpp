@@ -141,6 +141,14 @@ TEST_F(CipherSuite, KeyTextsArePaddedWithFillerThatIsNotRead) {
     EXPECT_RESULT(vorn_crypt_check_public_key("vx-crypt-4", 1, exact_public.data(), exact_public.size()), 0x900E0001);
     const std::string no_packet(100, 'a');
     EXPECT_RESULT(vorn_crypt_check_public_key("vx-crypt-4", 2, no_packet.data(), no_packet.size()), 0x900E0001);
+
+    // Filler that is no hex could not go back out in a header, though enciphering never reads it.
+    for (const std::string filler : {"zz", "\r\nX-Other: 1\r\n"}) {
+        std::string key(known::crypt4_v2_public);
+        key.replace(key.size() - filler.size(), filler.size(), filler);
+        EXPECT_RESULT(vorn_crypt_check_public_key("vx-crypt-4", 2, key.data(), key.size()), 0x900E0001) << filler;
+        EXPECT_OK(encrypt("vx-crypt-4", 2, key, "data").result);
+    }
 }
 
 TEST_F(CipherSuite, AKeyOfAnotherVersionsGroupIsAnsweredInThatVersion) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "scripted.h"
+#include "support/reports.h"
 
 namespace {
 
@@ -57,6 +58,26 @@ TEST_F(Hosts, AddressesAreHandedOutInTurn) {
     }
     EXPECT_THAT(connects(), ElementsAre("10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.1"));
     EXPECT_EQ(scripted::script.resolves, 1);
+}
+
+TEST_F(Hosts, AConnectThatTimesOutIsTriagedToo) {
+    for (const char* proxy : {static_cast<const char*>(nullptr), "proxy.invalid"}) {
+        SCOPED_TRACE(proxy ? proxy : "direct");
+        scripted::script = {.silent = {"10.0.0.1"}, .addresses = "10.0.0.1,10.0.0.2"};
+        scripted::Seen seen;
+        auto http = handle(seen, proxy);
+        EXPECT_RESULT(get(http.get(), proxy ? "http://example.invalid/" : "http://two.invalid/"), 0x10040084);
+        EXPECT_TRUE(can_retry(http.get()));
+
+        scripted::script.chunks = {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"};
+        EXPECT_OK(get(http.get(), proxy ? "http://example.invalid/" : "http://two.invalid/"));
+        EXPECT_THAT(connects(), ElementsAre("10.0.0.1", "10.0.0.2"));
+        // The next round starts with an empty host cache and triage list.
+        http.reset();
+        ASSERT_OK(vorn_http_shutdown());
+        ASSERT_OK(vorn_http_initialize());
+        ASSERT_OK(vorn_http_set_provider(&scripted::transport));
+    }
 }
 
 TEST_F(Hosts, AnotherHostsFailureCountsAgainstTheRetry) {
@@ -138,12 +159,14 @@ TEST_F(Hosts, UrlsSplitIntoHostPortAndPath) {
     }
 }
 
-TEST_F(Hosts, UrlsWithControlBytesAreRefused) {
+TEST_F(Hosts, UrlsWithControlBytesAreRefusedBeforeTheyReachTheLog) {
     scripted::Seen seen;
     auto http = handle(seen);
+    support::Reports reports;
     EXPECT_RESULT(get(http.get(), "http://example.invalid/a\r\nX-Injected: 1"), 0x90140087);
     EXPECT_RESULT(get(http.get(), "http://example.invalid/a b"), 0x90140087);
     EXPECT_TRUE(scripted::script.calls.empty());
+    for (const std::string& line : reports.take()) EXPECT_EQ(line.find("example.invalid"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -173,6 +173,17 @@ TEST_F(Reception, OptionsReachTheTransport) {
     EXPECT_EQ(scripted::script.calls[0], "connect example.invalid:80 proxy=0 timeout=30000 interface=127.0.0.1");
 }
 
+TEST_F(Reception, ARecordOfAnotherKindIsNoHandle) {
+    // A record of the query protocol, which begins with its own type value.
+    uint32_t other[16] = {0xAB12CDEF};
+    auto* wrong = reinterpret_cast<vorn_http_handle*>(other);
+    uint8_t retry = 0;
+    EXPECT_RESULT(vorn_http_can_retry(wrong, &retry), 0x90140321);
+    EXPECT_RESULT(get(wrong), 0x90140321);
+    EXPECT_RESULT(vorn_http_delete(wrong), 0x90140321);
+    EXPECT_RESULT(vorn_http_can_retry(nullptr, &retry), 0x90140001);
+}
+
 }  // namespace
 
 namespace {

@@ -26,6 +26,7 @@ vorn_result connect(void** connection, const char* address, uint16_t port, uint8
                            " proxy=" + std::to_string(via_proxy) + " timeout=" + std::to_string(timeout_ms) +
                            (network_interface ? " interface=" + std::string(network_interface) : ""));
     if (script.refused.contains(address)) return refused;
+    if (script.silent.contains(address)) return timed_out;
     *connection = &connection_token;
     return 0;
 }

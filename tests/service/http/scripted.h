@@ -15,6 +15,7 @@ namespace scripted {
 struct Script {
     std::deque<std::string> chunks;  // one for each receive; when none is left, receive times out
     std::set<std::string> refused;   // addresses that connect refuses
+    std::set<std::string> silent;    // addresses whose connect times out
     std::string addresses;           // what resolve answers; empty makes it fail
     std::vector<std::string> calls;  // "connect 10.0.0.1:80 proxy=0 timeout=30000", "disconnect", "head ...", ...
     int resolves = 0;

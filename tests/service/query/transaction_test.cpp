@@ -2,6 +2,7 @@
 // against a plain peer for what a service should not do.
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common.h"
@@ -148,6 +149,44 @@ TEST_F(StandIn, AFollowUpKeepsHelloOptionsAndServiceNames) {
 
 struct Plain : query::Fixture {};
 
+std::string found(vorn_yelt_transaction* transaction, const char* ident) {
+    vorn_hdo_node* request = nullptr;
+    const vorn_result result = vorn_yelt_transaction_get_request(transaction, ident, &request);
+    if (result != 0) return "none";
+    const std::string text = query::rendered(request);
+    vorn_hdo_release(request);
+    return text;
+}
+
+TEST_F(Plain, RequestsOfAnIdentAreFoundInDocumentOrderThoughTheCallerChangesThem) {
+    const Transaction transaction = transaction_to("http://127.0.0.1:1/");
+    add(transaction.get(), 0x12, "x");
+    add(transaction.get(), 0x02, "X");
+    vorn::Ref<vorn_hdo_node> renamed;
+    ASSERT_OK(vorn_yelt_request_create(0x09, renamed.out()));
+    ASSERT_OK(vorn_yelt_transaction_add_request(transaction.get(), renamed.get(), "c", "svc", 0));
+
+    EXPECT_EQ(found(transaction.get(), "X"), R"(<REQUEST CMD="NOOP" IDENT="x"/>)");
+    ASSERT_OK(vorn_yelt_transaction_remove_request(transaction.get(), "x", nullptr));
+    EXPECT_EQ(found(transaction.get(), "x"), R"(<REQUEST CMD="HELLO" IDENT="X"/>)");
+
+    ASSERT_OK(vorn_hdo_attr_set(renamed.get(), "IDENT", "d"));
+    EXPECT_EQ(found(transaction.get(), "c"), "none");
+    EXPECT_EQ(found(transaction.get(), "d"), R"(<REQUEST CMD="LIST" IDENT="d"/>)");
+
+    Transaction followup;
+    ASSERT_OK(vorn_yelt_transaction_create_followup(transaction.get(), followup.out()));
+    EXPECT_EQ(found(followup.get(), "X"), R"(<REQUEST CMD="HELLO" IDENT="X"/>)");
+
+    vorn_hdo_node* taken = nullptr;
+    ASSERT_OK(vorn_yelt_transaction_get_request(transaction.get(), "X", &taken));
+    ASSERT_OK(vorn_hdo_detach(taken));
+    vorn_hdo_release(taken);
+    EXPECT_EQ(found(transaction.get(), "X"), "none");
+    ASSERT_OK(vorn_yelt_transaction_remove_request(transaction.get(), "d", nullptr));
+    EXPECT_EQ(found(transaction.get(), "d"), "none");
+}
+
 TEST_F(Plain, AnAnswerThatNeverCompletesIsAServerError) {
     support::PlainServer server([&](support::PlainPeer& peer, int) {
         for (std::string request = peer.read_request(); !request.empty(); request = peer.read_request()) {
@@ -173,6 +212,51 @@ TEST_F(Plain, AConnectionThatTheServiceClosedWhileIdleIsMadeAgain) {
         EXPECT_EQ(response(transaction.get(), "n").substr(0, 20), R"(<RESPONSE IDENT="n" )");
     }
     EXPECT_EQ(server.connections(), 3);
+}
+
+TEST_F(Plain, RefusedMemoryLeavesRequestsFoundOrCleanlyRefused) {
+    support::refuse_each_allocation([&](const support::allocator::Refusal& refusal) {
+        Transaction transaction;
+        vorn_result result = vorn_yelt_transaction_create(transaction.out(), "1234", nullptr, nullptr);
+        for (const char* ident : {"h", "a", "A"}) {
+            vorn::Ref<vorn_hdo_node> request;
+            if (result == 0) result = vorn_yelt_request_create(ident[0] == 'h' ? 0x02 : 0x12, request.out());
+            if (result == 0)
+                result = vorn_yelt_transaction_add_request(transaction.get(), request.get(), ident, "s", 0);
+        }
+        vorn_hdo_node* found = nullptr;
+        if (result == 0) result = vorn_yelt_transaction_get_request(transaction.get(), "a", &found);
+        vorn_hdo_release(std::exchange(found, nullptr));
+        if (result == 0) result = vorn_yelt_transaction_remove_request(transaction.get(), "A", nullptr);
+        Transaction followup;
+        if (result == 0) result = vorn_yelt_transaction_create_followup(transaction.get(), followup.out());
+        if (result == 0) result = vorn_yelt_transaction_get_request(followup.get(), "h", &found);
+        vorn_hdo_release(found);
+        if (!refusal.happened()) {
+            EXPECT_OK(result);
+        } else if (result != 0) {
+            EXPECT_TRUE(vorn_failed(result)) << std::hex << result;
+        }
+    });
+}
+
+TEST_F(Plain, ARequestWhoseAnswerHadBegunIsNotPostedAgain) {
+    const std::string answer = support::response(R"(<RESPONSES><RESPONSE IDENT="n" CODE="10000"/></RESPONSES>)");
+    std::atomic<int> requests{0};
+    // The first connection answers its first request and breaks off in the answer to the second.
+    support::PlainServer server([&](support::PlainPeer& peer, int number) {
+        for (std::string request = peer.read_request(); !request.empty(); request = peer.read_request()) {
+            if (++requests == 2 && number == 0) return peer.send(answer.substr(0, 20));
+            peer.send(answer);
+        }
+    });
+    const Transaction transaction = transaction_to(server.url("/yelt/2.0"), {{yelt_option_no_encryption, "1"}});
+    add(transaction.get(), 0x12, "n");
+    ASSERT_OK(vorn_yelt_transaction_send(transaction.get()));
+    EXPECT_RESULT(vorn_yelt_transaction_send(transaction.get()), 0x9014008B);
+    EXPECT_EQ(requests, 2);
+    ASSERT_OK(vorn_yelt_transaction_send(transaction.get()));
+    EXPECT_EQ(server.connections(), 2);
 }
 
 TEST_F(Plain, AnAnswerWithoutKeyIsPlainAndOneThatDoesNotDecipherLeavesTheLastInPlace) {
@@ -209,7 +293,9 @@ TEST_F(Plain, AnAnnouncedKeyIsTakenUnlessTheClientCannotUseItAndNoKeyClearsIt) {
     ASSERT_OK(vorn_crypt_generate_keypair("vx-crypt-4", 2, &public_key, &private_key));
     const std::string key = support::take_text(public_key);
     support::take_text(private_key);
-    const std::vector<std::string> announced = {"key=" + key, "key=" + key.substr(1), "key=zz", "rnd=1"};
+    const std::string bad_filler = key.substr(0, key.size() - 2) + "\rX";
+    const std::vector<std::string> announced = {"key=" + key, "key=" + key.substr(1), "key=" + bad_filler, "key=zz",
+                                                "rnd=1"};
     std::atomic<size_t> next{0};
     support::PlainServer server([&](support::PlainPeer& peer, int) {
         for (std::string request = peer.read_request(); !request.empty(); request = peer.read_request()) {
@@ -220,7 +306,7 @@ TEST_F(Plain, AnAnnouncedKeyIsTakenUnlessTheClientCannotUseItAndNoKeyClearsIt) {
     });
     const Transaction transaction = transaction_to(server.url("/yelt/2.0"), {{yelt_option_no_encryption, "1"}});
     add(transaction.get(), 0x12, "n");
-    for (const std::string& expected : {key, key, key, std::string("none")}) {
+    for (const std::string& expected : {key, key, key, key, std::string("none")}) {
         ASSERT_OK(vorn_yelt_transaction_send(transaction.get()));
         EXPECT_EQ(server_key(), expected) << next;
     }
