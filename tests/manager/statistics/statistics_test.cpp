@@ -155,6 +155,7 @@ TEST_F(Statistics, RefusesDetailsOfAnEndedRecordAndNamesThatXmlCannotCarry) {
     ASSERT_OK(stats->event_end(event));
     EXPECT_RESULT(stats->event_end(event), 0x90800209);
     EXPECT_RESULT(stats->event_set(event, "INPUT", "v"), 0x90800209);
+    EXPECT_RESULT(stats->match_add(event, 2, "ALBUM", "a2", nullptr), 0x90800209);
     ASSERT_OK(stats->scenario_end(scenario));
     EXPECT_RESULT(stats->scenario_end(scenario), 0x90800209);
     EXPECT_RESULT(stats->scenario_set(scenario, "APP", "v"), 0x90800209);
