@@ -129,6 +129,39 @@ void bare_read(benchmark::State& state) {
     sqlite3_close(db);
 }
 
+// A row written and then deleted by the record read back, in a table of `rows` rows without key fields: how the
+// statistics upload deletes what it sent.
+void delete_read_row(benchmark::State& state, uint32_t rows) {
+    const mervo_storage_provider_interface& db = *mervo_storage_sqlite_provider();
+    const support::TemporaryFolder folder;
+    void* schema = nullptr;
+    db.schema_create(&schema);
+    db.field_add(schema, "client_id", MERVO_STORAGE_FIELD_TEXT, 0);
+    db.field_add(schema, "scenario_blob", MERVO_STORAGE_FIELD_TEXT, 0);
+    void* table = nullptr;
+    bench::require(db.table_create("bench.db", "sent", folder.path().c_str(), schema, &table) == 0,
+                   "the table is made");
+    db.schema_free(schema);
+    void* record = nullptr;
+    db.record_create(&record);
+    db.set_text(record, "client_id", "client");
+    void* transaction = nullptr;
+    db.transaction_begin(&transaction);
+    for (uint32_t i = 0; i < rows; ++i) {
+        db.set_text(record, "scenario_blob", ("<SCENARIO><ID>" + key_of(i) + "</ID></SCENARIO>").c_str());
+        db.record_write(table, record, transaction);
+    }
+    bench::require(db.transaction_end(transaction) == 0, "the rows are written");
+    uint32_t next = rows;
+    for (auto _ : state) {
+        db.set_text(record, "scenario_blob", ("<SCENARIO><ID>" + key_of(next++) + "</ID></SCENARIO>").c_str());
+        db.record_write(table, record, nullptr);
+        bench::require(db.record_delete(table, record, nullptr) == 0, "the row is deleted");
+    }
+    db.record_free(record);
+    db.table_close(table);
+}
+
 const bool keyed_read = bench::compare({
     .title = "Keyed read through the storage interface",
     .library = [](benchmark::State& state) { interface_read(state, 1000); },
@@ -142,6 +175,14 @@ const bool large_table = bench::compare({
     .library = [](benchmark::State& state) { interface_read(state, 100000); },
     .reference_title = "at 1,000 rows",
     .reference = [](benchmark::State& state) { interface_read(state, 1000); },
+    .at_most = 3,
+});
+
+const bool sent_rows = bench::compare({
+    .title = "A row deleted by the record read back, in a table without keys, at 100,000 rows",
+    .library = [](benchmark::State& state) { delete_read_row(state, 100000); },
+    .reference_title = "at 1,000 rows",
+    .reference = [](benchmark::State& state) { delete_read_row(state, 1000); },
     .at_most = 3,
 });
 

@@ -211,6 +211,54 @@ TEST_F(Sqlite, SelectsByEveryFieldSetAndReplacesByTheUniqueKey) {
     EXPECT_THAT(rows(log), ElementsAre("same:1", "same:2", "same:3"));
 }
 
+// Rows read back and passed to delete, as the statistics upload deletes what it sent, in a table without keys.
+TEST_F(Sqlite, DeletesEveryRowEqualToARecordThatSetsAllFields) {
+    Table table;
+    ASSERT_OK(
+        create("sent", {{"client", MERVO_STORAGE_FIELD_TEXT, 0}, {"blob", MERVO_STORAGE_FIELD_BINARY, 0}}, table));
+    const auto write = [&](const char* client, const char* blob) {
+        Record row;
+        ASSERT_OK(db.record_create(row.out()));
+        if (client) {
+            ASSERT_OK(db.set_text(row.get(), "client", client));
+        }
+        ASSERT_OK(db.set_binary(row.get(), "blob", blob, std::strlen(blob)));
+        ASSERT_OK(db.record_write(table.get(), row.get(), nullptr));
+    };
+    write("c1", "same");
+    write("c1", "same");
+    write("c1", "other");
+    write("c2", "same");
+    write(nullptr, "same");
+
+    Record read;
+    {
+        Cursor cursor;
+        ASSERT_OK(db.query(table.get(), nullptr, cursor.out()));
+        ASSERT_OK(db.cursor_next(cursor.get(), read.out()));
+    }
+    ASSERT_OK(db.record_delete(table.get(), read.get(), nullptr));
+    // The same fields under names of another case select the same rows.
+    Record spelled;
+    ASSERT_OK(db.record_create(spelled.out()));
+    ASSERT_OK(db.set_text(spelled.get(), "CLIENT", "c2"));
+    ASSERT_OK(db.set_binary(spelled.get(), "Blob", "same", 4));
+    ASSERT_OK(db.record_delete(table.get(), spelled.get(), nullptr));
+
+    std::vector<std::string> left;
+    Cursor cursor;
+    ASSERT_OK(db.query(table.get(), nullptr, cursor.out()));
+    for (Record row; db.cursor_next(cursor.get(), row.out()) == 0; row.reset()) {
+        const char* client = "-";
+        const void* blob = nullptr;
+        uint64_t size = 0;
+        db.get_text(row.get(), "client", &client);
+        ASSERT_OK(db.get_binary(row.get(), "blob", &blob, &size));
+        left.push_back(std::string(client) + ":" + std::string(static_cast<const char*>(blob), size));
+    }
+    EXPECT_THAT(left, ElementsAre("c1:other", "-:same"));
+}
+
 TEST_F(Sqlite, RefusesFieldsAndValuesThatTheTableDoesNotHave) {
     Table table;
     create_keyed(table);
