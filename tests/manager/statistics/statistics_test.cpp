@@ -214,6 +214,38 @@ TEST_F(Statistics, KeepsTheRowsOfAFailedUploadAndOfALocalUser) {
     EXPECT_EQ(rows("vx_stats_scenario"), 1u);
 }
 
+TEST_F(Statistics, DeletesJustTheRowsThatAnUploadSent) {
+    // Another client's rows, and more of this client's than one upload takes.
+    const char* text = nullptr;
+    ASSERT_OK(mervo_manager_user_register(mervo_userregmode_localonly, "c8", "2f", "1", &text));
+    mervo_user_handle other = nullptr;
+    ASSERT_OK(mervo_manager_user_create(text, nullptr, &other));
+    mervo_manager_string_free(text);
+    const std::string large(120000, 'x');
+    for (mervo_user_handle owner : {user, user, user, user, other}) {
+        const char* id = nullptr;
+        mervo_stats_record scenario = nullptr;
+        ASSERT_OK(stats->scenario_begin(owner, &id, &scenario));
+        ASSERT_OK(stats->scenario_set(scenario, "DETAIL", large.c_str()));
+        ASSERT_OK(stats->scenario_end(scenario));
+        ASSERT_OK(stats->scenario_free(scenario));
+        clock.advance(1ms);
+    }
+
+    // The limit is tested before each scenario: the third passes it and the rest waits.
+    ASSERT_OK(stats->upload(user, 1, nullptr, nullptr));
+    EXPECT_EQ(count_of(submits.document, "<SCENARIO>"), 3u);
+    EXPECT_EQ(rows("vx_stats_scenario"), 2u);
+    ASSERT_OK(stats->upload(other, 1, nullptr, nullptr));
+    EXPECT_THAT(submits.document, HasSubstr("<CLIENT_ID>c8-2f</CLIENT_ID>"));
+    EXPECT_EQ(count_of(submits.document, "<SCENARIO>"), 1u);
+    EXPECT_EQ(rows("vx_stats_scenario"), 1u);
+    ASSERT_OK(stats->upload(user, 1, nullptr, nullptr));
+    EXPECT_EQ(count_of(submits.document, "<SCENARIO>"), 1u);
+    EXPECT_EQ(rows("vx_stats_scenario"), 0u);
+    mervo_manager_user_release(other);
+}
+
 TEST_F(Statistics, UploadsAQueuedUserAtMostEveryFiveMinutes) {
     EXPECT_RESULT(stats->upload_queue_user(user), 0x90800209);  // no record ended yet
     record_a_use();
