@@ -300,6 +300,7 @@ struct Table {
     std::string key;  // lower case
     uint64_t drops;   // the store's count when it was opened: another means it was dropped since
     Schema schema;
+    bool has_digest;  // false for a table that an older provider made: it is searched by its fields alone
 
     bool dropped() const { return store->drop_count(key) != drops; }
 
@@ -346,8 +347,9 @@ struct Table {
     }
 
     // Whether `record` sets every field, so that its digest selects the rows it can be equal to.
-    bool sets_all(const Record& record) const {
-        return std::ranges::all_of(schema.fields, [&](const Field& f) { return value_of(record, f) != nullptr; });
+    bool selects_by_digest(const Record& record) const {
+        return has_digest && !record.fields.empty() &&
+               std::ranges::all_of(schema.fields, [&](const Field& f) { return value_of(record, f) != nullptr; });
     }
 
     // "WHERE a = ? AND b = ?" over the fields of `record`, which must all be the table's, and the digest's "= ?" last
@@ -359,7 +361,7 @@ struct Table {
             if (f->type != value.type) return field_invalid;
             *text += (text->empty() ? " WHERE " : " AND ") + sql_name(f->name) + " = ?";
         }
-        if (!record.fields.empty() && sets_all(record)) *text += " AND " + sql_name(digest_column) + " = ?";
+        if (selects_by_digest(record)) *text += " AND " + sql_name(digest_column) + " = ?";
         return 0;
     }
 
@@ -390,7 +392,7 @@ struct Table {
 void bind_values(Statement& statement, const Table& table, const Record& record, bool write) {
     int index = 1;
     for (const auto& [field_name, value] : record.fields) statement.bind(index++, value);
-    if (write || (!record.fields.empty() && table.sets_all(record))) {
+    if (write ? table.has_digest : table.selects_by_digest(record)) {
         sqlite3_bind_int64(statement.get(), index, table.digest(record));
     }
 }
@@ -411,8 +413,11 @@ mervo_result apply(const Table& table, Change change, const Record& record) {
             names += (names.empty() ? "" : ", ") + sql_name(f->name);
             marks += marks.empty() ? "?" : ", ?";
         }
-        sql = "INSERT OR REPLACE INTO " + sql_name(table.name) + " (" + names + ", " + sql_name(digest_column) +
-              ") VALUES (" + marks + ", ?)";
+        if (table.has_digest) {
+            names += ", " + sql_name(digest_column);
+            marks += ", ?";
+        }
+        sql = "INSERT OR REPLACE INTO " + sql_name(table.name) + " (" + names + ") VALUES (" + marks + ")";
     } else {
         std::string where;
         if (const mervo_result result = table.where(record, &where)) return result;
@@ -491,10 +496,19 @@ struct TableRef {
 
 const Table& table_of(void* object) { return *as<TableRef>(object)->table; }
 
+// Whether the table has the digest column. (A name that SQL cannot find may read as a text, so it is looked up.)
+bool digest_kept(Store& store, const char* name) {
+    Statement statement(store, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?");
+    sqlite3_bind_text(statement.get(), 1, name, -1, SQLITE_STATIC);
+    sqlite3_bind_text(statement.get(), 2, digest_column.data(), static_cast<int>(digest_column.size()), SQLITE_STATIC);
+    return statement.step() == SQLITE_ROW;
+}
+
 TableRef* open_table(const std::shared_ptr<Store>& store, const char* name, Schema schema) {
     const std::string key = lower(name);
     const uint64_t drops = store->drop_count(key);
-    return new TableRef{std::make_shared<Table>(Table{store, name, key, drops, std::move(schema)})};
+    const bool has_digest = digest_kept(*store, name);
+    return new TableRef{std::make_shared<Table>(Table{store, name, key, drops, std::move(schema), has_digest})};
 }
 
 // ---- The slots ----

@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -257,6 +259,37 @@ TEST_F(Sqlite, DeletesEveryRowEqualToARecordThatSetsAllFields) {
         left.push_back(std::string(client) + ":" + std::string(static_cast<const char*>(blob), size));
     }
     EXPECT_THAT(left, ElementsAre("c1:other", "-:same"));
+}
+
+// A table as the provider made it before rows had a digest: it is still written, searched and deleted from.
+TEST_F(Sqlite, KeepsUsingATableWithoutTheDigestColumn) {
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.path("old.db").c_str(), &file), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(file,
+                           "PRAGMA journal_mode=WAL;"
+                           "CREATE TABLE \"_mervo_fields\" (tbl TEXT NOT NULL COLLATE NOCASE, ord INTEGER, name TEXT,"
+                           " type INTEGER, flags INTEGER);"
+                           "CREATE TABLE \"old\" (\"_mervo_row\" INTEGER PRIMARY KEY, \"key\" TEXT);"
+                           "INSERT INTO \"_mervo_fields\" VALUES ('old', 0, 'key', 1, 0);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(file);
+
+    Table table;
+    ASSERT_OK(db.table_open("old.db", "old", where(), 2, table.out()));
+    for (const char* key : {"a", "b"}) {
+        Record row;
+        ASSERT_OK(db.record_create(row.out()));
+        ASSERT_OK(db.set_text(row.get(), "key", key));
+        ASSERT_OK(db.record_write(table.get(), row.get(), nullptr));
+    }
+    EXPECT_THAT(rows(table), ElementsAre("a:-", "b:-"));
+    Record key;
+    ASSERT_OK(db.record_create(key.out()));
+    ASSERT_OK(db.set_text(key.get(), "key", "a"));
+    EXPECT_THAT(rows(table, key.get()), ElementsAre("a:-"));
+    ASSERT_OK(db.record_delete(table.get(), key.get(), nullptr));
+    EXPECT_THAT(rows(table), ElementsAre("b:-"));
 }
 
 TEST_F(Sqlite, RefusesFieldsAndValuesThatTheTableDoesNotHave) {
