@@ -129,6 +129,49 @@ void bare_read(benchmark::State& state) {
     sqlite3_close(db);
 }
 
+// A hundred rows written and then deleted by the records read back, each group in one transaction, in a table of
+// `rows` rows without key fields: how the statistics upload deletes what it sent.
+void delete_read_rows(benchmark::State& state, uint32_t rows) {
+    constexpr uint32_t group = 100;
+    const mervo_storage_provider_interface& db = *mervo_storage_sqlite_provider();
+    const support::TemporaryFolder folder;
+    void* schema = nullptr;
+    db.schema_create(&schema);
+    db.field_add(schema, "client_id", MERVO_STORAGE_FIELD_TEXT, 0);
+    db.field_add(schema, "scenario_blob", MERVO_STORAGE_FIELD_TEXT, 0);
+    void* table = nullptr;
+    bench::require(db.table_create("bench.db", "sent", folder.path().c_str(), schema, &table) == 0,
+                   "the table is made");
+    db.schema_free(schema);
+    void* records[group] = {};
+    for (void*& record : records) {
+        db.record_create(&record);
+        db.set_text(record, "client_id", "client");
+    }
+    const auto write_all = [&](uint32_t first, uint32_t count) {
+        void* transaction = nullptr;
+        db.transaction_begin(&transaction);
+        for (uint32_t i = 0; i < count; ++i) {
+            void* record = records[i % group];
+            db.set_text(record, "scenario_blob", ("<SCENARIO><ID>" + key_of(first + i) + "</ID></SCENARIO>").c_str());
+            db.record_write(table, record, transaction);
+        }
+        bench::require(db.transaction_end(transaction) == 0, "the rows are written");
+    };
+    write_all(0, rows);
+    uint32_t next = rows;
+    for (auto _ : state) {
+        write_all(next, group);
+        next += group;
+        void* transaction = nullptr;
+        db.transaction_begin(&transaction);
+        for (void* record : records) db.record_delete(table, record, transaction);
+        bench::require(db.transaction_end(transaction) == 0, "the rows are deleted");
+    }
+    for (void* record : records) db.record_free(record);
+    db.table_close(table);
+}
+
 const bool keyed_read = bench::compare({
     .title = "Keyed read through the storage interface",
     .library = [](benchmark::State& state) { interface_read(state, 1000); },
@@ -142,6 +185,14 @@ const bool large_table = bench::compare({
     .library = [](benchmark::State& state) { interface_read(state, 100000); },
     .reference_title = "at 1,000 rows",
     .reference = [](benchmark::State& state) { interface_read(state, 1000); },
+    .at_most = 3,
+});
+
+const bool sent_rows = bench::compare({
+    .title = "Rows deleted by the records read back, in a table without keys, at 100,000 rows",
+    .library = [](benchmark::State& state) { delete_read_rows(state, 100000); },
+    .reference_title = "at 10,000 rows",
+    .reference = [](benchmark::State& state) { delete_read_rows(state, 10000); },
     .at_most = 3,
 });
 

@@ -1,7 +1,7 @@
 // The SQLite storage provider. Every store is one database file in write-ahead-log mode, with one connection for the
 // process that all callers share; one lock makes them wait for one another, so no call ever answers "busy". A table
-// is an SQL table whose fields are columns behind a row number that keeps the order of writing; its schema is kept
-// in the file beside it, so that an open gives back exactly what the create was given.
+// is an SQL table whose fields are columns behind a row number that keeps the order of writing and an indexed digest of
+// all fields; its schema is kept in the file beside it, so that an open gives back exactly what the create was given.
 #include "sqlite_provider.h"
 
 #include <sqlite3.h>
@@ -105,6 +105,10 @@ std::string sql_name(std::string_view name) {
 
 // The column that keeps the order of writing. No field may take its name.
 constexpr std::string_view row_column = "_mervo_row";
+// The indexed column of a digest over all of a row's fields. A query or delete that sets every field (as a caller does
+// that deletes the very rows it read) finds them through it, where fields without a key would mean reading the whole
+// table for each. No field may take its name.
+constexpr std::string_view digest_column = "_mervo_digest";
 // The schemas of a store's tables.
 constexpr std::string_view fields_table = "_mervo_fields";
 
@@ -296,6 +300,7 @@ struct Table {
     std::string key;  // lower case
     uint64_t drops;   // the store's count when it was opened: another means it was dropped since
     Schema schema;
+    bool has_digest;  // false for a table that an older provider made: it is searched by its fields alone
 
     bool dropped() const { return store->drop_count(key) != drops; }
 
@@ -311,7 +316,44 @@ struct Table {
         return text;
     }
 
-    // "WHERE a = ? AND b = ?" over the fields of `record`, which must all be the table's.
+    // The value that `record` gives the field, if any.
+    static const Value* value_of(const Record& record, const Field& f) {
+        const auto found =
+            std::ranges::find_if(record.fields, [&](const auto& entry) { return same_name(entry.first, f.name); });
+        return found != record.fields.end() ? &found->second : nullptr;
+    }
+
+    // FNV-1a over every field in the schema's order, an absent one included. Stored files hold it: it never changes.
+    int64_t digest(const Record& record) const {
+        uint64_t hash = 0xCBF29CE484222325;
+        const auto mix = [&](const void* data, size_t size) {
+            for (size_t i = 0; i < size; ++i)
+                hash = (hash ^ static_cast<const unsigned char*>(data)[i]) * 0x100000001B3;
+        };
+        for (const Field& f : schema.fields) {
+            const Value* value = value_of(record, f);
+            const unsigned char present = value ? 1 : 0;
+            mix(&present, 1);
+            if (!value) continue;
+            const uint64_t size = value->size();
+            mix(&size, sizeof size);
+            if (value->type == MERVO_STORAGE_FIELD_INTEGER) {
+                mix(&value->integer, sizeof value->integer);
+            } else {
+                mix(value->bytes.data(), value->bytes.size());
+            }
+        }
+        return static_cast<int64_t>(hash);
+    }
+
+    // Whether `record` sets every field, so that its digest selects the rows it can be equal to.
+    bool selects_by_digest(const Record& record) const {
+        return has_digest && !record.fields.empty() &&
+               std::ranges::all_of(schema.fields, [&](const Field& f) { return value_of(record, f) != nullptr; });
+    }
+
+    // "WHERE a = ? AND b = ?" over the fields of `record`, which must all be the table's, and the digest's "= ?" last
+    // when it sets every field.
     mervo_result where(const Record& record, std::string* text) const {
         for (const auto& [field_name, value] : record.fields) {
             const Field* f = field(field_name);
@@ -319,6 +361,7 @@ struct Table {
             if (f->type != value.type) return field_invalid;
             *text += (text->empty() ? " WHERE " : " AND ") + sql_name(f->name) + " = ?";
         }
+        if (selects_by_digest(record)) *text += " AND " + sql_name(digest_column) + " = ?";
         return 0;
     }
 
@@ -344,6 +387,16 @@ struct Table {
     }
 };
 
+// Binds the values of `record` from 1 on, in its order, as `where` and a write name them; then the digest, when
+// `where` selects by it or for a write.
+void bind_values(Statement& statement, const Table& table, const Record& record, bool write) {
+    int index = 1;
+    for (const auto& [field_name, value] : record.fields) statement.bind(index++, value);
+    if (write ? table.has_digest : table.selects_by_digest(record)) {
+        sqlite3_bind_int64(statement.get(), index, table.digest(record));
+    }
+}
+
 enum class Change { write, remove };
 
 mervo_result apply(const Table& table, Change change, const Record& record) {
@@ -360,6 +413,10 @@ mervo_result apply(const Table& table, Change change, const Record& record) {
             names += (names.empty() ? "" : ", ") + sql_name(f->name);
             marks += marks.empty() ? "?" : ", ?";
         }
+        if (table.has_digest) {
+            names += ", " + sql_name(digest_column);
+            marks += ", ?";
+        }
         sql = "INSERT OR REPLACE INTO " + sql_name(table.name) + " (" + names + ") VALUES (" + marks + ")";
     } else {
         std::string where;
@@ -367,8 +424,7 @@ mervo_result apply(const Table& table, Change change, const Record& record) {
         sql = "DELETE FROM " + sql_name(table.name) + where;
     }
     Statement statement(store, sql);
-    int index = 1;
-    for (const auto& [field_name, value] : record.fields) statement.bind(index++, value);
+    bind_values(statement, table, record, change == Change::write);
     const int stepped = statement.step();
     if (stepped != SQLITE_DONE) return sqlite_failure(stepped, write_error);
     ++store.changes;
@@ -440,10 +496,19 @@ struct TableRef {
 
 const Table& table_of(void* object) { return *as<TableRef>(object)->table; }
 
+// Whether the table has the digest column. (A name that SQL cannot find may read as a text, so it is looked up.)
+bool digest_kept(Store& store, const char* name) {
+    Statement statement(store, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?");
+    sqlite3_bind_text(statement.get(), 1, name, -1, SQLITE_STATIC);
+    sqlite3_bind_text(statement.get(), 2, digest_column.data(), static_cast<int>(digest_column.size()), SQLITE_STATIC);
+    return statement.step() == SQLITE_ROW;
+}
+
 TableRef* open_table(const std::shared_ptr<Store>& store, const char* name, Schema schema) {
     const std::string key = lower(name);
     const uint64_t drops = store->drop_count(key);
-    return new TableRef{std::make_shared<Table>(Table{store, name, key, drops, std::move(schema)})};
+    const bool has_digest = digest_kept(*store, name);
+    return new TableRef{std::make_shared<Table>(Table{store, name, key, drops, std::move(schema), has_digest})};
 }
 
 // ---- The slots ----
@@ -534,9 +599,11 @@ mervo_result table_create(const char* store, const char* table, const char* loca
     if (!existing.fields.empty()) return table_exists;
 
     constexpr const char* column_types[] = {"", "TEXT", "INTEGER", "BLOB"};
-    std::string columns = sql_name(row_column) + " INTEGER PRIMARY KEY";
+    std::string columns = sql_name(row_column) + " INTEGER PRIMARY KEY, " + sql_name(digest_column) + " INTEGER";
     std::string unique;
-    std::vector<std::string> statements;
+    std::vector<std::string> statements{"CREATE INDEX " +
+                                        sql_name(std::string(table) + "__" + std::string(digest_column)) + " ON " +
+                                        sql_name(table) + " (" + sql_name(digest_column) + ")"};
     for (const Field& f : fields.fields) {
         columns += ", " + sql_name(f.name) + " " + column_types[f.type];
         if (f.flags & MERVO_STORAGE_FLAG_KEY) {
@@ -612,8 +679,7 @@ mervo_result query(void* table_object, void* key_record, void** out) {
     if (const mervo_result result = table.where(key, &where)) return result;
     Statement statement(*table.store, "SELECT " + sql_name(row_column) + table.columns() + " FROM " +
                                           sql_name(table.name) + where + " ORDER BY " + sql_name(row_column));
-    int index = 1;
-    for (const auto& [field_name, value] : key.fields) statement.bind(index++, value);
+    bind_values(statement, table, key, false);
     auto cursor =
         std::make_unique<Cursor>(Cursor{.table = as<TableRef>(table_object)->table, .changes = table.store->changes});
     uint64_t read = 0;
@@ -744,7 +810,8 @@ mervo_result field_get(void* schema, uint32_t index, const char** name, uint32_t
 
 mervo_result field_add(void* schema, const char* name, uint32_t type, uint32_t flags) {
     if (!schema || !name || !*name || type < MERVO_STORAGE_FIELD_TEXT || type > MERVO_STORAGE_FIELD_BINARY ||
-        flags > 3 || flags == MERVO_STORAGE_FLAG_UNIQUE || same_name(name, row_column)) {
+        flags > 3 || flags == MERVO_STORAGE_FLAG_UNIQUE || same_name(name, row_column) ||
+        same_name(name, digest_column)) {
         return invalid_argument;
     }
     auto& fields = as<Schema>(schema)->fields;

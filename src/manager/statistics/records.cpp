@@ -130,6 +130,8 @@ vorn_result event_set(mervo_stats_record event, const char* key, const char* val
 vorn_result match_add(mervo_stats_record event, uint32_t ordinal, const char* source, const char* identifier,
                       const char* bundle_item_id) {
     if (!event || !event->event) return VORN_FAIL(invalid_argument);
+    // Once ended, the tree belongs to the worker, which renders it on its own thread.
+    if (event->ended.load(std::memory_order_acquire)) return VORN_REPORT(incorrect_usage);
     Node match;
     VORN_TRY(VORN_REPORT(vorn_hdo2_create("MATCH", match.out())));
     bool added = false;

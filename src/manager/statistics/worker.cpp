@@ -4,6 +4,7 @@
 
 #include "datatree/hdo2/hdo2.h"
 #include "manager/errors/errors.h"
+#include "manager/statistics/layout_table.h"
 #include "manager/statistics/statistics.h"
 #include "manager/storage/interface.h"
 #include "manager/users/user.h"
@@ -32,33 +33,21 @@ using vorn::container::locked;
 constexpr vorn_result incorrect_usage = vorn::failure(vorn::Package::manager, vorn::Message::incorrect_usage);
 constexpr vorn_result nothing_to_upload = vorn::status(vorn::Package::manager, vorn::Message::not_found);
 
-// ---- The store's layout ----
-
-constexpr const char* store_name = "vx_stats.vxdb";
-
-struct FieldSpec {
-    const char* name;
-    uint32_t type;
-    uint32_t flags;
-};
-
-struct TableSpec {
-    const char* name;
-    uint32_t count;
-    FieldSpec fields[3];
-};
-
-enum TableIndex { scenario_table, event_table, occurrence_table, table_count };
-
-constexpr TableSpec table_specs[table_count] = {
-    {"vx_stats_scenario", 3, {{"client_id", 1, 0}, {"scenario_id", 1, 0}, {"scenario_blob", 1, 0}}},
-    {"vx_stats_event", 3, {{"client_id", 1, 0}, {"event_blob", 3, 0}, {"event_hash", 1, 3}}},
-    {"vx_stats_occurrence", 2, {{"event_hash", 1, 1}, {"occurrence_blob", 1, 0}}},
-};
+using sdkmgr::stats::event_table;
+using sdkmgr::stats::FieldSpec;
+using sdkmgr::stats::occurrence_table;
+using sdkmgr::stats::scenario_table;
+using sdkmgr::stats::store_name;
+using sdkmgr::stats::table_count;
+using sdkmgr::stats::table_specs;
+using sdkmgr::stats::TableIndex;
+using sdkmgr::stats::TableSpec;
 
 // The stored XML that one upload takes, tested before each scenario and each event.
 constexpr uint64_t upload_limit_bytes = 300000;
 constexpr uint64_t upload_interval_ms = 300000;
+// The worker only stores and uploads, so it gives way to everything else.
+constexpr int32_t worker_priority = -5;
 
 // What the look-up of an upload is asked, under the keys of the look-up engine.
 constexpr const char* submit_type = "mervo_lookup_type_submit";
@@ -556,7 +545,7 @@ vorn_result _sdkmgr_stats_worker_start() {
     if (!wake) VORN_TRY(VORN_REPORT(vorn_event_create(&wake, false, false)));
     if (!worker) {
         VORN_TRY(VORN_REPORT(_sdkmgr_error_map(vorn_thread_create(work, 0, nullptr, &worker))));
-        vorn_thread_set_priority(worker, -5);
+        vorn_thread_set_priority(worker, worker_priority);
     }
     running.store(true, std::memory_order_release);
     return vorn::ok;

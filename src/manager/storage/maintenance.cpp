@@ -73,6 +73,8 @@ constexpr uint64_t first_millisecond_timestamp = 2222222222;
 constexpr uint32_t oldest_kept = 20;
 // Deletions in one transaction.
 constexpr uint32_t deletions_per_transaction = 100;
+// Maintenance is never urgent: its workers give way to everything else.
+constexpr int32_t worker_priority = -5;
 
 // The default user's expiry in milliseconds; a negative one counts as unset.
 int64_t expiry_ms() {
@@ -307,7 +309,7 @@ vorn_result start(Task task, uint32_t id, const char* location, const char* name
         slot.worker = nullptr;
         return VORN_REPORT(_sdkmgr_error_map(started));
     }
-    vorn_thread_set_priority(slot.worker, -5);
+    vorn_thread_set_priority(slot.worker, worker_priority);
     return vorn::ok;
 }
 

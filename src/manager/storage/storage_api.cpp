@@ -128,7 +128,7 @@ mervo_result mervo_manager_storage_validate(const char* store, mervo_storage_val
         if (opened != vorn::ok) {
             // A cache that cannot be opened is what validation found.
             found.code = opened;
-            found.description = vorn_error_description(static_cast<uint16_t>(opened & 0xFFFF));
+            found.description = vorn_error_description(static_cast<uint16_t>(vorn::message_of(opened)));
         } else {
             VORN_TRY(_sdkmgr_storage_validate_task(static_cast<uint32_t>(id), location.get(), task, &found));
         }

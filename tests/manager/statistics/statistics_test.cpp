@@ -155,6 +155,7 @@ TEST_F(Statistics, RefusesDetailsOfAnEndedRecordAndNamesThatXmlCannotCarry) {
     ASSERT_OK(stats->event_end(event));
     EXPECT_RESULT(stats->event_end(event), 0x90800209);
     EXPECT_RESULT(stats->event_set(event, "INPUT", "v"), 0x90800209);
+    EXPECT_RESULT(stats->match_add(event, 2, "ALBUM", "a2", nullptr), 0x90800209);
     ASSERT_OK(stats->scenario_end(scenario));
     EXPECT_RESULT(stats->scenario_end(scenario), 0x90800209);
     EXPECT_RESULT(stats->scenario_set(scenario, "APP", "v"), 0x90800209);
@@ -211,6 +212,38 @@ TEST_F(Statistics, KeepsTheRowsOfAFailedUploadAndOfALocalUser) {
     EXPECT_RESULT(stats->upload(user, 1, nullptr, nullptr), 0x90800209);
     EXPECT_EQ(submits.executed, 2);
     EXPECT_EQ(rows("vx_stats_scenario"), 1u);
+}
+
+TEST_F(Statistics, DeletesJustTheRowsThatAnUploadSent) {
+    // Another client's rows, and more of this client's than one upload takes.
+    const char* text = nullptr;
+    ASSERT_OK(mervo_manager_user_register(mervo_userregmode_localonly, "c8", "2f", "1", &text));
+    mervo_user_handle other = nullptr;
+    ASSERT_OK(mervo_manager_user_create(text, nullptr, &other));
+    mervo_manager_string_free(text);
+    const std::string large(120000, 'x');
+    for (mervo_user_handle owner : {user, user, user, user, other}) {
+        const char* id = nullptr;
+        mervo_stats_record scenario = nullptr;
+        ASSERT_OK(stats->scenario_begin(owner, &id, &scenario));
+        ASSERT_OK(stats->scenario_set(scenario, "DETAIL", large.c_str()));
+        ASSERT_OK(stats->scenario_end(scenario));
+        ASSERT_OK(stats->scenario_free(scenario));
+        clock.advance(1ms);
+    }
+
+    // The limit is tested before each scenario: the third passes it and the rest waits.
+    ASSERT_OK(stats->upload(user, 1, nullptr, nullptr));
+    EXPECT_EQ(count_of(submits.document, "<SCENARIO>"), 3u);
+    EXPECT_EQ(rows("vx_stats_scenario"), 2u);
+    ASSERT_OK(stats->upload(other, 1, nullptr, nullptr));
+    EXPECT_THAT(submits.document, HasSubstr("<CLIENT_ID>c8-2f</CLIENT_ID>"));
+    EXPECT_EQ(count_of(submits.document, "<SCENARIO>"), 1u);
+    EXPECT_EQ(rows("vx_stats_scenario"), 1u);
+    ASSERT_OK(stats->upload(user, 1, nullptr, nullptr));
+    EXPECT_EQ(count_of(submits.document, "<SCENARIO>"), 1u);
+    EXPECT_EQ(rows("vx_stats_scenario"), 0u);
+    mervo_manager_user_release(other);
 }
 
 TEST_F(Statistics, UploadsAQueuedUserAtMostEveryFiveMinutes) {

@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -209,6 +211,85 @@ TEST_F(Sqlite, SelectsByEveryFieldSetAndReplacesByTheUniqueKey) {
         ASSERT_OK(db.record_write(log.get(), row.get(), nullptr));
     }
     EXPECT_THAT(rows(log), ElementsAre("same:1", "same:2", "same:3"));
+}
+
+// Rows read back and passed to delete, as the statistics upload deletes what it sent, in a table without keys.
+TEST_F(Sqlite, DeletesEveryRowEqualToARecordThatSetsAllFields) {
+    Table table;
+    ASSERT_OK(
+        create("sent", {{"client", MERVO_STORAGE_FIELD_TEXT, 0}, {"blob", MERVO_STORAGE_FIELD_BINARY, 0}}, table));
+    const auto write = [&](const char* client, const char* blob) {
+        Record row;
+        ASSERT_OK(db.record_create(row.out()));
+        if (client) {
+            ASSERT_OK(db.set_text(row.get(), "client", client));
+        }
+        ASSERT_OK(db.set_binary(row.get(), "blob", blob, std::strlen(blob)));
+        ASSERT_OK(db.record_write(table.get(), row.get(), nullptr));
+    };
+    write("c1", "same");
+    write("c1", "same");
+    write("c1", "other");
+    write("c2", "same");
+    write(nullptr, "same");
+
+    Record read;
+    {
+        Cursor cursor;
+        ASSERT_OK(db.query(table.get(), nullptr, cursor.out()));
+        ASSERT_OK(db.cursor_next(cursor.get(), read.out()));
+    }
+    ASSERT_OK(db.record_delete(table.get(), read.get(), nullptr));
+    // The same fields under names of another case select the same rows.
+    Record spelled;
+    ASSERT_OK(db.record_create(spelled.out()));
+    ASSERT_OK(db.set_text(spelled.get(), "CLIENT", "c2"));
+    ASSERT_OK(db.set_binary(spelled.get(), "Blob", "same", 4));
+    ASSERT_OK(db.record_delete(table.get(), spelled.get(), nullptr));
+
+    std::vector<std::string> left;
+    Cursor cursor;
+    ASSERT_OK(db.query(table.get(), nullptr, cursor.out()));
+    for (Record row; db.cursor_next(cursor.get(), row.out()) == 0; row.reset()) {
+        const char* client = "-";
+        const void* blob = nullptr;
+        uint64_t size = 0;
+        db.get_text(row.get(), "client", &client);
+        ASSERT_OK(db.get_binary(row.get(), "blob", &blob, &size));
+        left.push_back(std::string(client) + ":" + std::string(static_cast<const char*>(blob), size));
+    }
+    EXPECT_THAT(left, ElementsAre("c1:other", "-:same"));
+}
+
+// A table as the provider made it before rows had a digest: it is still written, searched and deleted from.
+TEST_F(Sqlite, KeepsUsingATableWithoutTheDigestColumn) {
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.path("old.db").c_str(), &file), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(file,
+                           "PRAGMA journal_mode=WAL;"
+                           "CREATE TABLE \"_mervo_fields\" (tbl TEXT NOT NULL COLLATE NOCASE, ord INTEGER, name TEXT,"
+                           " type INTEGER, flags INTEGER);"
+                           "CREATE TABLE \"old\" (\"_mervo_row\" INTEGER PRIMARY KEY, \"key\" TEXT);"
+                           "INSERT INTO \"_mervo_fields\" VALUES ('old', 0, 'key', 1, 0);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(file);
+
+    Table table;
+    ASSERT_OK(db.table_open("old.db", "old", where(), 2, table.out()));
+    for (const char* key : {"a", "b"}) {
+        Record row;
+        ASSERT_OK(db.record_create(row.out()));
+        ASSERT_OK(db.set_text(row.get(), "key", key));
+        ASSERT_OK(db.record_write(table.get(), row.get(), nullptr));
+    }
+    EXPECT_THAT(rows(table), ElementsAre("a:-", "b:-"));
+    Record key;
+    ASSERT_OK(db.record_create(key.out()));
+    ASSERT_OK(db.set_text(key.get(), "key", "a"));
+    EXPECT_THAT(rows(table, key.get()), ElementsAre("a:-"));
+    ASSERT_OK(db.record_delete(table.get(), key.get(), nullptr));
+    EXPECT_THAT(rows(table), ElementsAre("b:-"));
 }
 
 TEST_F(Sqlite, RefusesFieldsAndValuesThatTheTableDoesNotHave) {
