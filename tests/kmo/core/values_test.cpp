@@ -75,6 +75,9 @@ TEST_F(ComputedValues, SortableNamesAreReadInTheirScheme) {
     yomi.values["mervo_val_name_sortable_scheme"] = {"mervo_sortscheme_yomi"};
     other.values["_sdkmgr_val_sort_raw"] = {"Raw"};
     other.values["mervo_val_name_sortable_scheme"] = {"mervo_sortscheme_other"};
+    fake::Object& unread = object();
+    unread.values["_sdkmgr_val_sort_raw"] = {"Abc", ""};
+    unread.values["mervo_val_name_sortable_scheme"] = {"mervo_sortscheme_yomi", "mervo_sortscheme_yomi"};
 
     EXPECT_EQ(value(wrap(plain), "mervo_val_name_sortable"), "Beatles, The");
     EXPECT_EQ(count_of(wrap(plain), "mervo_val_name_sortable"), 1u);
@@ -84,6 +87,9 @@ TEST_F(ComputedValues, SortableNamesAreReadInTheirScheme) {
               "\xE3\x83\x93\xE3\x83\xBC\xE3\x83\x88\xE3\x83\xAB\xE3\x82\xBA\xE3\x83\x8B");
     EXPECT_EQ(value(wrap(other), "mervo_val_name_sortable"), "Raw");
     EXPECT_EQ(value(wrap(other), "mervo_val_name_sortable_scheme"), "mervo_sortscheme_other");
+    // A reading that yields nothing leaves the raw text, an empty one too.
+    EXPECT_EQ(value(wrap(unread), "mervo_val_name_sortable"), "Abc");
+    EXPECT_EQ(value(wrap(unread), "mervo_val_name_sortable", 2), "");
 }
 
 TEST_F(ComputedValues, ImageAndListKeysAnswerWhatTheirSourcesCannotGiveYet) {
