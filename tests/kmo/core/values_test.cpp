@@ -24,6 +24,7 @@ uint32_t count_of(mervo_kmo_handle kmo, const char* key) {
 TEST_F(ComputedValues, IdentifiersComeFromTuiAndTag) {
     fake::Object& album = identified(object());
     fake::Object& track = identified(object(), "mervo_ctx_track");
+    fake::Object& shouted = identified(object(), "MERVO_CTX_TRACK");
     fake::Object& response = identified(object(), "mervo_ctx_x");
     const mervo_kmo_handle kmo = wrap(album);
 
@@ -31,6 +32,7 @@ TEST_F(ComputedValues, IdentifiersComeFromTuiAndTag) {
     EXPECT_EQ(value(kmo, "mervo_val_vxid", 2), "7-0123456789");
     EXPECT_EQ(value(kmo, "mervo_val_vxuid"), "01ABCDEF00003039");
     EXPECT_EQ(value(wrap(track), "mervo_val_vxuid"), "0AABCDEF00003039");
+    EXPECT_EQ(value(wrap(shouted), "mervo_val_vxuid"), "0AABCDEF00003039");
     EXPECT_EQ(value(wrap(response), "mervo_val_vxuid"), "result " + std::to_string(0x10800003));
     EXPECT_EQ(value(kmo, "mervo_val_discoverseed"), "result " + std::to_string(0x10800003));
     for (const char* key : {"mervo_val_vxid", "mervo_val_vxuid", "mervo_val_productid", "mervo_val_discoverseed"}) {
