@@ -377,11 +377,14 @@ MERVO_API mervo_result mervo_manager_kmo_is_type(mervo_kmo_handle kmo, const cha
 MERVO_API mervo_result mervo_manager_kmo_create_from_xml(const char* xml, mervo_kmo_handle* kmo);
 MERVO_API mervo_result mervo_manager_kmo_create_from_id(const char* id, const char* tag, const char* id_source,
                                                         mervo_kmo_handle* kmo);
+/* A serialized text whose object has no kind of its own to read back into (a title, say) gives MERVO_STATUS_NOT_FOUND
+ * and no object. */
 MERVO_API mervo_result mervo_manager_kmo_deserialize(const char* serialized, mervo_kmo_handle* kmo);
 
 /* The object as a text to keep, read back by mervo_manager_kmo_deserialize. */
 MERVO_API mervo_result mervo_manager_kmo_serialize(mervo_kmo_handle kmo, const char** serialized);
-/* The object as XML or JSON (MERVO_KMO_RENDER_...). The two are one function. */
+/* The object as XML or JSON (MERVO_KMO_RENDER_...); only the low 20 bits of `flags` are the caller's. A kind of
+ * object that has no rendering is MERVO_ERR_UNSUPPORTED. The two are one function. */
 MERVO_API mervo_result mervo_manager_kmo_render(mervo_kmo_handle kmo, uint32_t flags, const char** text);
 MERVO_API mervo_result mervo_manager_kmo_render_to_xml(mervo_kmo_handle kmo, uint32_t flags, const char** text);
 

@@ -1,6 +1,7 @@
 // Data objects made from XML text.
 #include "datatree/hdo/hdo.h"
 #include "kmo/core/kmo.h"
+#include "kmo/render/kinds.h"
 #include "kmo/serialize/serialize.h"
 #include "kmo/xml/xml_object.h"
 #include "runtime/core/guards.h"
@@ -22,8 +23,8 @@ vorn_result _sdkmgr_kmo_create_from_xml(sdkmgr_client* owner, const char* xml, m
     if (const char* known = nullptr; _sdkmgr_kmo_impl_type_get(root_name.get(), &known) == vorn::ok) context = known;
     _sdkmgr_kmo_impl_unpack_serialized(tree.get());
 
-    return sdkmgr::kmo::create_over_tree(owner, context, tree.get(), user, locale_group, sdkmgr::kmo::flags_from_xml,
-                                         kmo);
+    return sdkmgr::kmo::create_over_tree(owner, context, tree.get(), user, locale_group,
+                                         sdkmgr::render::flag::from_xml_text, kmo);
 }
 
 vorn_result sdkmgr::kmo::create_over_tree(sdkmgr_client* owner, const char* context, vorn_hdo_node* tree,

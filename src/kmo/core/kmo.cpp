@@ -49,6 +49,14 @@ vorn_result call(const sdkmgr_kmo& kmo, Function* sdkmgr_kmo_provider::*slot, Ar
 
 void release_locale(mervo_locale_handle locale) { _sdkmgr_handle_release(locale); }
 
+// A child that the provider handed over without table: a reference on a data object, which the handle table must
+// hold, since a provider's pointer is not trusted for its leading type value alone.
+vorn_result handed_over(void* object, mervo_kmo_handle* out) {
+    if (_sdkmgr_handle_validate(object, sdkmgr_handle_type::kmo) != vorn::ok) return VORN_FAIL(incorrect_usage);
+    *out = static_cast<mervo_kmo_handle>(object);
+    return vorn::ok;
+}
+
 void destroy(void* handle) {
     const vorn::Owned<sdkmgr_kmo> kmo(static_cast<sdkmgr_kmo*>(handle));
     if (kmo->provider->object_release) kmo->provider->object_release(kmo->object);
@@ -146,12 +154,7 @@ vorn_result _sdkmgr_kmo_child_get(mervo_kmo_handle kmo, const char* key, uint32_
     const sdkmgr_kmo_provider* table = nullptr;
     VORN_TRY(call(parent, &sdkmgr_kmo_provider::child_get, key, ordinal, flags, &object, &table));
 
-    if (!table) {
-        // The provider handed over a reference on a data object of its own.
-        if (_sdkmgr_handle_validate(object, sdkmgr_handle_type::kmo) != vorn::ok) return VORN_FAIL(incorrect_usage);
-        *out = static_cast<mervo_kmo_handle>(object);
-        return vorn::ok;
-    }
+    if (!table) return handed_over(object, out);
 
     mervo_kmo_handle child = nullptr;
     const vorn_result made =
@@ -176,13 +179,7 @@ vorn_result child_borrow(mervo_kmo_handle kmo, const char* key, uint32_t ordinal
     void* object = nullptr;
     const sdkmgr_kmo_provider* table = nullptr;
     VORN_TRY(call(parent, &sdkmgr_kmo_provider::child_get, key, ordinal, uint8_t{0}, &object, &table));
-    if (!table) {
-        if (!object || *static_cast<const uint32_t*>(object) != MERVO_HANDLE_TYPE_KMO) {
-            return VORN_FAIL(incorrect_usage);
-        }
-        *out = static_cast<mervo_kmo_handle>(object);
-        return vorn::ok;
-    }
+    if (!table) return handed_over(object, out);
 
     auto child = vorn::create<sdkmgr_kmo>();
     if (!child) {

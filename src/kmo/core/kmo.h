@@ -18,13 +18,6 @@
 using sdkmgr_kmo_value_handler = vorn_result (*)(mervo_kmo_handle kmo, const char* key, uint32_t* count,
                                                  uint32_t ordinal, const char** value);
 
-// Render flags that callers of the record pass on.
-namespace sdkmgr::kmo {
-inline constexpr uint32_t flags_from_xml = 0x0FF00000;  // objects made from XML text
-inline constexpr uint32_t render_json = 0x10000;
-inline constexpr uint32_t render_serialize = 0x20000000;
-}  // namespace sdkmgr::kmo
-
 // ---- Making and ending ----
 
 // A new data object over a provider's object and table, with one reference. `owner` is a client or sdkmgr_no_owner().

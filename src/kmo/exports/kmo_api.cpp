@@ -26,7 +26,7 @@ vorn_result render(mervo_kmo_handle kmo, uint32_t caller_flags, const char** tex
     VORN_TRY(_sdkmgr_kmo_flags_get(kmo, &own_flags));
 
     const uint32_t flags = sdkmgr::kmo::exported_render_flags(caller_flags);
-    const auto by_context = (flags & sdkmgr::kmo::render_json) ? _sdkmgr_kmo_render_json : _sdkmgr_kmo_render_xml;
+    const auto by_context = (flags & sdkmgr::render::flag::json) ? _sdkmgr_kmo_render_json : _sdkmgr_kmo_render_xml;
     vorn::Block<char> rendered;
     VORN_TRY(by_context(context, kmo, flags | own_flags, 1, rendered.out()));
     return sdkmgr::texts::hand_out(rendered.take(), text);

@@ -2,6 +2,7 @@
 
 #include "datatree/hdo/hdo.h"
 #include "kmo/core/kmo.h"
+#include "kmo/render/kinds.h"
 #include "kmo/render/render.h"
 #include "kmo/xml/key_map.h"
 #include "kmo/xml/object.h"
@@ -148,7 +149,7 @@ vorn_result _sdkmgr_kmo_map_serialize(mervo_kmo_handle kmo, char** text) {
     const char* context = nullptr;
     static_cast<void>(_sdkmgr_kmo_type_get(kmo, &context));
     vorn::Block<char> xml;
-    VORN_TRY(_sdkmgr_kmo_render_xml(context, kmo, sdkmgr::kmo::render_serialize, 1, xml.out()));
+    VORN_TRY(_sdkmgr_kmo_render_xml(context, kmo, sdkmgr::render::flag::serialization, 1, xml.out()));
     return VORN_REPORT(_sdkmgr_serialization_encode_string(xml.get(), text));
 }
 

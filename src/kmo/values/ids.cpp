@@ -54,9 +54,10 @@ vorn_result vxuid(mervo_kmo_handle kmo, const char* tui, const char* tag, const 
 
 namespace sdkmgr::kmo {
 
+// Context names are compared without regard to case, as everywhere a data object looks one up.
 uint32_t vxuid_type_of(const char* context) {
     for (const VxuidType& known : vxuid_types) {
-        if (vorn::view_of(context) == known.context) return known.type;
+        if (vorn_string_equal(context, known.context, true)) return known.type;
     }
     return 0;
 }

@@ -38,5 +38,11 @@ vorn_result _sdkmgr_kmo_val_sortable(mervo_kmo_handle kmo, const char* key, uint
 
     vorn::Block<char> converted;
     VORN_TRY(_sdkmgr_kmo_phonetic_convert(raw, "_sdkmgr_val_yomi", converted.out()));
-    return VORN_REPORT(_sdkmgr_kmo_cache_put(kmo, nullptr, converted ? converted.get() : raw, value));
+    // A reading that yields nothing leaves the raw text, which lives with the object already (and may be empty, which
+    // the cache would refuse).
+    if (!converted) {
+        *value = raw;
+        return vorn::ok;
+    }
+    return VORN_REPORT(_sdkmgr_kmo_cache_put(kmo, nullptr, converted.get(), value));
 }

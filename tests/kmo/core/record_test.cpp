@@ -133,6 +133,24 @@ TEST_F(Record, AChildWithoutTableMustBeADataObject) {
     uint32_t not_an_object = 0x12345678;
     album.handed_child = reinterpret_cast<mervo_kmo_handle>(&not_an_object);
     EXPECT_RESULT(mervo_manager_kmo_child_get(kmo, "handed!", 1, &child), 0x90800209);
+
+    // Rendering takes the handed child only as a data object too: a block that merely begins like one is refused, and
+    // the row with it.
+    static constexpr sdkmgr_kmo_render_field child_rows[] = {
+        {"mervo_val_title", "TITLE", 1, 0, 1, nullptr, 0},
+    };
+    static constexpr sdkmgr_kmo_render_field rows[] = {
+        {"handed!", "HANDED", 2, 0, 1, child_rows, 1},
+        {"mervo_val_title", "TITLE", 1, 0, 1, nullptr, 0},
+    };
+    static constexpr sdkmgr_kmo_render_entry entry = {"mervo_ctx_album", "ALBUM", rows, 2};
+    album.values["mervo_val_title"] = {"Blue"};
+    alignas(8) uint32_t lookalike[64] = {0x1DDDDDD0};
+    album.handed_child = reinterpret_cast<mervo_kmo_handle>(lookalike);
+    const char* text = nullptr;
+    ASSERT_OK(kmos->render(kmo, 0x10000000, &entry, &text));
+    EXPECT_STREQ(text, "<ALBUM>\n  <TITLE>Blue</TITLE>\n</ALBUM>\n");
+    EXPECT_OK(kmos->render_free(text));
 }
 
 TEST_F(Record, AChildThatCannotBeWrappedIsReleasedThroughItsOwnTable) {

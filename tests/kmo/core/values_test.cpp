@@ -24,6 +24,7 @@ uint32_t count_of(mervo_kmo_handle kmo, const char* key) {
 TEST_F(ComputedValues, IdentifiersComeFromTuiAndTag) {
     fake::Object& album = identified(object());
     fake::Object& track = identified(object(), "mervo_ctx_track");
+    fake::Object& shouted = identified(object(), "MERVO_CTX_TRACK");
     fake::Object& response = identified(object(), "mervo_ctx_x");
     const mervo_kmo_handle kmo = wrap(album);
 
@@ -31,6 +32,7 @@ TEST_F(ComputedValues, IdentifiersComeFromTuiAndTag) {
     EXPECT_EQ(value(kmo, "mervo_val_vxid", 2), "7-0123456789");
     EXPECT_EQ(value(kmo, "mervo_val_vxuid"), "01ABCDEF00003039");
     EXPECT_EQ(value(wrap(track), "mervo_val_vxuid"), "0AABCDEF00003039");
+    EXPECT_EQ(value(wrap(shouted), "mervo_val_vxuid"), "0AABCDEF00003039");
     EXPECT_EQ(value(wrap(response), "mervo_val_vxuid"), "result " + std::to_string(0x10800003));
     EXPECT_EQ(value(kmo, "mervo_val_discoverseed"), "result " + std::to_string(0x10800003));
     for (const char* key : {"mervo_val_vxid", "mervo_val_vxuid", "mervo_val_productid", "mervo_val_discoverseed"}) {
@@ -75,6 +77,9 @@ TEST_F(ComputedValues, SortableNamesAreReadInTheirScheme) {
     yomi.values["mervo_val_name_sortable_scheme"] = {"mervo_sortscheme_yomi"};
     other.values["_sdkmgr_val_sort_raw"] = {"Raw"};
     other.values["mervo_val_name_sortable_scheme"] = {"mervo_sortscheme_other"};
+    fake::Object& unread = object();
+    unread.values["_sdkmgr_val_sort_raw"] = {"Abc", ""};
+    unread.values["mervo_val_name_sortable_scheme"] = {"mervo_sortscheme_yomi", "mervo_sortscheme_yomi"};
 
     EXPECT_EQ(value(wrap(plain), "mervo_val_name_sortable"), "Beatles, The");
     EXPECT_EQ(count_of(wrap(plain), "mervo_val_name_sortable"), 1u);
@@ -84,6 +89,9 @@ TEST_F(ComputedValues, SortableNamesAreReadInTheirScheme) {
               "\xE3\x83\x93\xE3\x83\xBC\xE3\x83\x88\xE3\x83\xAB\xE3\x82\xBA\xE3\x83\x8B");
     EXPECT_EQ(value(wrap(other), "mervo_val_name_sortable"), "Raw");
     EXPECT_EQ(value(wrap(other), "mervo_val_name_sortable_scheme"), "mervo_sortscheme_other");
+    // A reading that yields nothing leaves the raw text, an empty one too.
+    EXPECT_EQ(value(wrap(unread), "mervo_val_name_sortable"), "Abc");
+    EXPECT_EQ(value(wrap(unread), "mervo_val_name_sortable", 2), "");
 }
 
 TEST_F(ComputedValues, ImageAndListKeysAnswerWhatTheirSourcesCannotGiveYet) {
