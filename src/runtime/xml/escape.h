@@ -43,7 +43,11 @@ inline constexpr std::string_view declaration = R"(<?xml version="1.0" encoding=
 // attribute's value also the line break and the tab, which it reads as blanks.
 inline constexpr std::string_view carriage_return = "&#13;", line_feed = "&#10;", tab = "&#9;";
 
-// For a text or an attribute's value. Other bytes pass unchanged, whether valid UTF-8 or not.
+// XML has no way to write the other control bytes, even as references: each becomes U+FFFD, so that the document
+// stays readable.
+inline constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
+
+// For a text or an attribute's value. Other bytes from 0x20 up pass unchanged, whether valid UTF-8 or not.
 void append_escaped(auto& out, std::string_view text, bool in_attribute = false) {
     size_t run = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -54,6 +58,8 @@ void append_escaped(auto& out, std::string_view text, bool in_attribute = false)
             replacement = carriage_return;
         } else if (in_attribute && (text[i] == '\n' || text[i] == '\t')) {
             replacement = text[i] == '\n' ? line_feed : tab;
+        } else if (static_cast<uint8_t>(text[i]) < 0x20 && text[i] != '\n' && text[i] != '\t') {
+            replacement = replacement_character;
         } else {
             continue;
         }

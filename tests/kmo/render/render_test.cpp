@@ -178,9 +178,13 @@ TEST_F(Rendering, QuotesLineBreaksControlBytesAndEmojiComeThroughWhole) {
         ASSERT_FALSE(parsed.is_discarded()) << json;
         EXPECT_EQ(parsed["TITLE"]["DISPLAY"], passage.value);
 
-        // XML 1.0 has no way to write most control bytes.
-        if (std::string(passage.value).find('\x01') != std::string::npos) continue;
-        EXPECT_EQ(read_compact(kmo, 1), std::string("(TITLE:(DISPLAY:") + passage.value + "))");
+        // XML has no way to write most control bytes: each comes back as U+FFFD.
+        std::string expected = passage.value;
+        for (const char control : {'\x01', '\x1F'}) {
+            for (size_t at; (at = expected.find(control)) != std::string::npos;)
+                expected.replace(at, 1, "\xEF\xBF\xBD");
+        }
+        EXPECT_EQ(read_compact(kmo, 1), "(TITLE:(DISPLAY:" + expected + "))");
     }
 }
 

@@ -50,4 +50,15 @@ TEST_F(XmlReadByExpat, LineBreaksTabsAndCarriageReturnsComeBackInTextsAndAttribu
     EXPECT_EQ(read(root), "(r k=" + value + ":(t:" + value + "))");
 }
 
+TEST_F(XmlReadByExpat, OtherControlBytesBecomeReplacementCharacters) {
+    const auto root = element("r", nullptr,
+                              element("t",
+                                      "bell\x07"
+                                      "end\x1F"));
+    EXPECT_OK(vorn_xml_element_set_attribute(root.get(), "k", "\x01x"));
+    EXPECT_EQ(read(root),
+              "(r k=\xEF\xBF\xBDx:(t:bell\xEF\xBF\xBD"
+              "end\xEF\xBF\xBD))");
+}
+
 }  // namespace
