@@ -52,83 +52,78 @@ struct MemoryStore {
         *context = nullptr;
         *free = nullptr;
     }
-
-    // An absent key is success, format 2 and no data.
-    static constexpr sdkmgr_lists_source source{
-        .open = [](void* data, const char*, const char*, uint32_t) -> vorn_result {
-            ++of(data).opens;
-            return 0;
-        },
-        .init_data_get = [](void* data, const char* name, void** out, uint64_t* size, vorn_stream_record** stream,
-                            void** context, sdkmgr_lists_free_function* free, uint32_t* format) -> vorn_result {
-            MemoryStore& store = of(data);
-            ++store.gets;
-            nothing(out, size, stream, context, free);
-            *format = 2;
-            const auto found = store.headers.find(name ? name : "");
-            if (found != store.headers.end()) {
-                store.hand_over(found->second, out, size, context, free);
-            } else if (!store.whole.empty()) {
-                *format = 0;
-            }
-            return 0;
-        },
-        .whole_data_get = [](void* data, const char*, void** out, uint64_t* size, vorn_stream_record** stream,
-                             void** context, sdkmgr_lists_free_function* free, uint32_t* format) -> vorn_result {
-            MemoryStore& store = of(data);
-            ++store.gets;
-            nothing(out, size, stream, context, free);
-            *format = store.whole_format;
-            if (!store.whole.empty()) store.hand_over(store.whole, out, size, context, free);
-            return 0;
-        },
-        .group_data_get = [](void* data, const char* name, uint32_t key, void** out, uint64_t* size,
-                             vorn_stream_record** stream, void** context, sdkmgr_lists_free_function* free,
-                             uint32_t* format) -> vorn_result {
-            MemoryStore& store = of(data);
-            ++store.gets;
-            nothing(out, size, stream, context, free);
-            *format = 2;
-            const auto found = store.records.find({name, key});
-            if (found != store.records.end()) store.hand_over(found->second, out, size, context, free);
-            return 0;
-        },
-    };
-
-    static constexpr sdkmgr_lists_sink sink{
-        .begin = [](void* data, const char* name, uint32_t id, const char*, uint32_t revision) -> vorn_result {
-            MemoryStore& store = of(data);
-            store.calls.push_back("begin " + std::string(name) + " " + std::to_string(id) + " " +
-                                  std::to_string(revision));
-            return store.begin_answer;
-        },
-        .commit = [](void* data, const char* name) -> vorn_result {
-            of(data).calls.push_back("commit " + std::string(name));
-            return 0;
-        },
-        .init_data_write = [](void* data, const char* name, const void* bytes, uint64_t size) -> vorn_result {
-            MemoryStore& store = of(data);
-            store.calls.push_back("header");
-            store.headers[name] = std::string(static_cast<const char*>(bytes), size);
-            return 0;
-        },
-        .group_write = [](void* data, const char* name, uint32_t key, void* bytes, uint64_t size) -> vorn_result {
-            MemoryStore& store = of(data);
-            store.calls.push_back("group " + std::to_string(key));
-            store.records[{name, key}] = std::string(static_cast<const char*>(bytes), size);
-            return 0;
-        },
-    };
 };
 
-}  // namespace correlates_test
+// An absent key is success, format 2 and no data.
+inline constexpr sdkmgr_lists_source source{
+    .open = [](void* data, const char*, const char*, uint32_t) -> vorn_result {
+        ++MemoryStore::of(data).opens;
+        return 0;
+    },
+    .init_data_get = [](void* data, const char* name, void** out, uint64_t* size, vorn_stream_record** stream,
+                        void** context, sdkmgr_lists_free_function* free, uint32_t* format) -> vorn_result {
+        MemoryStore& store = MemoryStore::of(data);
+        ++store.gets;
+        MemoryStore::nothing(out, size, stream, context, free);
+        *format = 2;
+        const auto found = store.headers.find(name ? name : "");
+        if (found != store.headers.end()) {
+            store.hand_over(found->second, out, size, context, free);
+        } else if (!store.whole.empty()) {
+            *format = 0;
+        }
+        return 0;
+    },
+    .whole_data_get = [](void* data, const char*, void** out, uint64_t* size, vorn_stream_record** stream,
+                         void** context, sdkmgr_lists_free_function* free, uint32_t* format) -> vorn_result {
+        MemoryStore& store = MemoryStore::of(data);
+        ++store.gets;
+        MemoryStore::nothing(out, size, stream, context, free);
+        *format = store.whole_format;
+        if (!store.whole.empty()) store.hand_over(store.whole, out, size, context, free);
+        return 0;
+    },
+    .group_data_get = [](void* data, const char* name, uint32_t key, void** out, uint64_t* size,
+                         vorn_stream_record** stream, void** context, sdkmgr_lists_free_function* free,
+                         uint32_t* format) -> vorn_result {
+        MemoryStore& store = MemoryStore::of(data);
+        ++store.gets;
+        MemoryStore::nothing(out, size, stream, context, free);
+        *format = 2;
+        const auto found = store.records.find({name, key});
+        if (found != store.records.end()) store.hand_over(found->second, out, size, context, free);
+        return 0;
+    },
+};
 
-namespace correlates_test {
+inline constexpr sdkmgr_lists_sink sink{
+    .begin = [](void* data, const char* name, uint32_t id, const char*, uint32_t revision) -> vorn_result {
+        MemoryStore& store = MemoryStore::of(data);
+        store.calls.push_back("begin " + std::string(name) + " " + std::to_string(id) + " " + std::to_string(revision));
+        return store.begin_answer;
+    },
+    .commit = [](void* data, const char* name) -> vorn_result {
+        MemoryStore::of(data).calls.push_back("commit " + std::string(name));
+        return 0;
+    },
+    .init_data_write = [](void* data, const char* name, const void* bytes, uint64_t size) -> vorn_result {
+        MemoryStore& store = MemoryStore::of(data);
+        store.calls.push_back("header");
+        store.headers[name] = std::string(static_cast<const char*>(bytes), size);
+        return 0;
+    },
+    .group_write = [](void* data, const char* name, uint32_t key, void* bytes, uint64_t size) -> vorn_result {
+        MemoryStore& store = MemoryStore::of(data);
+        store.calls.push_back("group " + std::to_string(key));
+        store.records[{name, key}] = std::string(static_cast<const char*>(bytes), size);
+        return 0;
+    },
+};
 
 // A sink that takes the text of a correlates document, which is then its own.
 inline constexpr sdkmgr_lists_sink text_sink{
-    .begin = MemoryStore::sink.begin,
-    .commit = MemoryStore::sink.commit,
+    .begin = sink.begin,
+    .commit = sink.commit,
     .group_write = [](void* data, const char*, uint32_t key, void* bytes, uint64_t size) -> vorn_result {
         MemoryStore& store = MemoryStore::of(data);
         store.calls.push_back("text " + std::to_string(key));

@@ -92,7 +92,7 @@ TEST_F(StoredCorrelates, RecordsHaveTheirWireFormat) {
 
 TEST_F(StoredCorrelates, OpenReadsTheHeaderAndSetsReadTheirRecords) {
     Handle handle;
-    ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &MemoryStore::source, handle.out()));
+    ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, handle.out()));
     EXPECT_EQ(handle.handle->object->flags, 2u);
 
     uint32_t value = 0;
@@ -148,7 +148,7 @@ TEST_F(StoredCorrelates, OpenReadsTheHeaderAndSetsReadTheirRecords) {
 
 TEST_F(StoredCorrelates, ASecondOpenSharesTheObjectWithoutCallingTheSource) {
     Handle first, second;
-    ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &MemoryStore::source, first.out()));
+    ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, first.out()));
     const int gets = store.gets, opens = store.opens;
     ASSERT_OK(vorn_lists_correlates_open_handle(genre, nullptr, nullptr, second.out()));
     EXPECT_EQ(second.handle->object, first.handle->object);
@@ -165,7 +165,7 @@ TEST_F(StoredCorrelates, ASecondOpenSharesTheObjectWithoutCallingTheSource) {
 
 TEST_F(StoredCorrelates, TheLastSetOfAReleasedObjectEndsIt) {
     vorn_correlates_handle* handle = nullptr;
-    ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &MemoryStore::source, &handle));
+    ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, &handle));
     vorn_lists_correlate_set* set = nullptr;
     ASSERT_OK(vorn_lists_correlates_get_set(handle, 3, &set));
     ASSERT_OK(vorn_lists_correlates_handle_release(handle));
@@ -185,17 +185,17 @@ TEST_F(StoredCorrelates, ListDataIsLeftToTheNextStore) {
     store.headers.clear();
     store.whole = "<LIST NAME=\"GENRECORRELATES-DEFAULT-MICRO\"/>";
     Handle handle;
-    EXPECT_RESULT(vorn_lists_correlates_open_handle(genre, &store, &MemoryStore::source, handle.out()), 0x1017000B);
+    EXPECT_RESULT(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, handle.out()), 0x1017000B);
     EXPECT_EQ(store.given, 1);
     EXPECT_EQ(store.freed, 1);
 }
 
 TEST_F(StoredCorrelates, RecordsAreWrittenInOrderAndReadBack) {
     Handle handle;
-    ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &MemoryStore::source, handle.out()));
+    ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, handle.out()));
     MemoryStore copy;
     Handle stored;
-    ASSERT_OK(vorn_lists_correlates_render(handle.handle, 2, 3, &copy, &MemoryStore::sink, &MemoryStore::source,
+    ASSERT_OK(vorn_lists_correlates_render(handle.handle, 2, 3, &copy, &correlates_test::sink, &correlates_test::source,
                                            stored.out()));
     // Item 4 has no record and item 6 none either: neither is written.
     EXPECT_EQ(copy.calls, (std::vector<std::string>{"begin GENRECORRELATES-DEFAULT-MICRO 77 3153925", "group 3",
@@ -220,27 +220,28 @@ TEST_F(StoredCorrelates, AnItemZeroIsWrittenButNotCountedAsLowest) {
     store.headers[micro] = header_record(micro, 77, 1, 0, 4);
     store.records[{micro, 0}] = set_record(0, {{20, 7}});
     Handle handle;
-    ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &MemoryStore::source, handle.out()));
+    ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, handle.out()));
     MemoryStore copy;
-    ASSERT_OK(vorn_lists_correlates_render(handle.handle, 2, 0, &copy, &MemoryStore::sink, nullptr, nullptr));
+    ASSERT_OK(vorn_lists_correlates_render(handle.handle, 2, 0, &copy, &correlates_test::sink, nullptr, nullptr));
     EXPECT_EQ(copy.records.count(std::make_pair(std::string(micro), 0u)), 1u);
     EXPECT_EQ(copy.headers[micro], header_record(micro, 77, 1, 3, 3));
 }
 
 TEST_F(StoredCorrelates, ASinkThatHoldsTheRevisionStopsTheWriting) {
     Handle handle;
-    ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &MemoryStore::source, handle.out()));
+    ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, handle.out()));
     MemoryStore copy;
     copy.begin_answer = 416;
-    EXPECT_RESULT(vorn_lists_correlates_render(handle.handle, 2, 0, &copy, &MemoryStore::sink, nullptr, nullptr), 416);
+    EXPECT_RESULT(vorn_lists_correlates_render(handle.handle, 2, 0, &copy, &correlates_test::sink, nullptr, nullptr),
+                  416);
     EXPECT_EQ(copy.calls.size(), 1u);
-    EXPECT_RESULT(vorn_lists_correlates_render(handle.handle, 3, 0, &copy, &MemoryStore::sink, nullptr, nullptr),
+    EXPECT_RESULT(vorn_lists_correlates_render(handle.handle, 3, 0, &copy, &correlates_test::sink, nullptr, nullptr),
                   0x90170001);
 }
 
 TEST_F(StoredCorrelates, RendersTheDocumentAndItemTexts) {
     Handle handle;
-    ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &MemoryStore::source, handle.out()));
+    ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, handle.out()));
     MemoryStore sink;
     ASSERT_OK(vorn_lists_correlates_render(handle.handle, 1, 0, &sink, &correlates_test::text_sink, nullptr, nullptr));
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin GENRECORRELATES-DEFAULT-MICRO 77 3153925", "text 0",
@@ -276,16 +277,17 @@ TEST_F(StoredCorrelates, EveryAllocationMayBeRefused) {
     // The registry's table, made at the first register, lives until the package stops.
     {
         Handle handle;
-        ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &MemoryStore::source, handle.out()));
+        ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, handle.out()));
     }
     support::refuse_each_allocation([&](const support::allocator::Refusal&) {
         vorn_correlates_handle* handle = nullptr;
-        if (vorn_lists_correlates_open_handle(genre, &store, &MemoryStore::source, &handle) != 0) return;
+        if (vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, &handle) != 0) return;
         vorn_lists_correlate_set* set = nullptr;
         if (vorn_lists_correlates_get_set(handle, 3, &set) == 0) vorn_lists_correlates_set_release(set);
         MemoryStore copy;
         vorn_correlates_handle* stored = nullptr;
-        if (vorn_lists_correlates_render(handle, 2, 0, &copy, &MemoryStore::sink, &MemoryStore::source, &stored) == 0)
+        if (vorn_lists_correlates_render(handle, 2, 0, &copy, &correlates_test::sink, &correlates_test::source,
+                                         &stored) == 0)
             vorn_lists_correlates_handle_release(stored);
         vorn_lists_correlates_handle_release(handle);
     });
