@@ -57,7 +57,7 @@ struct vorn_lists_ram_model {
     vorn_result (*element_create)(Model* instance, void* context, Element** element);
     // Frees an element that was never added.
     vorn_result (*element_free)(Model* instance, Element* element);
-    // Adds or merges; `element` may come back as the element that the model keeps.
+    // Adds or merges; `element` may come back as the element that the model keeps. A failure frees the element.
     vorn_result (*element_add)(Model* instance, Element** element, uint8_t has_range);
     vorn_result (*load_finish)(Model* instance);
 

@@ -11,6 +11,7 @@
 #include "lists/model/table.h"
 #include "lists/registry/group_loads.h"
 #include "lists/registry/registered.h"
+#include "runtime/containers/vector.h"
 #include "runtime/containers/vector2.h"
 #include "runtime/core/guards.h"
 
@@ -94,6 +95,17 @@ void vorn_list_destroy_cb(vorn_lists_registered* list);
 void vorn_list_release_cb(void* list);
 
 inline void vorn_dispose(vorn_list* list) { vorn_list_release(list); }
+
+namespace vorn::lists {
+// Lists that a load gathers, each with one holder (or, before it is registered, owned).
+using Lists = Vector<Ref<vorn_list>>;
+}  // namespace vorn::lists
+
+// Fills the list's catalog keys, storage name and catalog flags from its name, and completes its language: a language
+// id without a code takes the code, and a code without an id the id. An old descriptor ("list_desc_legacy") is taken to
+// the current row of the list key. 0x10170003 for a name that the catalog does not hold, or a language id that the
+// legacy map does not hold.
+vorn_result vorn_list_catalog_resolve(vorn_list* list);
 
 struct vorn_list_handle {
     static constexpr uint32_t type_value = 0x01151AAB;
