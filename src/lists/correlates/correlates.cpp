@@ -224,3 +224,29 @@ vorn_result vorn_lists_correlates_render_item(vorn_correlates_handle* handle, ui
     VORN_TRY(store_of(handle, &object));
     return object->store_table->store_item_render(object->store, handle->context, item, text);
 }
+
+vorn_result vorn_lists_correlates_update_from_xml(vorn_correlates_handle* handle, void* source_data,
+                                                  const sdkmgr_lists_source* source, vorn_correlates_handle** made) {
+    const vorn_correlates* object = nullptr;
+    VORN_TRY(store_of(handle, &object));
+    if (!made) return VORN_FAIL(invalid_argument);
+    uint32_t revision = 0;
+    const vorn_result read = object->store_table->store_revision_get(object->store, &revision);
+    if (vorn_not_found(read)) return vorn::ok;
+    VORN_TRY(read);
+
+    Made newer;
+    VORN_TRY(make_object(object->name.get(), source, newer));
+    const vorn_lists_correlates_intf* table = vorn_lists_correlates_xml_store();
+    VORN_TRY(table->store_create(&newer->store));
+    newer->store_table = table;
+    const vorn_result loaded =
+        table->store_load_update(object->name.get(), revision, source_data, source, table, &newer->store);
+    // Nothing newer.
+    if (vorn_not_found(loaded)) return vorn::ok;
+    VORN_TRY(loaded);
+    vorn_correlates* entered = nullptr;
+    VORN_TRY(enter(newer, &entered));
+    handle->object->updated.store(true);
+    return vorn_correlates_handle_make(entered, source_data, made);
+}

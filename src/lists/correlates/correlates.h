@@ -173,6 +173,11 @@ vorn_result vorn_lists_correlates_render(vorn_correlates_handle* handle, uint32_
 // The item's CORRELATES text, which the caller frees.
 vorn_result vorn_lists_correlates_render_item(vorn_correlates_handle* handle, uint32_t item, char** text);
 
+// Newer correlates through a source (the service), in a new handle whose context is the source data; success without
+// one when the source has nothing newer. The old object is then marked updated.
+vorn_result vorn_lists_correlates_update_from_xml(vorn_correlates_handle* handle, void* source_data,
+                                                  const sdkmgr_lists_source* source, vorn_correlates_handle** made);
+
 // ---- Correlation sets ----
 
 vorn_result vorn_lists_correlates_get_set(vorn_correlates_handle* handle, uint32_t item,

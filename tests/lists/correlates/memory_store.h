@@ -19,6 +19,7 @@ struct MemoryStore {
     std::map<std::pair<std::string, uint32_t>, std::string> records;
     // What a whole get hands over, in what format; none when empty.
     std::string whole;
+    std::map<std::string, std::string> wholes;  // by name, before `whole`
     uint32_t whole_format = 1;
 
     int opens = 0, gets = 0, given = 0, freed = 0;
@@ -69,18 +70,20 @@ inline constexpr sdkmgr_lists_source source{
         const auto found = store.headers.find(name ? name : "");
         if (found != store.headers.end()) {
             store.hand_over(found->second, out, size, context, free);
-        } else if (!store.whole.empty()) {
+        } else if (!store.whole.empty() || !store.wholes.empty()) {
             *format = 0;
         }
         return 0;
     },
-    .whole_data_get = [](void* data, const char*, void** out, uint64_t* size, vorn_stream_record** stream,
+    .whole_data_get = [](void* data, const char* name, void** out, uint64_t* size, vorn_stream_record** stream,
                          void** context, sdkmgr_lists_free_function* free, uint32_t* format) -> vorn_result {
         MemoryStore& store = MemoryStore::of(data);
         ++store.gets;
         MemoryStore::nothing(out, size, stream, context, free);
         *format = store.whole_format;
-        if (!store.whole.empty()) store.hand_over(store.whole, out, size, context, free);
+        const auto named = store.wholes.find(name ? name : "");
+        const std::string& whole = named != store.wholes.end() ? named->second : store.whole;
+        if (!whole.empty()) store.hand_over(whole, out, size, context, free);
         return 0;
     },
     .group_data_get = [](void* data, const char* name, uint32_t key, void** out, uint64_t* size,

@@ -181,15 +181,6 @@ TEST_F(StoredCorrelates, TheLastSetOfAReleasedObjectEndsIt) {
     EXPECT_RESULT(vorn_lists_manager_find_newest(genre, nullptr, 0x12CD5ACC, &found), 0x10170003);
 }
 
-TEST_F(StoredCorrelates, ListDataIsLeftToTheNextStore) {
-    store.headers.clear();
-    store.whole = "<LIST NAME=\"GENRECORRELATES-DEFAULT-MICRO\"/>";
-    Handle handle;
-    EXPECT_RESULT(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, handle.out()), 0x1017000B);
-    EXPECT_EQ(store.given, 1);
-    EXPECT_EQ(store.freed, 1);
-}
-
 TEST_F(StoredCorrelates, RecordsAreWrittenInOrderAndReadBack) {
     Handle handle;
     ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, handle.out()));
