@@ -24,7 +24,6 @@ using vorn::lists::front::ask;
 using List = vorn_correlation_list;
 using MapsHandle = vorn::Guarded<vorn_list_handle, vorn_lists_handle_free>;
 
-constexpr vorn_result cannot_read = vorn::status(vorn::Package::lists, vorn::Message::unsupported);
 constexpr const char* macro_descriptor = "vorn_list_desc_macro";
 constexpr const char* micro_descriptor = "vorn_list_desc_micro";
 constexpr const char* maps_descriptor = "vorn_list_desc_maps";

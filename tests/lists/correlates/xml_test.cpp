@@ -205,4 +205,33 @@ TEST_F(CorrelatesXml, AnUpdateFindsNewerListsOrNothing) {
     EXPECT_EQ(set_of(fresh.handle, 100), (Pairs{{3, 40}}));
 }
 
+TEST_F(CorrelatesXml, ThreadsShareOneObjectAndReadItsSetsAtOnce) {
+    Handle handle;
+    ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, handle.out()));
+    std::vector<Pairs> sets(6);
+    support::run_on_threads(6, [&](int index) {
+        Handle own;
+        EXPECT_OK(vorn_lists_correlates_open_handle(genre, nullptr, nullptr, own.out()));
+        sets[index] = set_of(own.handle, 200);
+    });
+    EXPECT_EQ(sets, std::vector<Pairs>(6, Pairs{{1, 40}, {2, 70}, {9, 1}}));
+}
+
+TEST_F(CorrelatesXml, EveryAllocationMayBeRefused) {
+    // The registry's table, made at the first register, lives until the package stops.
+    {
+        Handle handle;
+        ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, handle.out()));
+    }
+    support::refuse_each_allocation([&](const support::allocator::Refusal&) {
+        vorn_correlates_handle* handle = nullptr;
+        if (vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, &handle) != 0) return;
+        vorn_lists_correlate_set* set = nullptr;
+        if (vorn_lists_correlates_get_set(handle, 200, &set) == 0) vorn_lists_correlates_set_release(set);
+        char* text = nullptr;
+        if (vorn_lists_correlates_render_item(handle, 1, &text) == 0) vorn_memory_free(text);
+        vorn_lists_correlates_handle_release(handle);
+    });
+}
+
 }  // namespace
