@@ -5,6 +5,7 @@
 #include "lists/correlates/correlates.h"
 #include "lists/correlates/correlation_list.h"
 #include "lists/package.h"
+#include "lists/registry/registry.h"
 #include "memory_store.h"
 #include "support/fixture.h"
 #include "support/source.h"
@@ -232,6 +233,15 @@ TEST_F(CorrelatesXml, EveryAllocationMayBeRefused) {
         if (vorn_lists_correlates_render_item(handle, 1, &text) == 0) vorn_memory_free(text);
         vorn_lists_correlates_handle_release(handle);
     });
+}
+
+TEST_F(CorrelatesXml, TheLastStopEndsCorrelatesBeforeTheListsTheyHold) {
+    Handle handle;
+    ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, handle.out()));
+    // A holder that nobody gives back: the stop of the package ends the object, which releases its lists.
+    vorn_lists_registered* kept = nullptr;
+    ASSERT_OK(vorn_lists_manager_find_newest(genre, nullptr, 0x12CD5ACC, &kept));
+    EXPECT_EQ(kept, handle.handle->object);
 }
 
 }  // namespace
