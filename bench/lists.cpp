@@ -6,6 +6,7 @@
 #include "lists/model/full.h"
 #include "lists/package.h"
 #include "lists/records/list.h"
+#include "lists/xml/reader.h"
 
 namespace {
 
@@ -36,13 +37,33 @@ vorn_list* load(uint32_t count) {
     return list;
 }
 
+// The same list as the service's list XML.
+std::string list_xml(uint32_t count) {
+    std::string text = R"(<LIST NAME="GENRES-US-DETAILED" REV="1">)";
+    const uint32_t parents = count / 10;
+    for (uint32_t id = 1; id <= count; ++id) {
+        text += "<ITEM ID=\"" + std::to_string(id) + "\" ORD=\"" + std::to_string(id) + "\"><DISPLAY>name" +
+                std::to_string(id) + " w" + std::to_string(id % 997) + "</DISPLAY>";
+        if (id > parents) text += "<PARENT_ID>" + std::to_string(1 + id % parents) + "</PARENT_ID>";
+        text += "</ITEM>";
+    }
+    return text + "</LIST>";
+}
+
 void load_elements(benchmark::State& state, uint32_t count) {
     const bench::Running running{vorn::steps::lists};
-    for (auto _ : state) vorn_list_destroy(load(count));
+    const std::string text = list_xml(count);
+    const vorn_lists_load_context context{"BENCH", nullptr, model_table, vorn::lists::load_flags::fuzzy};
+    for (auto _ : state) {
+        vorn::lists::Lists lists;
+        bench::require(vorn_lists_parser_xml_read_text(nullptr, text.data(), text.size(), &lists, &context) == 0,
+                       "the list XML is read");
+        bench::require(lists.size() == 1, "it holds one list");
+    }
 }
 
 const bool loading = bench::compare({
-    .title = "Load 100,000 list elements",
+    .title = "Read 100,000 list elements from list XML",
     .library = [](benchmark::State& state) { load_elements(state, 100'000); },
     .reference_title = "10,000",
     .reference = [](benchmark::State& state) { load_elements(state, 10'000); },

@@ -213,6 +213,14 @@ int32_t by_name(const Value& a, const Value& b) {
     return container::three_way(a.order, b.order);
 }
 
+// Sorts a vector by the order of its view unless it is in that order already, as a list from the service mostly is.
+template <class Elements>
+vorn_result sort_unless_sorted(Elements& elements, auto order) {
+    const auto all = elements.span();
+    if (std::is_sorted(all.begin(), all.end(), [&](Element* a, Element* b) { return order(a, b) < 0; })) return ok;
+    return elements.sort();
+}
+
 bool is_leaf(Element* element) {
     if (element->stub) return true;
     for (Element* child : element->children.span()) {
@@ -281,7 +289,7 @@ vorn_result fill_levels(Model* model) {
         VORN_TRY(model->levels.at(element->level - 1)->add(element));
     }
     for (Level* level : model->levels.span()) {
-        VORN_TRY(level->sort());
+        VORN_TRY(sort_unless_sorted(*level, by_index));
         // Of two elements with one index, the first added keeps its place in the level.
         for (uint32_t at = 0; at < level->size();) {
             Element* element = level->at(at);
@@ -301,7 +309,7 @@ vorn_result fill_ranges(Model* model) {
     for (Element* element : model->elements.span()) {
         if (!element->stub && element->leaf && element->ranged) VORN_TRY(model->ranges.add(element));
     }
-    VORN_TRY(model->ranges.sort());
+    VORN_TRY(sort_unless_sorted(model->ranges, by_low));
     const auto ranges = model->ranges.span();
     model->range_reach = allocate<uint32_t>(std::max<size_t>(ranges.size(), 1));
     if (!model->range_reach) return VORN_FAIL(out_of_memory);
@@ -334,7 +342,7 @@ vorn_result finish(Model* model) {
     }
     for (Element* element : model->elements.span()) {
         element->leaf = is_leaf(element) ? 1 : 0;
-        if (!element->children.empty()) VORN_TRY(element->children.sort());
+        if (!element->children.empty()) VORN_TRY(sort_unless_sorted(element->children, by_index));
         if (!element->values.empty()) {
             std::sort(element->values.begin(), element->values.end(),
                       [](const Value& a, const Value& b) { return by_name(a, b) < 0; });
@@ -346,7 +354,7 @@ vorn_result finish(Model* model) {
         if (!element->stub) VORN_TRY(index_texts(model, element));
     }
     VORN_TRY(fill_list(model));
-    VORN_TRY(model->elements.sort());
+    VORN_TRY(sort_unless_sorted(model->elements, by_mc));
     model->finished = true;
     return ok;
 }
@@ -497,9 +505,9 @@ vorn_result display_set(vorn_lists_model* instance, vorn_lists_element* element,
 
 vorn_result value_add(vorn_lists_model* instance, vorn_lists_element* element, const char* name, const char* text) {
     Model* model = model_of(instance);
-    if (!model || !element || vorn_string_is_empty(name) || vorn_string_is_empty(text)) {
-        return VORN_FAIL(invalid_argument);
-    }
+    if (!model || !element || vorn_string_is_empty(name) || !text) return VORN_FAIL(invalid_argument);
+    // The string table holds no empty text, and takes a text that begins with a four-byte character for one.
+    if (vorn_string_is_empty(text)) return ok;
     Element* owner = element_of(element);
     Value value{.order = owner->values.size()};
     {

@@ -78,7 +78,7 @@ TEST_F(ListXml, ReadsAListWithItsAttributesItemsAndCustomValues) {
   <ITEM MC="7"><DISPLAY>Rock &amp; Roll</DISPLAY><DATE TYPE="START">1960</DATE><END>1999</END></ITEM>
   <ITEM ID="8" ORD="4"><DISPLAY>Blues</DISPLAY><NAME LANG="eng">Blues</NAME>
     <COORDINATE AXIS="HORIZONTAL">3</COORDINATE><GRIDPOSITION TYPE="main"/>
-    <MAPPING>a</MAPPING><MAPPING>b</MAPPING><SYSTEM_LEVEL>9</SYSTEM_LEVEL></ITEM>
+    <MAPPING>a</MAPPING><MAPPING>b</MAPPING><SYSTEM_LEVEL>9</SYSTEM_LEVEL><MOOD>🎵</MOOD></ITEM>
   <ITEM ID="9"><PARENT_ID>20</PARENT_ID><DISPLAY>Delta</DISPLAY></ITEM>
   <ITEM ID="20"><DISPLAY>Roots</DISPLAY></ITEM>
 </LIST></RESPONSE>)"));
@@ -108,6 +108,7 @@ TEST_F(ListXml, ReadsAListWithItsAttributesItemsAndCustomValues) {
     EXPECT_EQ(value(blues, "MAPPING0"), "a");
     EXPECT_EQ(value(blues, "MAPPING1"), "b");
     EXPECT_EQ(value(blues, "SYSTEM_LEVEL"), "<none>");
+    EXPECT_EQ(value(blues, "MOOD"), "<none>") << "a text that begins with a four-byte character is passed over";
 
     Element* delta = by_id(9);
     Element* parent = nullptr;
