@@ -284,4 +284,22 @@ TEST_F(StoredCorrelates, EveryAllocationMayBeRefused) {
     });
 }
 
+TEST_F(StoredCorrelates, ASourceOffersStoredCorrelatesByTheirHeader) {
+    MemoryStore offered;
+    offered.whole = store.headers[micro];
+    offered.whole_format = 2;
+    offered.records = store.records;
+    Handle handle;
+    ASSERT_OK(vorn_lists_correlates_open_source_handle(&offered, &correlates_test::source, 0, handle.out()));
+    EXPECT_EQ(handle.handle->object->flags, 2u);
+    const char* name = nullptr;
+    EXPECT_OK(vorn_lists_correlates_get_name(handle.handle, &name));
+    EXPECT_STREQ(name, genre);
+    Set set;
+    ASSERT_OK(vorn_lists_correlates_get_set(handle.handle, 3, &set.set));
+    uint32_t weight = 0;
+    EXPECT_OK(vorn_lists_correlates_set_get_weight(set.set, 20, &weight));
+    EXPECT_EQ(weight, 7u);
+}
+
 }  // namespace

@@ -244,4 +244,19 @@ TEST_F(CorrelatesXml, TheLastStopEndsCorrelatesBeforeTheListsTheyHold) {
     EXPECT_EQ(kept, handle.handle->object);
 }
 
+TEST_F(CorrelatesXml, ASourceOffersMicroCorrelationsWithTheirWholeRevision) {
+    MemoryStore offered;
+    offered.whole = correlations(micro, 1500, "<ITEM ID=\"1\">" + correlate(3, 90) + "</ITEM>");
+    Handle handle;
+    ASSERT_OK(vorn_lists_correlates_open_source_handle(&offered, &correlates_test::source, 0, handle.out()));
+    const char* name = nullptr;
+    EXPECT_OK(vorn_lists_correlates_get_name(handle.handle, &name));
+    EXPECT_STREQ(name, genre);
+    uint32_t revision = 0;
+    EXPECT_OK(vorn_lists_correlates_get_revision(handle.handle, &revision));
+    EXPECT_EQ(revision, 1500u);
+    EXPECT_EQ(set_of(handle.handle, 3), (Pairs{{1, 90}}));
+    EXPECT_EQ(offered.given, offered.freed);
+}
+
 }  // namespace
