@@ -126,6 +126,13 @@ vorn_result release(vorn_lists_registered* object, bool count_one) {
     return vorn::ok;
 }
 
+vorn_lists_registered* first_correlates() {
+    for (auto [key, entry] : entries) {
+        if (entry->object->magic == magic::correlates) return entry->object;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 vorn_result vorn_lists_manager_initialize() { return vorn_critsec_create(&registry_lock); }
@@ -136,6 +143,15 @@ vorn_result vorn_lists_manager_shutdown() {
         // Related tables hold registered lists: they let go first, so that no destroy reaches a destroyed list.
         for (auto [key, entry] : entries) {
             if (entry->object->magic == magic::list) vorn_lists_related_forget(static_cast<vorn_list*>(entry->object));
+        }
+        // Correlates hold lists and stores other than through related tables: they go first, and release what they
+        // hold by the ordinary way.
+        for (vorn_lists_registered* object = first_correlates(); object; object = first_correlates()) {
+            const Key key(*object);
+            uint32_t index = 0;
+            find_entry(key.text, object, &index);
+            const vorn::Owned<Entry> taken = entries.take(key.text, index);
+            if (taken && taken->destroy) taken->destroy(taken->object);
         }
         // A destroy may release other objects, which then leave the table by the ordinary way.
         for (const char* first = entries.at(0).key; first; first = entries.at(0).key) {
