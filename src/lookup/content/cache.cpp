@@ -43,12 +43,15 @@ constexpr Field fields[] = {
     {"timestamp", MERVO_STORAGE_FIELD_INTEGER, 0},
 };
 
-// `opened` is read without the lock; opening and closing take it. The in-flight table has a lock of its own, which is
-// never held while a store call runs.
+// `opened` is read without the lock; opening and closing take it. The location has a lock of its own, which the store
+// maintenance takes inside its module lock; the opening takes that module lock inside the open lock. The in-flight
+// table has a lock of its own too, which is never held while a store call runs.
 struct Cache {
     std::atomic<bool> opened{false};
     vorn_critsec* open_lock = nullptr;
-    char* location = nullptr;
+    vorn_critsec* location_lock = nullptr;
+    char* location = nullptr;   // the folder for the next opening
+    char* opened_at = nullptr;  // the folder of the open store
     const mervo_storage_interface* storage = nullptr;
     mervo_storage_table_handle table = nullptr;
     vorn_critsec* inflight_lock = nullptr;
@@ -94,19 +97,22 @@ vorn_result create_table(const mervo_storage_interface& storage, mervo_storage_t
     Handle<mervo_storage_schema_s> schema;
     VORN_TRY(storage.schema_create(&storage, schema.out()));
     for (const Field& field : fields) VORN_TRY(storage.field_add(schema.get(), field.name, field.type, field.flags));
-    VORN_TRY(storage.table_create(&storage, store_name, table_name, cache.location, schema.get(), table));
-    return _sdkmgr_storage_version_table_write(&storage, store_name, cache.location, format_version);
+    VORN_TRY(storage.table_create(&storage, store_name, table_name, cache.opened_at, schema.get(), table));
+    return _sdkmgr_storage_version_table_write(&storage, store_name, cache.opened_at, format_version);
 }
 
 vorn_result open_store() {
+    vorn_memory_free(cache.opened_at);
+    cache.opened_at = nullptr;
+    VORN_TRY(_sdkmgr_content_cache_location_copy(&cache.opened_at));
     sdkmgr::storage::Interface storage;
     VORN_TRY(sdkmgr::storage::fetch(&storage));
     Handle<mervo_storage_table_s> table;
-    if (storage->table_open(storage.get(), store_name, table_name, cache.location, MERVO_STORAGE_OPEN_CACHE,
+    if (storage->table_open(storage.get(), store_name, table_name, cache.opened_at, MERVO_STORAGE_OPEN_CACHE,
                             table.out()) == vorn::ok &&
         !has_layout(*storage, table.get())) {
         table.reset();
-        storage->table_drop(storage.get(), store_name, table_name, cache.location);
+        storage->table_drop(storage.get(), store_name, table_name, cache.opened_at);
     }
     if (!table) VORN_TRY(create_table(*storage, table.out()));
 
@@ -240,6 +246,7 @@ vorn_result claim(sdkmgr_content_request& request, const char* key, Turn* turn, 
 
 vorn_result _sdkmgr_content_cache_init() {
     if (!cache.open_lock) VORN_TRY(vorn_critsec_create(&cache.open_lock));
+    if (!cache.location_lock) VORN_TRY(vorn_critsec_create(&cache.location_lock));
     sdkmgr::storage::hooks_set(sdkmgr::storage::StoreId::content_cache, &hooks);
     return vorn::ok;
 }
@@ -248,13 +255,15 @@ void _sdkmgr_content_cache_shutdown() {
     sdkmgr::storage::hooks_set(sdkmgr::storage::StoreId::content_cache, nullptr);
     _sdkmgr_content_cache_close();
     vorn_critsec_delete(cache.open_lock);
+    vorn_critsec_delete(cache.location_lock);
     cache.open_lock = nullptr;
+    cache.location_lock = nullptr;
 }
 
 vorn_result _sdkmgr_content_cache_location_set(const char* path) {
     char* copy = path ? vorn_string_dup(path) : nullptr;
     if (!copy) return VORN_REPORT(location_refused);
-    const vorn::Lock held(cache.open_lock);
+    const vorn::Lock held(cache.location_lock);
     vorn_memory_free(cache.location);
     cache.location = copy;
     return vorn::ok;
@@ -262,7 +271,7 @@ vorn_result _sdkmgr_content_cache_location_set(const char* path) {
 
 vorn_result _sdkmgr_content_cache_location_copy(char** folder) {
     if (!folder) return VORN_FAIL(invalid_argument);
-    const vorn::Lock held(cache.open_lock);
+    const vorn::Lock held(cache.location_lock);
     *folder = nullptr;
     if (cache.location && !(*folder = vorn_string_dup(cache.location))) return VORN_FAIL(out_of_memory);
     return vorn::ok;
@@ -291,6 +300,9 @@ void _sdkmgr_content_cache_close() {
         cache.audit = nullptr;
         _sdkmgr_storage_maintenance_shutdown();
     }
+    vorn_memory_free(cache.opened_at);
+    cache.opened_at = nullptr;
+    const vorn::Lock location_held(cache.location_lock);
     vorn_memory_free(cache.location);
     cache.location = nullptr;
 }

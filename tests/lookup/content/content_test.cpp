@@ -5,8 +5,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "manager/storage/maintenance.h"
 #include "mervo/manager.h"
 #include "service.h"
 #include "support/clock.h"
@@ -144,6 +146,60 @@ TEST_F(Content, DamagedRecordIsDroppedAndFetchedAgain) {
     // The new download replaced the damaged record.
     EXPECT_EQ(cover("12", {{mervo_content_option_cache_only, "1"}}), (Fetched{0, std::string(200, 'x')}));
     EXPECT_EQ(content_requests(), 2u);
+}
+
+TEST_F(Content, TableOfAnotherLayoutIsDroppedAndMadeAnew) {
+    EXPECT_OK(storage->table_close(create("vx_cachc.vxdb", "mervo_content",
+                                          {{"key", MERVO_STORAGE_FIELD_TEXT}, {"value", MERVO_STORAGE_FIELD_TEXT}})));
+    service.script_content("12", {.status = 200, .body = "cover", .location = {}, .encoded = false});
+    EXPECT_EQ(cover("12"), (Fetched{0, "cover"}));
+    EXPECT_EQ(cover("12", {{mervo_content_option_cache_only, "1"}}), (Fetched{0, "cover"}));
+    mervo_storage_table_handle table = nullptr;
+    ASSERT_OK(
+        storage->table_open(storage, "vx_cachc.vxdb", "mervo_content", where(), MERVO_STORAGE_OPEN_CACHE, &table));
+    mervo_storage_schema_handle schema = nullptr;
+    ASSERT_OK(storage->table_schema_get(table, &schema));
+    uint32_t fields = 0;
+    EXPECT_OK(storage->field_count(schema, &fields));
+    EXPECT_EQ(fields, 3u);
+    EXPECT_OK(storage->schema_release(schema));
+    EXPECT_OK(storage->table_close(table));
+}
+
+// The second request for content that the first is downloading waits for it and reads the first one's record.
+TEST_F(Content, RequestsForContentBeingDownloadedWaitForIt) {
+    service.script_content("12", {.status = 200, .body = "cover", .location = {}, .encoded = false});
+    sdkmgr_storage_audit* audit = nullptr;
+    std::thread second;
+    Fetched waited{};
+    struct Scene {
+        Content* test;
+        std::thread* second;
+        Fetched* waited;
+        sdkmgr_storage_audit** audit;
+    } scene{this, &second, &waited, &audit};
+    mervo_content_handle first = nullptr;
+    ASSERT_OK(content->create(
+        content, user, mervo_content_image_cover,
+        [](void* data, const void* status, uint8_t* abort) -> mervo_result {
+            auto& [test, thread, result, counters] = *static_cast<Scene*>(data);
+            uint32_t words[2];
+            std::memcpy(words, status, sizeof words);
+            *abort = 0;
+            if (words[1] != 8 || thread->joinable()) return 0;
+            *thread = std::thread([test, result] { *result = test->cover("12"); });
+            EXPECT_OK(_sdkmgr_storage_audit_get("mervo_content_cache", counters));
+            while ((*counters)->contend.load() == 0) std::this_thread::yield();
+            return 0;
+        },
+        &scene, &first));
+    ASSERT_OK(content->data_set(first, mervo_content_data_id, "12"));
+    ASSERT_OK(content->data_set(first, mervo_content_data_idtag, "AB"));
+    EXPECT_EQ(take(first), (Fetched{0, "cover"}));
+    second.join();
+    EXPECT_EQ(waited, (Fetched{0, "cover"}));
+    EXPECT_EQ(content_requests(), 1u);
+    EXPECT_OK(content->release_content(first));
 }
 
 TEST_F(Content, CacheOptionsDecideWhatIsReadWrittenAndDownloaded) {
