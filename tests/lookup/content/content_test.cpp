@@ -182,12 +182,13 @@ TEST_F(Content, RequestsForContentBeingDownloadedWaitForIt) {
     ASSERT_OK(content->create(
         content, user, mervo_content_image_cover,
         [](void* data, const void* status, uint8_t* abort) -> mervo_result {
-            auto& [test, thread, result, counters] = *static_cast<Scene*>(data);
+            Scene& scene_of = *static_cast<Scene*>(data);
             uint32_t words[2];
             std::memcpy(words, status, sizeof words);
             *abort = 0;
-            if (words[1] != 8 || thread->joinable()) return 0;
-            *thread = std::thread([test, result] { *result = test->cover("12"); });
+            if (words[1] != 8 || scene_of.second->joinable()) return 0;
+            *scene_of.second = std::thread([&scene_of] { *scene_of.waited = scene_of.test->cover("12"); });
+            sdkmgr_storage_audit** counters = scene_of.audit;
             EXPECT_OK(_sdkmgr_storage_audit_get("mervo_content_cache", counters));
             while ((*counters)->contend.load() == 0) std::this_thread::yield();
             return 0;
