@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "kmo/core/kmo.h"
 #include "manager/storage/maintenance.h"
 #include "mervo/manager.h"
 #include "service.h"
@@ -31,6 +32,12 @@ std::ostream& operator<<(std::ostream& out, const Fetched& fetched) {
 struct Content : support::Stores {
     Content() {
         EXPECT_TRUE(service.start());
+        make_user();
+        content = fetch<mervo_content_interface>(MERVO_CONTENT_INTERFACE);
+    }
+
+    // A user of the stand-in's content host, and the cache in the test's folder.
+    void make_user() {
         const char* text = nullptr;
         EXPECT_OK(mervo_manager_user_register(mervo_userregmode_localonly, "4711", "1f2e3d", "1.0", &text));
         EXPECT_OK(mervo_manager_user_create(text, "4711", &user));
@@ -38,7 +45,6 @@ struct Content : support::Stores {
         const std::string host = "127.0.0.1:" + std::to_string(service.port());
         EXPECT_OK(mervo_manager_user_option_set(user, mervo_useropt_cds_host, host.c_str()));
         EXPECT_OK(mervo_manager_storage_location_set(MERVO_STORAGE_CONTENTCACHE, where()));
-        content = fetch<mervo_content_interface>(MERVO_CONTENT_INTERFACE);
     }
     ~Content() override {
         give_back(content);
@@ -135,6 +141,48 @@ TEST_F(Content, SecondFetchIsAnsweredFromTheCacheWithTheServiceStopped) {
     EXPECT_OK(raw.result);
     EXPECT_NE(raw.bytes, "cover bytes");
     EXPECT_OK(content->release_content(handle));
+}
+
+// The cover of an album object: its content child names it, the content interface fetches it. A second run of the
+// library, with the service stopped, is answered from the cache in the same folder.
+TEST_F(Content, AlbumCoverComesFromTheServiceThenFromTheCacheOfTheNextRun) {
+    service.script_content("c-77", {.status = 200, .body = "the cover", .location = {}, .encoded = true});
+    const std::string xml =
+        "<ALBUM><CONTENT><TYPE>mervo_content_image_cover</TYPE><ID>c-77</ID><TOKEN>t-77</TOKEN></CONTENT></ALBUM>";
+    auto album_cover = [&] {
+        mervo_kmo_handle album = nullptr;
+        EXPECT_OK(_sdkmgr_kmo_create_from_xml(sdkmgr_no_owner(), xml.c_str(), user, nullptr, &album));
+        mervo_kmo_handle child = nullptr;
+        EXPECT_OK(_sdkmgr_kmo_child_get(album, "mervo_ctx_content!", 1, 0, &child));
+        const char* id = nullptr;
+        const char* tag = nullptr;
+        EXPECT_OK(_sdkmgr_kmo_value_get(child, "mervo_val_content", 1, &id));
+        EXPECT_OK(_sdkmgr_kmo_value_get(child, "_sdkmgr_val_xid_token", 1, &tag));
+        const Fetched fetched = cover(id, {}, tag);
+        _sdkmgr_kmo_release(child);
+        _sdkmgr_kmo_release(album);
+        return fetched;
+    };
+    EXPECT_EQ(album_cover(), (Fetched{0, "the cover"}));
+    ASSERT_EQ(content_requests(), 1u);
+    EXPECT_EQ(service.requests()[0].target, "/content?id=c-77&class=cover&tag=t-77");
+
+    // The next run: the library started again over the same folder, without the service.
+    service.stop();
+    give_back(std::exchange(content, nullptr));
+    give_back(std::exchange(storage, nullptr));
+    mervo_manager_user_release(std::exchange(user, nullptr));
+    ASSERT_OK(mervo_manager_shutdown());
+    ASSERT_OK(mervo_manager_initialize(&manager));
+    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_STORAGE_PROVIDER_INTERFACE, "test_sqlite",
+                                          provider.table(), sizeof(mervo_storage_provider_interface), nullptr,
+                                          &registration));
+    storage = fetch<mervo_storage_interface>(MERVO_STORAGE_INTERFACE);
+    make_user();
+    content = fetch<mervo_content_interface>(MERVO_CONTENT_INTERFACE);
+    statuses.clear();
+    EXPECT_EQ(album_cover(), (Fetched{0, "the cover"}));
+    EXPECT_EQ(statuses, (std::vector<uint32_t>{4, 5}));
 }
 
 TEST_F(Content, DamagedRecordIsDroppedAndFetchedAgain) {
