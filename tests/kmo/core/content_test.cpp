@@ -1,14 +1,28 @@
 // Image addresses of data objects, made by the built-in content provider from the objects' content children.
 #include "mervo/content.h"
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
-#include "kmo/objects.h"
+#include "kmo/core/kmo.h"
 #include "mervo/manager.h"
+#include "support/manager.h"
 
 namespace {
 
-struct ImageAddresses : support::Objects {
+struct ReleaseObject {
+    void operator()(mervo_kmo_s* kmo) const { _sdkmgr_kmo_release(kmo); }
+};
+using Object = std::unique_ptr<mervo_kmo_s, ReleaseObject>;
+
+std::string code(vorn_result result) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", result);
+    return text;
+}
+
+struct ImageAddresses : support::Manager {
     ImageAddresses() {
         const char* text = nullptr;
         EXPECT_OK(mervo_manager_user_register(mervo_userregmode_localonly, "4711", "1f2e3d", "1.0", &text));
@@ -18,11 +32,24 @@ struct ImageAddresses : support::Objects {
     }
     ~ImageAddresses() override { mervo_manager_user_release(user); }
 
-    support::Kmo object(const std::string& xml, bool with_user = true) {
-        support::Kmo kmo;
-        EXPECT_OK(_sdkmgr_kmo_create_from_xml(sdkmgr_no_owner(), xml.c_str(), with_user ? user : nullptr, nullptr,
-                                              kmo.out()));
-        return kmo;
+    Object object(const std::string& xml, bool with_user = true) {
+        mervo_kmo_handle kmo = nullptr;
+        EXPECT_OK(
+            _sdkmgr_kmo_create_from_xml(sdkmgr_no_owner(), xml.c_str(), with_user ? user : nullptr, nullptr, &kmo));
+        return Object(kmo);
+    }
+
+    // The value, or the code that says why there is none.
+    static std::string value(const Object& kmo, const char* key, uint32_t ordinal = 1) {
+        const char* text = nullptr;
+        const vorn_result result = _sdkmgr_kmo_value_get(kmo.get(), key, ordinal, &text);
+        return result == 0 ? std::string(text) : code(result);
+    }
+
+    static std::string value_count(const Object& kmo, const char* key) {
+        uint32_t count = 0;
+        const vorn_result result = _sdkmgr_kmo_value_count(kmo.get(), key, &count);
+        return result == 0 ? std::to_string(count) : code(result);
     }
 
     static std::string content(const char* type, const char* id, const char* token) {
@@ -38,13 +65,12 @@ struct ImageAddresses : support::Objects {
 constexpr const char* address = "127.0.0.1:9/content?";
 
 TEST_F(ImageAddresses, KeysAskForTheirContentInTheirSizes) {
-    const support::Kmo album = object("<ALBUM>" + content(mervo_content_text_review, "R1", "RT") +
-                                      content(mervo_content_image_cover, "C1", "CT") + "</ALBUM>");
-    const support::Kmo track = object("<TRACK>" + content(mervo_content_image_video, "V1", "VT") + "</TRACK>");
-    const support::Kmo artist =
-        object("<CONTRIBUTOR>" + content(mervo_content_image_artist, "A1", "AT") + "</CONTRIBUTOR>");
+    const Object album = object("<ALBUM>" + content(mervo_content_text_review, "R1", "RT") +
+                                content(mervo_content_image_cover, "C1", "CT") + "</ALBUM>");
+    const Object track = object("<TRACK>" + content(mervo_content_image_video, "V1", "VT") + "</TRACK>");
+    const Object artist = object("<CONTRIBUTOR>" + content(mervo_content_image_artist, "A1", "AT") + "</CONTRIBUTOR>");
     const struct {
-        const support::Kmo& kmo;
+        const Object& kmo;
         const char* key;
         std::string answer;
     } cases[] = {
@@ -85,11 +111,11 @@ TEST_F(ImageAddresses, FirstContentWithAnIdentifierDecides) {
         {"", "0x10800003"},
     };
     for (const auto& [children, answer] : cases) {
-        const support::Kmo album = object("<ALBUM>" + children + "</ALBUM>");
+        const Object album = object("<ALBUM>" + children + "</ALBUM>");
         EXPECT_EQ(value(album, "mervo_val_url_image_75"), answer) << children;
     }
     // An object without a user has no image.
-    const support::Kmo alone = object("<ALBUM>" + content(mervo_content_image_cover, "C1", "T1") + "</ALBUM>", false);
+    const Object alone = object("<ALBUM>" + content(mervo_content_image_cover, "C1", "T1") + "</ALBUM>", false);
     EXPECT_EQ(value(alone, "mervo_val_url_image_75"), "0x10800003");
     EXPECT_EQ(value_count(alone, "mervo_val_url_image_75"), "0");
 }
