@@ -353,6 +353,67 @@ TEST_F(Content, HandlesAreCheckedAndOutliveTheirInstance) {
     EXPECT_OK(content->release_content(nullptr));
 }
 
+// A sibling library's provider, which has no address slot and counts its requests.
+struct Sibling {
+    static inline int live = 0;
+    static mervo_result create(mervo_user_handle, const char*, mervo_content_status_callback, void*, void** object) {
+        ++live;
+        *object = &live;
+        return 0;
+    }
+    static mervo_result fetch(void*, uint8_t, void** data, uint64_t* size) {
+        *data = nullptr;
+        *size = 0;
+        return 0;
+    }
+    static mervo_result release(void*) {
+        --live;
+        return 0;
+    }
+    static constexpr mervo_content_provider_interface table{
+        .reserved = nullptr,
+        .capabilities = nullptr,
+        .create = create,
+        .data_set = nullptr,
+        .option_set = nullptr,
+        .fetch = fetch,
+        .data_free = nullptr,
+        .url_get = nullptr,
+        .url_free = nullptr,
+        .release = release,
+    };
+};
+
+TEST_F(Content, HandlesOfAWithdrawnProviderAnswerThatItWasWithdrawn) {
+    mervo_interface_record* sibling = nullptr;
+    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_CONTENT_PROVIDER_INTERFACE, "sibling_content",
+                                          &Sibling::table, sizeof Sibling::table, nullptr, &sibling));
+    void* got = nullptr;
+    ASSERT_OK(manager->interface_query(MERVO_CONTENT_INTERFACE, 0, 1, &got));
+    const auto* through = static_cast<const mervo_content_interface*>(got);
+    uint32_t capabilities = 7;
+    EXPECT_OK(through->capabilities(through, &capabilities));
+    EXPECT_EQ(capabilities, 0u);
+
+    mervo_content_handle handle = nullptr;
+    ASSERT_OK(through->create(through, user, mervo_content_image_cover, nullptr, nullptr, &handle));
+    EXPECT_EQ(Sibling::live, 1);
+    char* url = nullptr;
+    EXPECT_RESULT(through->url_get(handle, &url), 0x9080000B);
+    void* data = nullptr;
+    uint64_t size = 0;
+    EXPECT_OK(through->fetch(handle, 0, &data, &size));
+
+    ASSERT_OK(manager->interface_unregister(sibling, nullptr));
+    EXPECT_RESULT(through->fetch(handle, 0, &data, &size), 0x9080003B);
+    EXPECT_RESULT(through->create(through, user, mervo_content_image_cover, nullptr, nullptr, &handle), 0x9080003B);
+    EXPECT_OK(through->release_content(handle));
+    // A withdrawn provider is not called to end its request.
+    EXPECT_EQ(Sibling::live, 1);
+    Sibling::live = 0;
+    give_back(through);
+}
+
 TEST_F(Content, AbortDuringReceivingStopsTheDownload) {
     service.script_content("12", {.status = 200, .body = std::string(5000, 'c'), .location = {}, .encoded = false});
     mervo_content_handle handle = nullptr;
