@@ -19,7 +19,7 @@ vorn_result _sdkmgr_kmo_val_sortable(mervo_kmo_handle kmo, const char* key, uint
 // Phonetic names: readings and alternative names in katakana.
 vorn_result _sdkmgr_kmo_val_phonetic(mervo_kmo_handle kmo, const char* key, uint32_t* count, uint32_t ordinal,
                                      const char** value);
-// Image addresses. Until the content side comes, no object has one: count 0, value 0x10800003.
+// Image addresses from the content interface, one answer per object and key: count 1 or 0, ordinal 1 only.
 vorn_result _sdkmgr_kmo_val_content(mervo_kmo_handle kmo, const char* key, uint32_t* count, uint32_t ordinal,
                                     const char** value);
 // Display values of list items. Until lists come, no locale is set for them: 0x108002D3.

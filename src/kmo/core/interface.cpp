@@ -1,6 +1,7 @@
 // _mervo_kmo_interface: the data-object operations for the rest of the library and for sibling libraries. Handles
 // that come in this way are checked first.
 #include "kmo/core/kmo.h"
+#include "kmo/values/content.h"
 #include "manager/handles/table.h"
 #include "manager/registry/registry.h"
 
@@ -39,4 +40,4 @@ constexpr mervo_kmo_interface table{
 
 vorn_result _sdkmgr_kmo_interface_init() { return sdkmgr::register_own(MERVO_KMO_INTERFACE, table); }
 
-vorn_result _sdkmgr_kmo_interface_shutdown() { return vorn::ok; }
+vorn_result _sdkmgr_kmo_interface_shutdown() { return _sdkmgr_kmo_content_shutdown(); }

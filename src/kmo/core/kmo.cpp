@@ -309,6 +309,8 @@ vorn_result provider_value_count(mervo_kmo_handle kmo, const char* key, uint32_t
 
 const sdkmgr_kmo_provider* provider_table(mervo_kmo_handle kmo) { return record_of(kmo).provider; }
 
+mervo_user_handle user_of(mervo_kmo_handle kmo) { return record_of(kmo).user; }
+
 vorn_result provider_value_enumerate(mervo_kmo_handle kmo, uint32_t index, const char** key, const char** value) {
     return call(record_of(kmo), &sdkmgr_kmo_provider::value_enumerate, index, key, value);
 }

@@ -118,6 +118,9 @@ void child_end(mervo_kmo_handle child);
 // The provider's table, which rendering asks for value_enumerate.
 const sdkmgr_kmo_provider* provider_table(mervo_kmo_handle kmo);
 
+// The user that the object acts for, or NULL; it lives while the object does.
+mervo_user_handle user_of(mervo_kmo_handle kmo);
+
 // The object's serialized form, made by `make` (a new heap text) on the first call and kept until the object ends;
 // under the object lock.
 vorn_result serialized_get(mervo_kmo_handle kmo, vorn_result (*make)(mervo_kmo_handle, char**), const char** text);

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "manager/storage/interface.h"
+#include "manager/wrappers/content.h"
 #include "manager/wrappers/lookup.h"
 #include "manager/wrappers/passthrough.h"
 #include "manager/wrappers/tiluma.h"
+#include "mervo/content.h"
 #include "mervo/passthrough.h"
 #include "mervo/tiluma.h"
 #include "runtime/core/memory.h"
@@ -34,6 +36,11 @@ constexpr NameRow names[] = {
      .slots = 15,
      .filed_under = MERVO_LOOKUP_INTERFACE,
      .getter = _sdkmgr_lookup_interface_get,
+     .capabilities_in_slot_1 = true},
+    {.name = MERVO_CONTENT_PROVIDER_INTERFACE,
+     .slots = 10,
+     .filed_under = MERVO_CONTENT_INTERFACE,
+     .getter = _sdkmgr_content_interface_get,
      .capabilities_in_slot_1 = true},
     {.name = MERVO_TILUMA_DATASOURCE_PROVIDER_INTERFACE,
      .slots = 13,

@@ -66,9 +66,6 @@ void count(std::atomic<uint32_t> sdkmgr_storage_audit::*counter, sdkmgr_storage_
 
 // ---- Clean-up ----
 
-constexpr int64_t default_expiry_seconds = 604800;
-// A stored timestamp at least this large is milliseconds since 1970; a smaller one is a packed local date.
-constexpr uint64_t first_millisecond_timestamp = 2222222222;
 // The oldest records that a forced clean-up removes when nothing has expired.
 constexpr uint32_t oldest_kept = 20;
 // Deletions in one transaction.
@@ -85,13 +82,6 @@ int64_t expiry_ms() {
         if (seconds < 0) seconds = default_expiry_seconds;
     }
     return seconds > INT64_MAX / 1000 ? INT64_MAX : seconds * 1000;
-}
-
-int64_t age_ms(uint64_t timestamp, uint64_t now_ms, uint32_t now_packed) {
-    if (timestamp >= first_millisecond_timestamp) return static_cast<int64_t>(now_ms - timestamp);
-    uint64_t seconds = 0;
-    vorn_time_packed_diff(static_cast<uint32_t>(timestamp), now_packed, &seconds);
-    return seconds > static_cast<uint64_t>(INT64_MAX / 1000) ? INT64_MAX : static_cast<int64_t>(seconds * 1000);
 }
 
 // The oldest records seen, oldest first.
@@ -356,6 +346,13 @@ void stop_workers() {
 }
 
 }  // namespace
+
+int64_t age_ms(uint64_t timestamp, uint64_t now_ms, uint32_t now_packed) {
+    if (timestamp >= first_millisecond_timestamp) return static_cast<int64_t>(now_ms - timestamp);
+    uint64_t seconds = 0;
+    vorn_time_packed_diff(static_cast<uint32_t>(timestamp), now_packed, &seconds);
+    return seconds > static_cast<uint64_t>(INT64_MAX / 1000) ? INT64_MAX : static_cast<int64_t>(seconds * 1000);
+}
 
 void hooks_set(StoreId store, const StoreHooks* given) {
     hooks[static_cast<uint32_t>(store)].store(given, std::memory_order_release);

@@ -27,6 +27,14 @@ struct StoreHooks {
     vorn_result (*validate)(mervo_storage_validation* validation);
 };
 
+// The longest life of a cache record, in seconds.
+inline constexpr int64_t default_expiry_seconds = 604800;
+// A stored timestamp at least this large is milliseconds since 1970; a smaller one is a packed local date.
+inline constexpr uint64_t first_millisecond_timestamp = 2222222222;
+
+// The age of a record with that stored timestamp, in milliseconds, at these times.
+int64_t age_ms(uint64_t timestamp, uint64_t now_ms, uint32_t now_packed);
+
 // Lends the hooks of a store, or takes them back with NULL. The hooks must outlive their use.
 void hooks_set(StoreId store, const StoreHooks* hooks);
 const StoreHooks* hooks_get(StoreId store);

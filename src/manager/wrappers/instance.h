@@ -45,6 +45,18 @@ void release(const void* slots) {
     _sdkmgr_interfaces_record_release(instance->record);
 }
 
+// The provider's capability word through its slot 1; 0 for a provider that cannot say. Unmapped.
+template <class Provider>
+vorn_result capabilities_of(const sdkmgr_interface_record& record, uint32_t* capabilities) {
+    *capabilities = 0;
+    uint32_t word = 0;
+    const vorn_result result = forward_slot(record, &Provider::capabilities, &word);
+    if (result == unsupported) return vorn::ok;
+    if (result != vorn::ok) return result;
+    *capabilities = word;
+    return vorn::ok;
+}
+
 // What a handle over one of the provider's objects holds: a reference to the registration of its own, so that it
 // outlives the instance that made it without keeping the provider's client busy, and the object.
 struct Held {

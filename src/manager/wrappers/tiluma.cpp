@@ -50,15 +50,7 @@ vorn_result forward_source(mervo_tiluma_datasource_handle handle, Arguments... a
 
 vorn_result capabilities_get(Slots* instance, uint32_t* capabilities) {
     if (!instance || !capabilities) return VORN_FAIL(invalid_argument);
-    *capabilities = 0;
-    uint32_t word = 0;
-    const vorn_result result =
-        sdkmgr::forward_slot(sdkmgr::wrapper::record_of(instance), &Provider::capabilities, &word);
-    // A provider that cannot say has no capabilities.
-    if (result == sdkmgr::unsupported) return vorn::ok;
-    VORN_TRY(VORN_REPORT(result));
-    *capabilities = word;
-    return vorn::ok;
+    return VORN_REPORT(sdkmgr::wrapper::capabilities_of<Provider>(sdkmgr::wrapper::record_of(instance), capabilities));
 }
 
 vorn_result slot2(Slots* instance, void* a, uint64_t b) { return forward_instance<&Provider::slot2>(instance, a, b); }

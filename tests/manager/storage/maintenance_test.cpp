@@ -250,7 +250,6 @@ TEST_F(Maintenance, RefusesUnknownStoresAndCallsBeforeTheStart) {
         {nullptr, 0x90800001},
         {"mervo_storage_QUERYCACHE", 0x90800001},
         {"elsewhere", 0x90800001},
-        {MERVO_STORAGE_CONTENTCACHE, 0x9080000B},  // no content cache in this build
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.store ? c.store : "NULL");
