@@ -10,11 +10,7 @@ namespace sdkmgr::kmo_xml {
 
 namespace {
 
-constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return vorn::to_lower_ascii(x) == vorn::to_lower_ascii(y);
-           });
-}
+using vorn::equal_ignoring_case;
 
 constexpr size_t row_count() {
     size_t count = 0;

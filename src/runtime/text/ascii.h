@@ -1,7 +1,9 @@
 // Classes of ASCII characters, free of the locale.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 constexpr bool vorn_string_is_digit(int32_t c) { return c >= '0' && c <= '9'; }
 constexpr bool vorn_string_is_space(int32_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -12,6 +14,15 @@ namespace vorn {
 template <class Char>
 constexpr Char to_lower_ascii(Char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<Char>(c + ('a' - 'A')) : c;
+}
+
+// Whether two texts are equal when ASCII letters are folded.
+constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (to_lower_ascii(a[i]) != to_lower_ascii(b[i])) return false;
+    }
+    return true;
 }
 
 inline constexpr uint32_t not_a_digit = 36;
