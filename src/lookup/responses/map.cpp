@@ -5,6 +5,9 @@
 #include "lookup/responses/map_rows.h"
 #include "runtime/text/ascii.h"
 
+vorn_result _sdkmgr_lookup_yelt_map_build() { return vorn::ok; }
+vorn_result _sdkmgr_lookup_yelt_map_free() { return vorn::ok; }
+
 namespace sdkmgr::lookup {
 
 namespace {

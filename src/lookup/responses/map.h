@@ -8,7 +8,13 @@
 #include <span>
 #include <string_view>
 
+#include "runtime/core/result.h"
 #include "runtime/core/tables.h"
+
+// The maps are constant and complete from the start, so building and freeing them, which the look-up provider does at
+// its first context and at its shutdown, have nothing to do. Both answer 0.
+vorn_result _sdkmgr_lookup_yelt_map_build();
+vorn_result _sdkmgr_lookup_yelt_map_free();
 
 namespace sdkmgr::lookup {
 

@@ -127,6 +127,33 @@ constexpr Family acr{"_sdkmgr_ctx_response_acr_service_match", R"(<RESPONSE CODE
   </ACR_MATCH>
 </RESPONSE>)"};
 
+// An album response whose matches are located by identifier: the second locator names a track of the second album.
+constexpr Family album_match{"mervo_ctx_response_album", R"(<RESPONSE CODE="10002">
+  <ALBUM_MATCH>
+    <ALBUM_LOCATOR RANK="1"><TUI><ID>100</ID></TUI></ALBUM_LOCATOR>
+    <ALBUM_LOCATOR RANK="2"><TUI><ID>211</ID></TUI></ALBUM_LOCATOR>
+    <ALBUM_LOCATOR RANK="3"><XPATH>/ALBUM(2)/TRACK(1)</XPATH></ALBUM_LOCATOR>
+  </ALBUM_MATCH>
+  <ALBUM><TUI><ID>100</ID></TUI><TITLE><DISPLAY>First</DISPLAY></TITLE>
+    <TRACK><ORD>1</ORD><TUI><ID>111</ID></TUI></TRACK></ALBUM>
+  <ALBUM><TUI><ID>200</ID></TUI><TITLE><DISPLAY>Second</DISPLAY></TITLE><FULL_RESULT>1</FULL_RESULT>
+    <TRACK><ORD>1</ORD><TUI><ID>210</ID></TUI><TITLE><DISPLAY>Opening</DISPLAY></TITLE></TRACK>
+    <TRACK><ORD>2</ORD><TUI><ID>211</ID></TUI><TITLE><DISPLAY>Closing</DISPLAY></TITLE></TRACK></ALBUM>
+</RESPONSE>)"};
+
+constexpr Family audio_work{"mervo_ctx_response_audio_work", R"(<RESPONSE CODE="10000">
+  <MEDIA_OBJECT TYPE="AUDIO_WORK"><AUDIO_WORK><TUI><ID>4001</ID></TUI>
+    <TITLE><DISPLAY>Suite</DISPLAY></TITLE></AUDIO_WORK></MEDIA_OBJECT>
+</RESPONSE>)"};
+
+constexpr Family videoclip{"mervo_ctx_response_videoclip", R"(<RESPONSE CODE="10000">
+  <MATCH><MATCH_LOCATOR RANK="1"><TUI><ID>4102</ID></TUI><POSITION>1500</POSITION></MATCH_LOCATOR></MATCH>
+  <MEDIA_OBJECT TYPE="VIDEO_CLIP"><VIDEO_CLIP><TUI><ID>4101</ID></TUI></VIDEO_CLIP></MEDIA_OBJECT>
+  <MEDIA_OBJECT TYPE="VIDEO_CLIP"><TUI><ID>4102</ID></TUI><VIDEO_CLIP><TUI><ID>4102</ID><TAG>00AA00</TAG></TUI>
+    <TITLE><DISPLAY>Clip</DISPLAY></TITLE></VIDEO_CLIP>
+    <XID DATASOURCE="vx-content" DATATYPE="cover"><IDSTR>x-9</IDSTR><TOKEN>t-9</TOKEN></XID></MEDIA_OBJECT>
+</RESPONSE>)"};
+
 enum class Ask { value, value_count, child_count, child_type };
 
 struct Case {
@@ -190,6 +217,30 @@ const Case cases[] = {
      "mervo_val_content",
      1,
      "cover-1"},
+
+    {&album_match, {}, Ask::child_count, "mervo_ctx_album!", 0, "3"},
+    {&album_match, {{"mervo_ctx_album!", 1}, {"mervo_ctx_title!off"}}, Ask::value, "mervo_val_display", 1, "First"},
+    {&album_match, {{"mervo_ctx_album!", 1}}, Ask::value, "mervo_val_full_result", 1, "0"},
+    {&album_match, {{"mervo_ctx_album!", 2}}, Ask::value, "mervo_val_tui", 1, "200"},
+    {&album_match, {{"mervo_ctx_album!", 2}}, Ask::value, "mervo_val_track_matched", 1, "2"},
+    {&album_match, {{"mervo_ctx_album!", 2}, {"mervo_ctx_track!matching"}}, Ask::value, "mervo_val_tui", 1, "211"},
+    // A matched track keeps the match information; another does not.
+    {&album_match, {{"mervo_ctx_album!", 2}, {"mervo_ctx_track!", 2}}, Ask::value, "mervo_val_matched", 1, "1"},
+    {&album_match,
+     {{"mervo_ctx_album!", 2}, {"mervo_ctx_track!", 1}},
+     Ask::value,
+     "mervo_val_matched",
+     1,
+     "0x10800003"},
+    {&album_match, {{"mervo_ctx_album!", 3}, {"mervo_ctx_track!matching"}}, Ask::value, "TITLE/$DISPLAY", 1, "Opening"},
+    {&album_match, {}, Ask::child_type, "mervo_ctx_album!", 4, "0x10800003"},
+
+    {&audio_work, {}, Ask::child_count, "mervo_ctx_audio_work!", 0, "1"},
+    {&audio_work, {{"mervo_ctx_audio_work!"}}, Ask::value, "mervo_val_tui", 1, "4001"},
+    {&videoclip, {{"mervo_ctx_videoclip!"}}, Ask::value, "mervo_val_tui", 1, "4102"},
+    {&videoclip, {{"mervo_ctx_videoclip!"}}, Ask::value, "_sdkmgr_val_media_matchpos", 1, "1500"},
+    {&videoclip, {{"mervo_ctx_videoclip!"}, {"mervo_ctx_xid!"}}, Ask::value, "_sdkmgr_val_xid_token", 1, "t-9"},
+    {&videoclip, {{"mervo_ctx_videoclip!"}, {"mervo_ctx_xid!"}}, Ask::value, "mervo_val_xid_source", 1, "vx-content"},
 
     {&track, {}, Ask::child_count, "mervo_ctx_track!", 0, "1"},
     {&track, {{"mervo_ctx_track!"}}, Ask::value, "mervo_val_tracknumber", 1, "4"},
