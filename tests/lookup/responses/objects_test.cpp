@@ -172,6 +172,23 @@ const Case cases[] = {
      1,
      "ms"},
 
+    // A version-1 genre is converted through the service's genre list, which comes with the list manager.
+    {"mervo_ctx_album",
+     R"(<ALBUM><GENRE ID="7" PRIMARY="Y"/></ALBUM>)",
+     {},
+     Ask::value,
+     "_sdkmgr_val_list_genre_id",
+     1,
+     "0x108002D3"},
+    {"mervo_ctx_album",
+     R"(<ALBUM><GENRE ID="7" PRIMARY="N" VERSION="2"/><GENRE ID="8" PRIMARY="Y"/></ALBUM>)",
+     {},
+     Ask::value,
+     "_sdkmgr_val_list_genre_id",
+     1,
+     "7"},
+    {"mervo_ctx_album", "<ALBUM/>", {}, Ask::value_count, "_sdkmgr_val_list_genre_id", 0, "0"},
+
     // Response codes by their classes.
     {"_sdkmgr_ctx_responsesubmit",
      R"(<R CODE="50011"/>)",
