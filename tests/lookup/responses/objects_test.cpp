@@ -278,6 +278,26 @@ TEST_F(ResponseObjects, ComputedValuesKeepTheTextsHandedOut) {
     }
 }
 
+// Threads that compute one value at once all answer the text that the first of them wrote.
+TEST_F(ResponseObjects, RacingReadersShareOneComputedText) {
+    Handle airings = response("mervo_ctx_response_tvairing", airings_xml);
+    Handle album = response("mervo_ctx_album", album_xml);
+    constexpr int thread_count = 8;
+    std::vector<const char*> seen(thread_count);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < thread_count; ++t) {
+        threads.emplace_back([&, t] {
+            Handle airing = walk(airings, {{"mervo_ctx_tvairing!"}});
+            Handle artist = walk(album, {{"mervo_ctx_artist!"}});
+            seen[t] = borrowed(airing, "mervo_val_duration");
+            EXPECT_EQ(value(artist, "$VXUID"), "01A1B2C300001B59");
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const char* text : seen) EXPECT_EQ(text, seen[0]);
+    EXPECT_STREQ(seen[0], "5400000");
+}
+
 // Texts computed from lists are kept in the object once for each text.
 TEST_F(ResponseObjects, PoolKeepsEachTextOnce) {
     sdkmgr_yelt_response* object = nullptr;
