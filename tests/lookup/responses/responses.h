@@ -8,30 +8,14 @@
 
 #include "datatree/hdo/hdo.h"
 #include "kmo/core/kmo.h"
+#include "kmo/objects.h"
 #include "lookup/responses/response.h"
 #include "support/manager.h"
 
 namespace support {
 
 // A data-object handle that is released at the end.
-class Handle {
-public:
-    Handle() = default;
-    explicit Handle(mervo_kmo_handle handle) : handle_(handle) {}
-    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    Handle& operator=(Handle&& other) noexcept {
-        std::swap(handle_, other.handle_);
-        return *this;
-    }
-    ~Handle() { mervo_manager_kmo_release(handle_); }
-
-    mervo_kmo_handle get() const { return handle_; }
-    mervo_kmo_handle* out() { return &handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-private:
-    mervo_kmo_handle handle_ = nullptr;
-};
+using Handle = Kmo;
 
 // One step down from an object: a child key and its ordinal.
 struct Step {
