@@ -310,6 +310,9 @@ const Case cases[] = {
     {&work, {{"mervo_ctx_video_work!"}}, Ask::value, "mervo_val_list_rating_reason", 2, "language"},
     {&work, {{"mervo_ctx_video_work!"}}, Ask::value_count, "_sdkmgr_val_list_rating_id", 0, "2"},
     {&work, {{"mervo_ctx_video_work!"}}, Ask::child_count, "mervo_ctx_credit!actor", 0, "1"},
+    // Worded roles have no numbered key.
+    {&work, {{"mervo_ctx_video_work!"}}, Ask::child_count, "mervo_ctx_credit!15942", 0, "0x9080000B"},
+    {&work, {{"mervo_ctx_video_work!"}}, Ask::child_count, "mervo_ctx_credit!15943", 0, "0"},
     {&work, {{"mervo_ctx_video_work!"}, {"mervo_ctx_credit!director"}}, Ask::value, "NAME/$DISPLAY", 1, "Boss"},
     // Ratings by type come from the service's ratings list.
     {&work, {{"mervo_ctx_video_work!"}}, Ask::value, "mervo_val_list_rating_typed_mpaa", 1, "0x108002D3"},
