@@ -10,11 +10,7 @@ namespace sdkmgr::kmo_xml {
 
 namespace {
 
-constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return vorn::to_lower_ascii(x) == vorn::to_lower_ascii(y);
-           });
-}
+using vorn::equal_ignoring_ascii_case;
 
 constexpr size_t row_count() {
     size_t count = 0;
@@ -34,7 +30,7 @@ constexpr bool keys_unique() {
     }
     for (const KeyTable& a : rows::key_tables) {
         for (const KeyTable& b : rows::key_tables) {
-            if (&a != &b && equal_ignoring_case(a.context, b.context)) return false;
+            if (&a != &b && equal_ignoring_ascii_case(a.context, b.context)) return false;
         }
     }
     return true;
@@ -68,7 +64,7 @@ const NameEntry* find_exact(const NameEntry (&entries)[size], std::string_view n
 
 const KeyTable* key_table_find(std::string_view context) {
     for (const KeyTable& table : rows::key_tables) {
-        if (equal_ignoring_case(table.context, context)) return &table;
+        if (equal_ignoring_ascii_case(table.context, context)) return &table;
     }
     return nullptr;
 }

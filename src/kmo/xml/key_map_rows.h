@@ -1,22 +1,12 @@
 // The rows of the key map, one context after another. Read through key_map.h.
 #pragma once
 
-#include <algorithm>
-#include <array>
-#include <cstddef>
-
 #include "kmo/xml/key_map.h"
+#include "runtime/core/tables.h"
 
 namespace sdkmgr::kmo_xml::rows {
 
-// The rows of several groups, one after another.
-template <size_t... sizes>
-constexpr auto join(const KeyRow (&... groups)[sizes]) {
-    std::array<KeyRow, (sizes + ... + 0)> joined{};
-    auto at = joined.begin();
-    ((at = std::copy(std::begin(groups), std::end(groups), at)), ...);
-    return joined;
-}
+using vorn::join;
 
 // Two groups of rows that recur.
 inline constexpr KeyRow identity_rows[] = {

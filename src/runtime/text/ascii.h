@@ -1,6 +1,7 @@
 // Classes of ASCII characters, free of the locale.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
