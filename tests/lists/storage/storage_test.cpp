@@ -1,0 +1,229 @@
+#include "lists/storage/storage.h"
+
+#include <map>
+#include <string>
+
+#include "lists/model/full.h"
+#include "lists/package.h"
+#include "lists/records/list.h"
+#include "lists/storage/records.h"
+#include "lists/xml/reader.h"
+#include "support/fixture.h"
+
+namespace {
+
+using Element = vorn_lists_element;
+
+// A store in memory: the sink writes into it, the source reads it back.
+struct Store {
+    std::string header;
+    std::map<uint32_t, std::string> groups;
+    std::map<uint32_t, uint32_t> formats;  // by key, where not records
+    int commits = 0;
+};
+
+Store& store_of(void* data) { return *static_cast<Store*>(data); }
+
+constexpr sdkmgr_lists_sink sink{
+    .begin = [](void*, const char*, uint32_t, const char*, uint32_t) -> vorn_result { return 0; },
+    .commit = [](void* data, const char*) -> vorn_result {
+        ++store_of(data).commits;
+        return 0;
+    },
+    .init_data_write = [](void* data, const char*, const void* bytes, uint64_t size) -> vorn_result {
+        store_of(data).header.assign(static_cast<const char*>(bytes), size);
+        return 0;
+    },
+    .group_write = [](void* data, const char*, uint32_t key, void* bytes, uint64_t size) -> vorn_result {
+        store_of(data).groups[key].assign(static_cast<const char*>(bytes), size);
+        return 0;
+    },
+};
+
+constexpr sdkmgr_lists_source source{
+    .group_data_get = [](void* data, const char*, uint32_t key, void** bytes, uint64_t* size,
+                         vorn_stream_record** stream, void** free_context, sdkmgr_lists_free_function* free_function,
+                         uint32_t* format) -> vorn_result {
+        Store& store = store_of(data);
+        *bytes = nullptr;
+        *size = 0;
+        *stream = nullptr;
+        *free_context = nullptr;
+        *free_function = nullptr;
+        *format = 2;
+        const auto found = store.groups.find(key);
+        if (found == store.groups.end()) return 0;
+        if (store.formats.count(key)) *format = store.formats[key];
+        *bytes = found->second.data();
+        *size = found->second.size();
+        return 0;
+    },
+};
+
+std::string items(uint32_t count, uint32_t step = 1, const std::string& padding = "") {
+    std::string text;
+    for (uint32_t n = 1; n <= count; ++n) {
+        const std::string id = std::to_string(n * step);
+        text += "<ITEM ID=\"" + id + "\" ORD=\"" + std::to_string(n) + "\"><DISPLAY>item" + id + padding +
+                "</DISPLAY></ITEM>";
+    }
+    return text;
+}
+
+struct StorageRecords : support::Fixture {
+    StorageRecords() : Fixture({vorn::steps::lists}) {}
+    ~StorageRecords() override {
+        lists.clear();
+        stop_packages();
+    }
+
+    vorn_list* read_xml(const std::string& body, const char* lang = "1") {
+        const std::string text = std::string("<LIST ID=\"12\" NAME=\"GENRES-US-DETAILED\" LANG=\"") + lang +
+                                 "\" REV=\"5\">" + body + "</LIST>";
+        EXPECT_OK(vorn_lists_parser_xml_read_text(nullptr, text.c_str(), text.size(), &lists, &context));
+        return lists.empty() ? nullptr : lists.at(lists.size() - 1);
+    }
+
+    vorn_result write(vorn_list* list, uint32_t level = 0) {
+        return vorn_lists_storage_write(list, nullptr, level, 0x100, &store, &sink, nullptr, nullptr);
+    }
+
+    vorn_result read_back() {
+        return vorn_lists_parser_storage_read(&store, store.header.data(), store.header.size(), &lists, &context);
+    }
+
+    vorn::pb::Unpacked<vorn::lists::storage::HeaderRecord> header() {
+        vorn::pb::Unpacked<vorn::lists::storage::HeaderRecord> record;
+        EXPECT_OK(vorn::pb::unpack(store.header.data(), store.header.size(), record.out()));
+        return record;
+    }
+
+    std::string display_of(vorn_list* list, uint32_t id, uint32_t level = 0) {
+        Element* found = nullptr;
+        if (table->find_by_id(list->model, nullptr, id, level, &found) != 0) return "<none>";
+        const char* text = nullptr;
+        EXPECT_OK(table->display_get(list->model, found, &text));
+        return text ? text : "";
+    }
+
+    const vorn_lists_ram_model* table = vorn_lists_full_model();
+    const vorn_lists_load_context context{"TEST", &source, table, 0};
+    vorn::lists::Lists lists;
+    Store store;
+};
+
+TEST_F(StorageRecords, SmallListIsOneGroupAndReadsBack) {
+    vorn_list* list = read_xml(items(10));
+    ASSERT_OK(write(list));
+    EXPECT_EQ(store.commits, 1);
+    ASSERT_EQ(store.groups.size(), 1u);
+    EXPECT_EQ(store.groups.begin()->first, 0u);
+    const auto record = header();
+    EXPECT_EQ(record->group_size.value, 0x10000u);
+    ASSERT_EQ(record->levels.count, 1u);
+    EXPECT_EQ(record->levels.items[0]->element_count.value, 10u);
+    EXPECT_GE(record->highest.value, 10u);
+    EXPECT_EQ(record->id.value, 12u);
+    EXPECT_EQ(record->revision.value, 5u);
+    EXPECT_EQ(record->language_id.value, 1u);
+
+    ASSERT_OK(read_back());
+    vorn_list* again = lists.at(1);
+    EXPECT_EQ(again->id, 12u);
+    EXPECT_EQ(again->revision, 5u);
+    EXPECT_STREQ(again->language_id.get(), "1");
+    for (uint32_t id = 1; id <= 10; ++id) EXPECT_EQ(display_of(again, id), "item" + std::to_string(id));
+    uint32_t count = 0;
+    EXPECT_OK(table->level_element_count_get(again->model, 1, &count));
+    EXPECT_EQ(count, 10u);
+}
+
+TEST_F(StorageRecords, BigListTakesASmallerPowerOfTwo) {
+    vorn_list* list = read_xml(items(3000, 1, std::string(60, 'x')));
+    ASSERT_OK(write(list));
+    const uint32_t size = header()->group_size.value;
+    EXPECT_LT(size, 0x10000u);
+    EXPECT_EQ(size & (size - 1), 0u);
+    EXPECT_GT(store.groups.size(), 1u);
+    for (const auto& [key, bytes] : store.groups) EXPECT_EQ(key % size, 0u) << key;
+    ASSERT_OK(read_back());
+    for (uint32_t id : {1u, 1500u, 3000u}) {
+        EXPECT_EQ(display_of(lists.at(1), id), "item" + std::to_string(id) + std::string(60, 'x'));
+    }
+}
+
+TEST_F(StorageRecords, AncestorCarriesDescendantIdAsMappedMc) {
+    vorn_list* list = read_xml(R"(<ITEM ID="1" ORD="1"><DISPLAY>top</DISPLAY>
+        <ITEM ID="5000" ORD="1"><DISPLAY>deep</DISPLAY></ITEM></ITEM>)");
+    ASSERT_OK(write(list));
+    vorn::pb::Unpacked<vorn::lists::storage::GroupRecord> group;
+    ASSERT_OK(vorn::pb::unpack(store.groups[0].data(), store.groups[0].size(), group.out()));
+    std::map<uint32_t, std::vector<uint32_t>> mapped;
+    for (auto* element : group->elements) {
+        mapped[element->id.value].assign(element->mapped_mcs.begin(), element->mapped_mcs.end());
+    }
+    EXPECT_EQ(mapped[1], std::vector<uint32_t>{5000});
+    EXPECT_TRUE(mapped[5000].empty());
+
+    ASSERT_OK(read_back());
+    EXPECT_EQ(display_of(lists.at(1), 5000), "deep");
+    EXPECT_EQ(display_of(lists.at(1), 5000, 1), "top");
+}
+
+TEST_F(StorageRecords, LevelOneStoresOneLevel) {
+    vorn_list* list = read_xml(R"(<ITEM ID="1" ORD="1"><DISPLAY>top</DISPLAY>
+        <ITEM ID="2" ORD="1"><DISPLAY>deep</DISPLAY></ITEM></ITEM>)");
+    ASSERT_OK(write(list, 1));
+    EXPECT_EQ(header()->levels.count, 1u);
+    vorn::pb::Unpacked<vorn::lists::storage::GroupRecord> group;
+    ASSERT_OK(vorn::pb::unpack(store.groups[0].data(), store.groups[0].size(), group.out()));
+    for (auto* element : group->elements) EXPECT_EQ(element->level.value, 1u);
+}
+
+TEST_F(StorageRecords, HeaderWithoutLanguageOrWithLanguageZero) {
+    vorn::lists::storage::HeaderRecord record;
+    record.name = "GENRES-US-DETAILED";
+    record.id = 12;
+    record.revision = 5;
+    record.group_size = 0x10000;
+    record.lowest = 0;
+    record.highest = 0;
+    record.has_range_data = 0u;
+    void* data = nullptr;
+    uint64_t size = 0;
+    ASSERT_OK(vorn::lists::storage::pack(&record.header, &data, &size));
+    store.header.assign(static_cast<char*>(data), size);
+    vorn_memory_free(data);
+    EXPECT_EQ(read_back(), 0x10170003u);
+    EXPECT_TRUE(lists.empty());
+
+    record.language_id = 0u;
+    ASSERT_OK(vorn::lists::storage::pack(&record.header, &data, &size));
+    store.header.assign(static_cast<char*>(data), size);
+    vorn_memory_free(data);
+    ASSERT_OK(read_back());
+    EXPECT_EQ(lists.at(0)->language_id.get(), nullptr);
+}
+
+TEST_F(StorageRecords, GroupInAnotherFormatIsRefusedAndSkipped) {
+    vorn_list* list = read_xml(items(3000, 1, std::string(60, 'x')));
+    ASSERT_OK(write(list));
+    const uint32_t skipped = store.groups.rbegin()->first;
+    store.formats[skipped] = 1;
+    EXPECT_EQ(vorn_lists_parser_storage_group_load(list, 0, skipped, 0, nullptr, nullptr, &store), 0x9017000Bu);
+    ASSERT_OK(read_back());
+    EXPECT_EQ(display_of(lists.at(1), 1), "item1" + std::string(60, 'x'));
+}
+
+TEST_F(StorageRecords, RefusedFlagsAndMissingSinkSlots) {
+    vorn_list* list = read_xml(items(2));
+    for (uint32_t flags : {0u, 0x02u, 0x10u}) {
+        EXPECT_EQ(vorn_lists_storage_write(list, nullptr, 0, flags, &store, &sink, nullptr, nullptr), 0x9017000Bu);
+    }
+    sdkmgr_lists_sink partial = sink;
+    partial.commit = nullptr;
+    EXPECT_EQ(vorn_lists_storage_write(list, nullptr, 0, 0x100, &store, &partial, nullptr, nullptr), 0x90170001u);
+    EXPECT_EQ(store.commits, 0);
+}
+
+}  // namespace
