@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "lists/elements/element.h"
+#include "lists/lists.h"
 #include "lists/model/full.h"
 #include "lists/package.h"
 #include "lists/records/list.h"
@@ -41,6 +43,18 @@ constexpr sdkmgr_lists_sink sink{
 };
 
 constexpr sdkmgr_lists_source source{
+    .init_data_get = [](void* data, const char*, void** bytes, uint64_t* size, vorn_stream_record** stream,
+                        void** free_context, sdkmgr_lists_free_function* free_function,
+                        uint32_t* format) -> vorn_result {
+        Store& store = store_of(data);
+        *bytes = store.header.data();
+        *size = store.header.size();
+        *stream = nullptr;
+        *free_context = nullptr;
+        *free_function = nullptr;
+        *format = 2;
+        return 0;
+    },
     .group_data_get = [](void* data, const char*, uint32_t key, void** bytes, uint64_t* size,
                          vorn_stream_record** stream, void** free_context, sdkmgr_lists_free_function* free_function,
                          uint32_t* format) -> vorn_result {
@@ -224,6 +238,70 @@ TEST_F(StorageRecords, RefusedFlagsAndMissingSinkSlots) {
     partial.commit = nullptr;
     EXPECT_EQ(vorn_lists_storage_write(list, nullptr, 0, 0x100, &store, &partial, nullptr, nullptr), 0x90170001u);
     EXPECT_EQ(store.commits, 0);
+}
+
+TEST_F(StorageRecords, RangesAndHierarchyReadBackAlike) {
+    vorn_list* list = read_xml(R"(<ITEM ID="1" ORD="1"><DISPLAY>old</DISPLAY>
+        <ITEM ID="3" ORD="1"><DISPLAY>sixties</DISPLAY><DATE TYPE="START">1960</DATE><END>1969</END></ITEM>
+        <ITEM ID="4" ORD="2"><DISPLAY>seventies</DISPLAY><DATE TYPE="START">1970</DATE><END>1979</END></ITEM></ITEM>
+        <ITEM ID="2" ORD="2"><DISPLAY>new</DISPLAY>
+        <ITEM ID="5" ORD="1"><DISPLAY>noughties</DISPLAY><DATE TYPE="START">2000</DATE><END>2009</END></ITEM></ITEM>)");
+    ASSERT_OK(write(list));
+    ASSERT_OK(read_back());
+    vorn_list* again = lists.at(1);
+    EXPECT_TRUE(again->has_range_data);
+    for (uint32_t value : {1960u, 1965u, 1975u, 2009u, 1990u}) {
+        for (uint32_t level : {0u, 1u, 2u}) {
+            Element* first = nullptr;
+            Element* second = nullptr;
+            const vorn_result a = table->find_by_range(list->model, nullptr, value, level, &first);
+            const vorn_result b = table->find_by_range(again->model, nullptr, value, level, &second);
+            EXPECT_EQ(a, b) << value << " at level " << level;
+            if (a != 0 || b != 0) continue;
+            uint32_t id = 0, other = 0;
+            EXPECT_OK(table->id_get(list->model, first, &id));
+            EXPECT_OK(table->id_get(again->model, second, &other));
+            EXPECT_EQ(id, other) << value << " at level " << level;
+        }
+    }
+    for (uint32_t id = 1; id <= 5; ++id) EXPECT_EQ(display_of(again, id, 1), display_of(list, id, 1)) << id;
+}
+
+TEST_F(StorageRecords, HeaderWithGroupSizeZeroFails) {
+    vorn_list* list = read_xml(items(3));
+    ASSERT_OK(write(list));
+    auto record = header();
+    record->group_size = 0u;
+    void* data = nullptr;
+    uint64_t size = 0;
+    ASSERT_OK(vorn::lists::storage::pack(&record->header, &data, &size));
+    store.header.assign(static_cast<char*>(data), size);
+    vorn_memory_free(data);
+    EXPECT_EQ(read_back(), 0x90170009u);
+    EXPECT_EQ(lists.size(), 1u);
+}
+
+TEST_F(StorageRecords, StoredListIsRetrievedAndRenderedAgainAlike) {
+    ASSERT_OK(write(read_xml(items(300, 7))));
+    vorn_list_handle* handle = nullptr;
+    ASSERT_OK(vorn_lists_retrieve("vorn_list_genres", nullptr, "vorn_list_region_us", "vorn_list_desc_detailed", &store,
+                                  &source, 0, &handle));
+    vorn_lists_element* element = nullptr;
+    ASSERT_OK(vorn_lists_get_element_by_id(handle, 700, 0, &element));
+    const char* display = nullptr;
+    EXPECT_OK(vorn_lists_element_get_display(element, &display));
+    EXPECT_STREQ(display, "item700");
+    EXPECT_OK(vorn_lists_element_release(element));
+
+    Store again;
+    ASSERT_OK(vorn_lists_render(handle, 2, 0, 0x100, &again, &sink, nullptr, nullptr));
+    // The copy is filed alike, though ties within a group may come in another order.
+    EXPECT_TRUE(again.header == store.header);
+    ASSERT_EQ(again.groups.size(), store.groups.size());
+    for (const auto& [key, bytes] : store.groups) {
+        EXPECT_TRUE(again.groups.count(key) && again.groups[key].size() == bytes.size()) << key;
+    }
+    EXPECT_OK(vorn_lists_handle_release(handle));
 }
 
 }  // namespace
