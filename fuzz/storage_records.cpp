@@ -1,0 +1,85 @@
+// The input as a stored list: a header record (its length in the first two bytes) and one group record, which the
+// source hands out under the lowest key. Whatever reads is written again, and the written records read back.
+#include <map>
+#include <string>
+
+#include "lists/model/full.h"
+#include "lists/package.h"
+#include "lists/storage/records.h"
+#include "lists/storage/storage.h"
+#include "support/target.h"
+
+namespace {
+
+struct Store {
+    std::string header;
+    std::map<uint32_t, std::string> groups;
+};
+
+Store& store_of(void* data) { return *static_cast<Store*>(data); }
+
+constexpr sdkmgr_lists_source source{
+    .group_data_get = [](void* data, const char*, uint32_t key, void** bytes, uint64_t* size,
+                         vorn_stream_record** stream, void** free_context, sdkmgr_lists_free_function* free_function,
+                         uint32_t* format) -> vorn_result {
+        Store& store = store_of(data);
+        const auto found = store.groups.find(key);
+        *bytes = found == store.groups.end() ? nullptr : found->second.data();
+        *size = found == store.groups.end() ? 0 : found->second.size();
+        *stream = nullptr;
+        *free_context = nullptr;
+        *free_function = nullptr;
+        *format = 2;
+        return 0;
+    },
+};
+
+constexpr sdkmgr_lists_sink sink{
+    .begin = [](void*, const char*, uint32_t, const char*, uint32_t) -> vorn_result { return 0; },
+    .commit = [](void*, const char*) -> vorn_result { return 0; },
+    .init_data_write = [](void* data, const char*, const void* bytes, uint64_t size) -> vorn_result {
+        store_of(data).header.assign(static_cast<const char*>(bytes), size);
+        return 0;
+    },
+    .group_write = [](void* data, const char*, uint32_t key, void* bytes, uint64_t size) -> vorn_result {
+        store_of(data).groups[key].assign(static_cast<const char*>(bytes), size);
+        return 0;
+    },
+};
+
+const vorn_lists_load_context context{"FUZZ", &source, vorn_lists_full_model(), 0};
+
+// A header that asks for more groups than a store of this size can hold is passed over: every key is one fetch.
+bool few_groups(std::string_view header) {
+    vorn::pb::Unpacked<vorn::lists::storage::HeaderRecord> record;
+    if (vorn::pb::unpack(header.data(), header.size(), record.out()) != 0) return false;
+    const uint64_t size = record->group_size.value;
+    return size == 0 ||
+           (uint64_t{record->highest.value} - std::min(record->lowest.value, record->highest.value)) / size < 4096;
+}
+
+}  // namespace
+
+FUZZ_TARGET(input, vorn::steps::lists) {
+    if (input.size() < 2) return;
+    const size_t length =
+        std::min<size_t>(input.size() - 2, static_cast<uint8_t>(input[0]) * 256u + static_cast<uint8_t>(input[1]));
+    const std::string_view header = input.substr(2, length);
+    if (!few_groups(header)) return;
+    Store store;
+    vorn::pb::Unpacked<vorn::lists::storage::HeaderRecord> record;
+    static_cast<void>(vorn::pb::unpack(header.data(), header.size(), record.out()));
+    store.groups[record ? record->lowest.value : 0] = std::string(input.substr(2 + length));
+
+    vorn::lists::Lists lists;
+    const vorn_result result = vorn_lists_parser_storage_read(&store, header.data(), header.size(), &lists, &context);
+    FUZZ_CHECK(result == 0 || lists.empty());
+    if (result != 0) return;
+    FUZZ_CHECK(lists.size() == 1);
+    Store written;
+    FUZZ_CHECK(vorn_lists_storage_write(lists.at(0), &store, 0, 0x100, &written, &sink, nullptr, nullptr) == 0);
+    vorn::lists::Lists again;
+    FUZZ_CHECK(
+        vorn_lists_parser_storage_read(&written, written.header.data(), written.header.size(), &again, &context) == 0);
+    FUZZ_CHECK(again.size() == 1);
+}
