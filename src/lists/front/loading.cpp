@@ -4,6 +4,7 @@
 #include "lists/catalog/codes.h"
 #include "lists/front/common.h"
 #include "lists/model/full.h"
+#include "lists/model/partial.h"
 #include "lists/records/related.h"
 #include "lists/registry/load_manager.h"
 #include "lists/registry/registry.h"
@@ -178,9 +179,7 @@ vorn_result retrieve_companions(const vorn_lists_companion_table* companions, co
 
 vorn_result vorn_lists_model_get(uint32_t load_flags, const vorn_lists_ram_model** model) {
     if (!model) return VORN_FAIL(invalid_argument);
-    // The partial model comes with the storage reader.
-    if (load_flags & vorn::lists::load_flags::partial) return VORN_FAIL(unsupported);
-    *model = vorn_lists_full_model();
+    *model = (load_flags & vorn::lists::load_flags::partial) ? vorn_lists_partial_model() : vorn_lists_full_model();
     return vorn::ok;
 }
 

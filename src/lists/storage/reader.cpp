@@ -1,6 +1,4 @@
 // The storage reader: a list from its header record, and its element groups into the list's model.
-#include <cstdio>
-
 #include "lists/front/common.h"
 #include "lists/sources/calls.h"
 #include "lists/storage/records.h"
@@ -141,15 +139,20 @@ vorn_result fill(vorn_list* list, const HeaderRecord& header, void* source_data)
     uint32_t language = 0, group_size = 0;
     VORN_TRY(required(header.language_id, &language));
     if (language != 0) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%u", language);
-        if (!(list->language_id = vorn::Block<char>(vorn_string_dup(text)))) return VORN_FAIL(out_of_memory);
+        char text[12];
+        char* at = text + sizeof text;
+        *--at = 0;
+        for (uint32_t rest = language; rest != 0; rest /= 10) *--at = static_cast<char>('0' + rest % 10);
+        if (!(list->language_id = vorn::Block<char>(vorn_string_dup(at)))) return VORN_FAIL(out_of_memory);
     }
     VORN_TRY(required(header.id, &list->id));
     VORN_TRY(required(header.revision, &list->revision));
     VORN_TRY(required(header.group_size, &group_size));
+    const uint64_t size_option = group_size;
     VORN_TRY(ask(list, &Model::model_set_option, vorn::lists::model_option::group_size,
-                 static_cast<const void*>(&group_size), uint64_t{sizeof group_size}));
+                 static_cast<const void*>(&size_option), uint64_t{sizeof size_option}));
+    VORN_TRY(ask(list, &Model::model_set_option, vorn::lists::model_option::source_data,
+                 static_cast<const void*>(&source_data), uint64_t{sizeof source_data}));
 
     const uint64_t levels = header.levels.count;
     if (levels > 0xFF) return VORN_FAIL(invalid_format);

@@ -1,11 +1,16 @@
 #include "lists/storage/storage.h"
 
+#include <algorithm>
 #include <map>
+#include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "lists/elements/element.h"
 #include "lists/lists.h"
 #include "lists/model/full.h"
+#include "lists/model/partial.h"
 #include "lists/package.h"
 #include "lists/records/list.h"
 #include "lists/storage/records.h"
@@ -22,6 +27,7 @@ struct Store {
     std::map<uint32_t, std::string> groups;
     std::map<uint32_t, uint32_t> formats;  // by key, where not records
     int commits = 0;
+    std::map<uint32_t, int> fetches;  // of groups, by key
 };
 
 Store& store_of(void* data) { return *static_cast<Store*>(data); }
@@ -59,6 +65,7 @@ constexpr sdkmgr_lists_source source{
                          vorn_stream_record** stream, void** free_context, sdkmgr_lists_free_function* free_function,
                          uint32_t* format) -> vorn_result {
         Store& store = store_of(data);
+        ++store.fetches[key];
         *bytes = nullptr;
         *size = 0;
         *stream = nullptr;
@@ -302,6 +309,121 @@ TEST_F(StorageRecords, StoredListIsRetrievedAndRenderedAgainAlike) {
         EXPECT_TRUE(again.groups.count(key) && again.groups[key].size() == bytes.size()) << key;
     }
     EXPECT_OK(vorn_lists_handle_release(handle));
+}
+
+struct PartialModel : StorageRecords {
+    vorn_list* read_partial() {
+        const vorn_lists_load_context partial{"TEST", &source, vorn_lists_partial_model(),
+                                              vorn::lists::load_flags::partial};
+        EXPECT_OK(vorn_lists_parser_storage_read(&store, store.header.data(), store.header.size(), &lists, &partial));
+        return lists.at(lists.size() - 1);
+    }
+
+    // What a look-up answers, as text: the result, or the id, level and display of the element.
+    static std::string answer(vorn_list* list, vorn_result result, Element* element) {
+        if (result != 0) return "result " + std::to_string(result & 0xFFFF);
+        const vorn_lists_ram_model* model = list->model_table;
+        uint32_t id = 0, level = 0;
+        const char* display = nullptr;
+        EXPECT_OK(model->id_get(list->model, element, &id));
+        EXPECT_OK(model->level_get(list->model, element, &level));
+        EXPECT_OK(model->display_get(list->model, element, &display));
+        return std::to_string(id) + "/" + std::to_string(level) + "/" + (display ? display : "");
+    }
+};
+
+TEST_F(PartialModel, LookUpLoadsOnlyTheGroupOfItsValue) {
+    ASSERT_OK(write(read_xml(items(3000, 1, std::string(60, 'x')))));
+    const uint32_t size = header()->group_size.value;
+    ASSERT_GT(store.groups.size(), 2u);
+    vorn_list* list = read_partial();
+    EXPECT_TRUE(store.fetches.empty()) << "a partial list fetches nothing until a look-up";
+    Element* found = nullptr;
+    const uint32_t id = 2 * size + 1;
+    ASSERT_OK(list->model_table->find_by_id(list->model, nullptr, id, 0, &found));
+    EXPECT_EQ(answer(list, 0, found), std::to_string(id) + "/1/item" + std::to_string(id) + std::string(60, 'x'));
+    const uint32_t key = id / size * size;
+    EXPECT_EQ(store.fetches, (std::map<uint32_t, int>{{key, 1}}));
+    EXPECT_OK(list->model_table->find_by_id(list->model, nullptr, id, 0, &found));
+    EXPECT_EQ(store.fetches[key], 1) << "a loaded group is not fetched again";
+    // An absent id inside the list's values: its group is fetched once, and the miss answers not found.
+    store.groups.erase(2000);
+    for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(list->model_table->find_by_id(list->model, nullptr, 2000, 0, &found) & 0xFFFF, 0x0003u);
+    }
+    EXPECT_EQ(store.fetches[2000 / size * size], 1);
+}
+
+TEST_F(PartialModel, TwoModelsAnswerAlike) {
+    // Three levels, ranges on the leaves, leaves with mapped ids, and ids that are far from dense.
+    std::string body;
+    std::vector<uint32_t> ids;
+    std::vector<std::string> texts;
+    for (uint32_t top = 1; top <= 6; ++top) {
+        const uint32_t top_id = top * 1000;
+        body += "<ITEM ID=\"" + std::to_string(top_id) + "\" ORD=\"" + std::to_string(top) + "\"><DISPLAY>top " +
+                std::to_string(top) + "</DISPLAY>";
+        for (uint32_t middle = 1; middle <= 5; ++middle) {
+            const uint32_t middle_id = top_id + middle * 100;
+            body += "<ITEM ID=\"" + std::to_string(middle_id) + "\" ORD=\"" + std::to_string(middle) +
+                    "\"><DISPLAY>middle " + std::to_string(middle_id) + "</DISPLAY>";
+            for (uint32_t leaf = 1; leaf <= 4; ++leaf) {
+                const uint32_t leaf_id = middle_id + leaf;
+                const uint32_t low = leaf_id * 10;
+                body += "<ITEM ID=\"" + std::to_string(leaf_id) + "\" ORD=\"" + std::to_string(leaf) +
+                        "\"><DISPLAY>leaf " + std::to_string(leaf_id) + "</DISPLAY><DATE TYPE=\"START\">" +
+                        std::to_string(low) + "</DATE><END>" + std::to_string(low + 5) + "</END><MAPPING>" +
+                        std::to_string(500000 + leaf_id) + "</MAPPING></ITEM>";
+                ids.push_back(leaf_id);
+                ids.push_back(500000 + leaf_id);
+                texts.push_back("leaf " + std::to_string(leaf_id));
+            }
+            body += "</ITEM>";
+            ids.push_back(middle_id);
+            texts.push_back("middle " + std::to_string(middle_id));
+        }
+        body += "</ITEM>";
+        ids.push_back(top_id);
+        texts.push_back("top " + std::to_string(top));
+    }
+    vorn_list* full = read_xml(body);
+    ASSERT_OK(write(full));
+    vorn_list* partial = read_partial();
+
+    // (kind, value, level)
+    std::vector<std::tuple<int, uint32_t, uint32_t>> queries;
+    for (uint32_t level = 0; level <= 3; ++level) {
+        for (uint32_t id : ids) queries.emplace_back(0, id, level);
+        for (uint32_t id : {1u, 999u, 7000u, 600000u}) queries.emplace_back(0, id, level);
+        for (uint32_t id : ids) {
+            if (id < 500000 && id % 100 != 0) queries.emplace_back(1, id * 10 + 3, level);
+        }
+        for (uint32_t value : {5u, 11015u, 70000u}) queries.emplace_back(1, value, level);
+        for (uint32_t index = 0; index < 8 && level != 0; ++index) queries.emplace_back(2, index, level);
+        for (uint32_t at = 0; at < texts.size(); ++at) queries.emplace_back(3, at, level);
+    }
+    std::shuffle(queries.begin(), queries.end(), std::mt19937(11));
+    size_t elements = 0;
+    for (const auto& [kind, value, level] : queries) {
+        std::string answers[2];
+        vorn_list* both[] = {full, partial};
+        for (int which = 0; which < 2; ++which) {
+            vorn_list* list = both[which];
+            const vorn_lists_ram_model* model = list->model_table;
+            Element* found = nullptr;
+            vorn_result result = 0;
+            if (kind == 0) result = model->find_by_id(list->model, nullptr, value, level, &found);
+            if (kind == 1) result = model->find_by_range(list->model, nullptr, value, level, &found);
+            if (kind == 2) result = model->find_by_level_index(list->model, nullptr, level, value, &found);
+            if (kind == 3) {
+                result = model->find_by_string(list->model, nullptr, texts[value].c_str(), level, nullptr, &found);
+            }
+            answers[which] = answer(list, result, found);
+        }
+        EXPECT_EQ(answers[0], answers[1]) << "kind " << kind << " value " << value << " level " << level;
+        elements += answers[1].starts_with("result") ? 0 : 1;
+    }
+    EXPECT_GT(elements, queries.size() * 3 / 4) << "most look-ups find an element";
 }
 
 }  // namespace
