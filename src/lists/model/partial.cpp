@@ -95,18 +95,24 @@ bool is_loaded(Model* model, uint32_t key) {
     return model->loaded.find(key) != nullptr;
 }
 
+// Runs inside the load manager's fetch of the key, so that the key is marked before any waiter returns, and a caller
+// that comes after the fetch finds it marked.
+vorn_result fetch_once(vorn_list* list, uint32_t kind, uint32_t key, uint8_t flag,
+                       vorn_lists_element_callback on_element, void* callback_data, void* source_data) {
+    Model* model = model_of(list->model);
+    if (is_loaded(model, key)) return ok;
+    const vorn_result result = model->loader(list, kind, key, flag, on_element, callback_data, source_data);
+    if (vorn_failed(result)) return result;
+    const vorn::Lock held(model->lock.get());
+    VORN_TRY(model->loaded.insert(key, model));
+    ++model->groups_loaded;
+    return ok;
+}
+
 vorn_result load_key(Model* model, uint32_t key) {
     if (is_loaded(model, key)) return ok;
     if (!model->loader) return VORN_STATUS(not_found);
-    const vorn_result result =
-        vorn_lists_load_manager_group_load(model->list, 0, key, 0, model->source_data, model->loader, nullptr, nullptr);
-    if (vorn_failed(result)) return result;
-    const vorn::Lock held(model->lock.get());
-    if (!model->loaded.find(key)) {
-        VORN_TRY(model->loaded.insert(key, model));
-        ++model->groups_loaded;
-    }
-    return ok;
+    return vorn_lists_load_manager_group_load(model->list, 0, key, 0, model->source_data, fetch_once, nullptr, nullptr);
 }
 
 // The group that files the value; above the highest index value, every group, since no group files it.

@@ -8,8 +8,9 @@
 #include "lists/sources/tables.h"
 
 // Writes the list's groups, then its header, then commits. Level 0 writes every level, another only the levels up to
-// it. `stored` (may be NULL) receives no list yet: this build holds no model that reads groups on demand. The sink's
-// answer vorn::lists::sink_holds_revision to its begin is passed on; a failure after the begin never commits.
+// it. With `stored` and `store_source`, a handle to the stored copy follows: a registered partial list that fetches
+// its groups through `store_source` with the sink data. The sink's answer vorn::lists::sink_holds_revision to its
+// begin is passed on; a failure after the begin never commits.
 vorn_result vorn_lists_storage_write(vorn_list* list, void* context, uint32_t level, uint32_t flags, void* sink_data,
                                      const sdkmgr_lists_sink* sink, const sdkmgr_lists_source* store_source,
                                      vorn_list_handle** stored);

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "lists/front/common.h"
+#include "lists/records/related.h"
+#include "lists/registry/registry.h"
 #include "lists/sources/calls.h"
 #include "lists/storage/records.h"
 #include "lists/storage/storage.h"
@@ -357,7 +359,8 @@ uint32_t number_of(const char* text) {
     return value;
 }
 
-vorn_result write_header(Writer& writer, uint32_t size, void* sink_data, const sdkmgr_lists_sink* sink) {
+vorn_result write_header(Writer& writer, uint32_t size, void* sink_data, const sdkmgr_lists_sink* sink,
+                         vorn::Block<char>& data, uint64_t& data_size) {
     vorn_list* list = writer.list;
     CountingAllocator allocator;
     void* block = allocator.allocate(sizeof(HeaderRecord));
@@ -385,13 +388,31 @@ vorn_result write_header(Writer& writer, uint32_t size, void* sink_data, const s
             return VORN_FAIL(out_of_memory);
         }
     }
-    vorn::Block<char> data;
-    uint64_t data_size = 0;
     VORN_TRY(vorn::lists::storage::pack(&header->header, reinterpret_cast<void**>(data.out()), &data_size));
     return vorn::lists::sink_header_write(sink, sink_data, list->name.get(), data.get(), data_size);
 }
 
-vorn_result write(Writer& writer, void* sink_data, const sdkmgr_lists_sink* sink) {
+// The stored copy, read back from the header just written, in a partial model that fetches from the sink's store.
+// It is registered only once the commit has succeeded.
+vorn_result stored_copy(vorn_list* list, const vorn::Block<char>& header, uint64_t size, void* sink_data,
+                        const sdkmgr_lists_source* store_source, vorn_list_handle** stored) {
+    vorn_lists_load_context context{list->name.get(), store_source, nullptr,
+                                    list->flags | vorn::lists::load_flags::partial};
+    VORN_TRY(vorn_lists_model_get(context.load_flags, &context.model));
+    vorn::lists::Lists read;
+    VORN_TRY(vorn_lists_parser_storage_read(sink_data, header.get(), size, &read, &context));
+    vorn::Ref<vorn_list> copy = read.take_at(0);
+    read.clear();
+    VORN_TRY(vorn_lists_manager_register(copy.get(), vorn_lists_related_link, vorn_list_destroy_cb));
+    // The registry holds the copy now, and the handle takes over that holder.
+    vorn_list* registered = copy.take();
+    const vorn_result made = vorn_lists_handle_create(registered, sink_data, stored);
+    if (made != ok) vorn_list_release(registered);
+    return made;
+}
+
+vorn_result write(Writer& writer, void* sink_data, const sdkmgr_lists_sink* sink,
+                  const sdkmgr_lists_source* store_source, vorn_list_handle** stored) {
     vorn_list* list = writer.list;
     const char* name = list->name.get();
     VORN_TRY(vorn::lists::sink_begin(sink, sink_data, name, list->id, list->language_id.get(), list->revision));
@@ -409,14 +430,18 @@ vorn_result write(Writer& writer, void* sink_data, const sdkmgr_lists_sink* sink
     };
     VORN_TRY(cut(writer, budget, size, &fits, write_group));
     if (!fits) return VORN_FAIL(unfathomable);
-    VORN_TRY(write_header(writer, size, sink_data, sink));
-    return vorn::lists::sink_commit(sink, sink_data, name);
+    vorn::Block<char> header;
+    uint64_t header_size = 0;
+    VORN_TRY(write_header(writer, size, sink_data, sink, header, header_size));
+    VORN_TRY(vorn::lists::sink_commit(sink, sink_data, name));
+    if (!stored || !store_source) return ok;
+    return stored_copy(list, header, header_size, sink_data, store_source, stored);
 }
 
 }  // namespace
 
 vorn_result vorn_lists_storage_write(vorn_list* list, void* context, uint32_t level, uint32_t flags, void* sink_data,
-                                     const sdkmgr_lists_sink* sink, const sdkmgr_lists_source*,
+                                     const sdkmgr_lists_sink* sink, const sdkmgr_lists_source* store_source,
                                      vorn_list_handle** stored) {
     vorn::set_if_wanted(stored, nullptr);
     // A storage render's flags have a bit outside 0x12, or are 0x12 itself.
@@ -431,5 +456,5 @@ vorn_result vorn_lists_storage_write(vorn_list* list, void* context, uint32_t le
     Writer writer{list, context};
     VORN_TRY(ask(list, &Model::level_count_get, &writer.levels));
     if (level != 0) writer.levels = std::min(writer.levels, level);
-    return write(writer, sink_data, sink);
+    return write(writer, sink_data, sink, store_source, stored);
 }

@@ -1,9 +1,12 @@
 #include "lists/storage/storage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -28,6 +31,7 @@ struct Store {
     std::map<uint32_t, uint32_t> formats;  // by key, where not records
     int commits = 0;
     std::map<uint32_t, int> fetches;  // of groups, by key
+    std::mutex mutex;
 };
 
 Store& store_of(void* data) { return *static_cast<Store*>(data); }
@@ -65,6 +69,7 @@ constexpr sdkmgr_lists_source source{
                          vorn_stream_record** stream, void** free_context, sdkmgr_lists_free_function* free_function,
                          uint32_t* format) -> vorn_result {
         Store& store = store_of(data);
+        const std::lock_guard<std::mutex> held(store.mutex);
         ++store.fetches[key];
         *bytes = nullptr;
         *size = 0;
@@ -424,6 +429,51 @@ TEST_F(PartialModel, TwoModelsAnswerAlike) {
         elements += answers[1].starts_with("result") ? 0 : 1;
     }
     EXPECT_GT(elements, queries.size() * 3 / 4) << "most look-ups find an element";
+}
+
+TEST_F(PartialModel, RenderHandsOutTheStoredCopyAfterTheCommit) {
+    ASSERT_OK(write(read_xml(items(300, 7))));
+    vorn_list_handle* handle = nullptr;
+    ASSERT_OK(vorn_lists_retrieve("vorn_list_genres", nullptr, "vorn_list_region_us", "vorn_list_desc_detailed", &store,
+                                  &source, 0, &handle));
+    Store copy;
+    vorn_list_handle* stored = nullptr;
+    ASSERT_OK(vorn_lists_render(handle, 2, 0, 0x100, &copy, &sink, &source, &stored));
+    EXPECT_EQ(copy.commits, 1);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->list->flags & vorn::lists::list_flags::stored);
+    EXPECT_TRUE(copy.fetches.empty());
+    vorn_lists_element* element = nullptr;
+    ASSERT_OK(vorn_lists_get_element_by_id(stored, 2100, 0, &element));
+    const char* display = nullptr;
+    EXPECT_OK(vorn_lists_element_get_display(element, &display));
+    EXPECT_STREQ(display, "item2100");
+    EXPECT_OK(vorn_lists_element_release(element));
+    EXPECT_FALSE(copy.fetches.empty()) << "the copy fetches from the store it was written to";
+    EXPECT_OK(vorn_lists_handle_release(stored));
+    EXPECT_OK(vorn_lists_handle_release(handle));
+}
+
+TEST_F(PartialModel, ThreadsThatLookUpAtOnceFetchEachGroupOnce) {
+    ASSERT_OK(write(read_xml(items(2000, 1, std::string(40, 'x')))));
+    vorn_list* list = read_partial();
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (uint32_t thread = 0; thread < 8; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (uint32_t id = 1 + thread % 2; id <= 2000; id += 2) {
+                Element* found = nullptr;
+                uint32_t got = 0;
+                if (list->model_table->find_by_id(list->model, nullptr, id, 0, &found) != 0 ||
+                    list->model_table->id_get(list->model, found, &got) != 0 || got != id) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& each : threads) each.join();
+    EXPECT_EQ(wrong, 0);
+    for (const auto& [key, count] : store.fetches) EXPECT_EQ(count, 1) << key;
 }
 
 }  // namespace
