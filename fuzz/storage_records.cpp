@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lists/model/full.h"
+#include "lists/model/partial.h"
 #include "lists/package.h"
 #include "lists/storage/records.h"
 #include "lists/storage/storage.h"
@@ -48,6 +49,29 @@ constexpr sdkmgr_lists_sink sink{
 };
 
 const vorn_lists_load_context context{"FUZZ", &source, vorn_lists_full_model(), 0};
+const vorn_lists_load_context partial{"FUZZ", &source, vorn_lists_partial_model(), vorn::lists::load_flags::partial};
+
+// Look-ups of a partial list fetch what they need, and answer an element or a result.
+void look_up(vorn_list* list) {
+    const vorn_lists_ram_model* model = list->model_table;
+    for (uint32_t value = 0; value < 8; ++value) {
+        for (uint32_t level = 0; level < 3; ++level) {
+            vorn_lists_element* found = nullptr;
+            if (model->find_by_id(list->model, nullptr, value, level, &found) == 0) FUZZ_CHECK(found);
+            found = nullptr;
+            if (model->find_by_range(list->model, nullptr, value, level, &found) == 0) FUZZ_CHECK(found);
+            found = nullptr;
+            if (level != 0 && model->find_by_level_index(list->model, nullptr, level, value, &found) == 0) {
+                FUZZ_CHECK(found);
+                uint32_t children = 0;
+                FUZZ_CHECK(model->child_count_get(list->model, found, 0, &children) == 0);
+                vorn_lists_element* other = nullptr;
+                for (uint32_t n = 0; n < children; ++n) model->child_get(list->model, found, nullptr, n, 0, &other);
+                model->parent_get(list->model, found, nullptr, &other);
+            }
+        }
+    }
+}
 
 // A header that asks for more groups than a store of this size can hold is passed over: every key is one fetch.
 bool few_groups(std::string_view header) {
@@ -72,6 +96,10 @@ FUZZ_TARGET(input, vorn::steps::lists) {
     store.groups[record ? record->lowest.value : 0] = std::string(input.substr(2 + length));
 
     vorn::lists::Lists lists;
+    if (vorn_lists_parser_storage_read(&store, header.data(), header.size(), &lists, &partial) == 0) {
+        look_up(lists.at(0));
+    }
+    lists.clear();
     const vorn_result result = vorn_lists_parser_storage_read(&store, header.data(), header.size(), &lists, &context);
     FUZZ_CHECK(result == 0 || lists.empty());
     if (result != 0) return;

@@ -1,4 +1,6 @@
 // The storage reader: a list from its header record, and its element groups into the list's model.
+#include <algorithm>
+
 #include "lists/front/common.h"
 #include "lists/sources/calls.h"
 #include "lists/storage/records.h"
@@ -25,8 +27,12 @@ struct Mapped {
     uint32_t mc;
 };
 
+int32_t by_value(const uint32_t& a, const uint32_t& b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
 struct GroupReading {
     vorn::Array<Mapped>* mapped = nullptr;  // NULL: links at once
+    // With `mapped`: every id the records name as an element, a parent or a child.
+    vorn::Array<uint32_t, by_value>* ids = nullptr;
 };
 
 template <class T>
@@ -67,6 +73,11 @@ vorn_result read_element(vorn_list* list, ElementRecord& stored, void* source_da
         VORN_TRY(added);
     }
     const bool later = reading.mapped != nullptr;
+    if (later) {
+        if (stored.id.present) VORN_TRY(reading.ids->add(stored.id.value));
+        if (stored.parent_id.present) VORN_TRY(reading.ids->add(stored.parent_id.value));
+        for (const uint32_t child : stored.child_ids) VORN_TRY(reading.ids->add(child));
+    }
     for (const uint32_t mc : stored.mapped_mcs) {
         if (later) continue;
         const uint64_t value = mc;
@@ -114,19 +125,17 @@ vorn_result load_group(vorn_list* list, uint32_t key, void* source_data, GroupRe
 vorn_result load_all(vorn_list* list, uint32_t group_size, void* source_data) {
     if (group_size == 0) return VORN_FAIL(invalid_format);
     vorn::Array<Mapped> mapped;
-    GroupReading reading{&mapped};
+    vorn::Array<uint32_t, by_value> ids;
+    GroupReading reading{&mapped, &ids};
     for (uint64_t key = list->lowest_index; key <= list->highest_index; key += group_size) {
         const vorn_result result = load_group(list, static_cast<uint32_t>(key), source_data, reading);
         if (vorn_not_found(result) || (result & 0xFFFF) == 0x000B) continue;
         VORN_TRY(result);
     }
+    VORN_TRY(ids.sort());
+    const auto named = ids.span();
     for (const Mapped& each : mapped.span()) {
-        vorn_lists_element* owner = nullptr;
-        uint32_t id = 0;
-        if (ask(list, &Model::find_by_id, source_data, each.mc, uint32_t{0}, &owner) == ok && owner &&
-            ask(list, &Model::id_get, owner, &id) == ok && id == each.mc) {
-            continue;
-        }
+        if (std::binary_search(named.begin(), named.end(), each.mc)) continue;
         const uint64_t value = each.mc;
         VORN_TRY(ask(list, &Model::link_set, each.element, source_data, vorn::lists::link_kind::mapped_mc,
                      static_cast<const void*>(&value), uint64_t{sizeof value}));
