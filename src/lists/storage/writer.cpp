@@ -247,9 +247,9 @@ vorn_result build_element(Writer& writer, Group& group, vorn_lists_element* elem
     stored->id = id;
     stored->mc = mc;
     VORN_TRY(ask(list, &Model::child_count_get, element, uint8_t{0}, &count));
-    // The last level written has no children in store.
     VORN_TRY(level_of(writer, element, &level));
-    for (uint32_t n = 0; n < count && level < writer.levels; ++n) {
+    // Child ids are kept also on the last level written; a reader gives that level no children.
+    for (uint32_t n = 0; n < count; ++n) {
         vorn_lists_element* child = nullptr;
         VORN_TRY(ask(list, &Model::child_get, element, writer.context, n, uint8_t{0}, &child));
         uint32_t child_id = 0;

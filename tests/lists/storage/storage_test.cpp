@@ -204,6 +204,16 @@ TEST_F(StorageRecords, LevelOneStoresOneLevel) {
     vorn::pb::Unpacked<vorn::lists::storage::GroupRecord> group;
     ASSERT_OK(vorn::pb::unpack(store.groups[0].data(), store.groups[0].size(), group.out()));
     for (auto* element : group->elements) EXPECT_EQ(element->level.value, 1u);
+
+    const vorn_lists_load_context partial{"TEST", &source, vorn_lists_partial_model(),
+                                          vorn::lists::load_flags::partial};
+    ASSERT_OK(vorn_lists_parser_storage_read(&store, store.header.data(), store.header.size(), &lists, &partial));
+    vorn_list* again = lists.at(1);
+    Element* top = nullptr;
+    ASSERT_OK(again->model_table->find_by_id(again->model, nullptr, 1, 0, &top));
+    uint32_t children = 9;
+    EXPECT_OK(again->model_table->child_count_get(again->model, top, 0, &children));
+    EXPECT_EQ(children, 0u) << "the last level stored has no children";
 }
 
 TEST_F(StorageRecords, HeaderWithoutLanguageOrWithLanguageZero) {
