@@ -1,79 +1,113 @@
-// The input as stored correlates records: a header and the record of every item. Whatever unpacks packs to bytes that
-// unpack to the same again, and the storage store reads sets from such records without harm.
+// The input as a stored list: a header record (its length in the first two bytes) and one group record, which the
+// source hands out under the lowest key. Whatever reads is written again, and the written records read back.
+#include <map>
 #include <string>
-#include <string_view>
 
-#include "lists/correlates/records.h"
-#include "lists/correlates/stores.h"
+#include "lists/model/full.h"
+#include "lists/model/partial.h"
 #include "lists/package.h"
-#include "runtime/codec/protobuf/schema.h"
+#include "lists/storage/records.h"
+#include "lists/storage/storage.h"
 #include "support/target.h"
 
 namespace {
 
-std::string packed(const vorn_pb_message& message) {
-    uint64_t size = 0;
-    FUZZ_CHECK(vorn_pb_message_get_packed_size(&message, &size) == 0);
-    std::string bytes(size, '\0');
-    FUZZ_CHECK(vorn_pb_message_pack(&message, bytes.data(), &size) == 0);
-    return bytes;
-}
+struct Store {
+    std::string header;
+    std::map<uint32_t, std::string> groups;
+};
 
-template <class Record>
-void unpack_and_pack(std::string_view input) {
-    vorn::pb::Unpacked<Record> first, second;
-    if (vorn::pb::unpack(input.data(), input.size(), first.out()) != 0) {
-        FUZZ_CHECK(!first);
-        return;
-    }
-    const std::string bytes = packed(first->header);
-    FUZZ_CHECK(vorn::pb::unpack(bytes.data(), bytes.size(), second.out()) == 0);
-    FUZZ_CHECK(packed(second->header) == bytes);
-}
+Store& store_of(void* data) { return *static_cast<Store*>(data); }
 
-// Hands the input over as the record of every item.
 constexpr sdkmgr_lists_source source{
-    .group_data_get = [](void* data, const char*, uint32_t, void** out, uint64_t* size, vorn_stream_record** stream,
-                         void** context, sdkmgr_lists_free_function* free, uint32_t* format) -> vorn_result {
-        const auto* input = static_cast<const std::string_view*>(data);
-        *out = const_cast<char*>(input->data());
-        *size = input->size();
+    .group_data_get = [](void* data, const char*, uint32_t key, void** bytes, uint64_t* size,
+                         vorn_stream_record** stream, void** free_context, sdkmgr_lists_free_function* free_function,
+                         uint32_t* format) -> vorn_result {
+        Store& store = store_of(data);
+        const auto found = store.groups.find(key);
+        *bytes = found == store.groups.end() ? nullptr : found->second.data();
+        *size = found == store.groups.end() ? 0 : found->second.size();
         *stream = nullptr;
-        *context = nullptr;
-        *free = nullptr;
+        *free_context = nullptr;
+        *free_function = nullptr;
         *format = 2;
         return 0;
     },
 };
 
-void read_sets(std::string_view input) {
-    const vorn_lists_correlates_intf& table = *vorn_lists_correlates_storage_store();
-    correlatess_local_storage_init_data header;
-    header.yelt_list_name = "GENRECORRELATES-DEFAULT-MICRO";
-    vorn_lists_correlates_store* store = nullptr;
-    FUZZ_CHECK(table.store_create_from_header(&header, &input, &source, &store) == 0);
-    vorn_lists_correlate_set* set = nullptr;
-    if (table.store_set_get(store, nullptr, 1, &set) == 0) {
-        uint32_t count = 0, id = 0, weight = 0;
-        if (table.store_set_count_get(store, set, &count) == 0) {
-            for (uint32_t position = 0; position < count; ++position) {
-                if (table.store_set_entry_get(store, set, position, &id, &weight) != 0) continue;
-                uint32_t found = 0;
-                FUZZ_CHECK(table.store_set_weight_get(store, set, id, &found) == 0);
+constexpr sdkmgr_lists_sink sink{
+    .begin = [](void*, const char*, uint32_t, const char*, uint32_t) -> vorn_result { return 0; },
+    .commit = [](void*, const char*) -> vorn_result { return 0; },
+    .init_data_write = [](void* data, const char*, const void* bytes, uint64_t size) -> vorn_result {
+        store_of(data).header.assign(static_cast<const char*>(bytes), size);
+        return 0;
+    },
+    .group_write = [](void* data, const char*, uint32_t key, void* bytes, uint64_t size) -> vorn_result {
+        store_of(data).groups[key].assign(static_cast<const char*>(bytes), size);
+        return 0;
+    },
+};
+
+const vorn_lists_load_context context{"FUZZ", &source, vorn_lists_full_model(), 0};
+const vorn_lists_load_context partial{"FUZZ", &source, vorn_lists_partial_model(), vorn::lists::load_flags::partial};
+
+// Look-ups of a partial list fetch what they need, and answer an element or a result.
+void look_up(vorn_list* list) {
+    const vorn_lists_ram_model* model = list->model_table;
+    for (uint32_t value = 0; value < 8; ++value) {
+        for (uint32_t level = 0; level < 3; ++level) {
+            vorn_lists_element* found = nullptr;
+            if (model->find_by_id(list->model, nullptr, value, level, &found) == 0) FUZZ_CHECK(found);
+            found = nullptr;
+            if (model->find_by_range(list->model, nullptr, value, level, &found) == 0) FUZZ_CHECK(found);
+            found = nullptr;
+            if (level != 0 && model->find_by_level_index(list->model, nullptr, level, value, &found) == 0) {
+                FUZZ_CHECK(found);
+                uint32_t children = 0;
+                FUZZ_CHECK(model->child_count_get(list->model, found, 0, &children) == 0);
+                vorn_lists_element* other = nullptr;
+                for (uint32_t n = 0; n < children; ++n) model->child_get(list->model, found, nullptr, n, 0, &other);
+                model->parent_get(list->model, found, nullptr, &other);
             }
         }
-        FUZZ_CHECK(table.store_set_release(store, set) == 0);
-        char* text = nullptr;
-        FUZZ_CHECK(table.store_item_render(store, nullptr, 1, &text) == 0);
-        vorn_memory_free(text);
     }
-    FUZZ_CHECK(table.store_destroy(store) == 0);
+}
+
+// A header that asks for more groups than a store of this size can hold is passed over: every key is one fetch.
+bool few_groups(std::string_view header) {
+    vorn::pb::Unpacked<vorn::lists::storage::HeaderRecord> record;
+    if (vorn::pb::unpack(header.data(), header.size(), record.out()) != 0) return false;
+    const uint64_t size = record->group_size.value;
+    return size == 0 ||
+           (uint64_t{record->highest.value} - std::min(record->lowest.value, record->highest.value)) / size < 4096;
 }
 
 }  // namespace
 
 FUZZ_TARGET(input, vorn::steps::lists) {
-    unpack_and_pack<correlates_local_storage_set>(input);
-    unpack_and_pack<correlatess_local_storage_init_data>(input);
-    read_sets(input);
+    if (input.size() < 2) return;
+    const size_t length =
+        std::min<size_t>(input.size() - 2, static_cast<uint8_t>(input[0]) * 256u + static_cast<uint8_t>(input[1]));
+    const std::string_view header = input.substr(2, length);
+    if (!few_groups(header)) return;
+    Store store;
+    vorn::pb::Unpacked<vorn::lists::storage::HeaderRecord> record;
+    static_cast<void>(vorn::pb::unpack(header.data(), header.size(), record.out()));
+    store.groups[record ? record->lowest.value : 0] = std::string(input.substr(2 + length));
+
+    vorn::lists::Lists lists;
+    if (vorn_lists_parser_storage_read(&store, header.data(), header.size(), &lists, &partial) == 0) {
+        look_up(lists.at(0));
+    }
+    lists.clear();
+    const vorn_result result = vorn_lists_parser_storage_read(&store, header.data(), header.size(), &lists, &context);
+    FUZZ_CHECK(result == 0 || lists.empty());
+    if (result != 0) return;
+    FUZZ_CHECK(lists.size() == 1);
+    Store written;
+    FUZZ_CHECK(vorn_lists_storage_write(lists.at(0), &store, 0, 0x100, &written, &sink, nullptr, nullptr) == 0);
+    vorn::lists::Lists again;
+    FUZZ_CHECK(
+        vorn_lists_parser_storage_read(&written, written.header.data(), written.header.size(), &again, &context) == 0);
+    FUZZ_CHECK(again.size() == 1);
 }

@@ -4,10 +4,12 @@
 #include "lists/catalog/codes.h"
 #include "lists/front/common.h"
 #include "lists/model/full.h"
+#include "lists/model/partial.h"
 #include "lists/records/related.h"
 #include "lists/registry/load_manager.h"
 #include "lists/registry/registry.h"
 #include "lists/sources/calls.h"
+#include "lists/storage/storage.h"
 #include "lists/xml/reader.h"
 #include "runtime/text/string.h"
 
@@ -83,8 +85,13 @@ vorn_result load(void* data, const char* name, const char* language_id, uint32_t
 
     vorn::lists::Fetched fetched;
     VORN_TRY(vorn::lists::source_header_get(source, request.source_data, name, fetched));
-    // Stored lists are read by the storage reader, which this build does not hold.
-    if (fetched.format == vorn::lists::data_format::records && fetched.size != 0) return VORN_FAIL(unsupported);
+    if (fetched.format == vorn::lists::data_format::records && fetched.size != 0) {
+        VORN_TRY(vorn_lists_parser_storage_read(request.source_data, fetched.data, fetched.size, &request.lists,
+                                                request.context));
+        *result = &request.lists;
+        *free_result = nullptr;
+        return vorn::ok;
+    }
     VORN_TRY(vorn::lists::source_whole_get(source, request.source_data, name, fetched));
     VORN_TRY(read_whole(request, fetched));
     *result = &request.lists;
@@ -172,9 +179,7 @@ vorn_result retrieve_companions(const vorn_lists_companion_table* companions, co
 
 vorn_result vorn_lists_model_get(uint32_t load_flags, const vorn_lists_ram_model** model) {
     if (!model) return VORN_FAIL(invalid_argument);
-    // The partial model comes with the storage reader.
-    if (load_flags & vorn::lists::load_flags::partial) return VORN_FAIL(unsupported);
-    *model = vorn_lists_full_model();
+    *model = (load_flags & vorn::lists::load_flags::partial) ? vorn_lists_partial_model() : vorn_lists_full_model();
     return vorn::ok;
 }
 

@@ -2,6 +2,7 @@
 #include "lists/front/common.h"
 #include "lists/records/related.h"
 #include "lists/sources/calls.h"
+#include "lists/storage/storage.h"
 #include "lists/xml/writer.h"
 #include "runtime/text/string_buffer.h"
 
@@ -45,12 +46,11 @@ vorn_result render_xml(vorn_list_handle* handle, uint32_t level, uint32_t flags,
 }  // namespace
 
 vorn_result vorn_lists_render(vorn_list_handle* handle, uint32_t kind, uint32_t level, uint32_t flags, void* sink_data,
-                              const sdkmgr_lists_sink* sink, const sdkmgr_lists_source*, vorn_list_handle** stored) {
+                              const sdkmgr_lists_sink* sink, const sdkmgr_lists_source* store_source,
+                              vorn_list_handle** stored) {
     VORN_TRY(VORN_REPORT(check_handle(handle)));
     vorn::set_if_wanted(stored, nullptr);
     if (kind == vorn::lists::render_kind::list_xml) return render_xml(handle, level, flags, sink_data, sink);
     if (kind != vorn::lists::render_kind::records) return VORN_FAIL(invalid_argument);
-    if ((flags & ~0x12u) == 0 && flags != 0x12) return VORN_FAIL(unsupported);
-    // Storage records come with the storage writer, which this build does not hold.
-    return VORN_FAIL(unsupported);
+    return vorn_lists_storage_write(handle->list, handle->context, level, flags, sink_data, sink, store_source, stored);
 }

@@ -39,8 +39,9 @@ inline constexpr uint32_t mapped_mc = 2;
 
 // What `model_set_option` sets.
 namespace model_option {
-inline constexpr uint32_t group_size = 1;
-}
+inline constexpr uint32_t group_size = 1;   // a u64
+inline constexpr uint32_t source_data = 2;  // a void*: what a partial model fetches groups with, always
+}  // namespace model_option
 
 }  // namespace vorn::lists
 

@@ -1,0 +1,158 @@
+#include <map>
+#include <string>
+
+#include "comparison.h"
+#include "lists/model/full.h"
+#include "lists/model/partial.h"
+#include "lists/package.h"
+#include "lists/storage/storage.h"
+#include "lists/xml/reader.h"
+#include "runtime/core/memory.h"
+
+namespace {
+
+// Keeps the groups it is handed, and hands them out again.
+struct Kept {
+    std::string header;
+    std::map<uint32_t, std::string> groups;
+};
+
+constexpr sdkmgr_lists_sink keeping_sink{
+    .begin = [](void*, const char*, uint32_t, const char*, uint32_t) -> vorn_result { return 0; },
+    .commit = [](void*, const char*) -> vorn_result { return 0; },
+    .init_data_write = [](void* data, const char*, const void* bytes, uint64_t size) -> vorn_result {
+        static_cast<Kept*>(data)->header.assign(static_cast<const char*>(bytes), size);
+        return 0;
+    },
+    .group_write = [](void* data, const char*, uint32_t key, void* bytes, uint64_t size) -> vorn_result {
+        static_cast<Kept*>(data)->groups[key].assign(static_cast<const char*>(bytes), size);
+        return 0;
+    },
+};
+
+constexpr sdkmgr_lists_source keeping_source{
+    .group_data_get = [](void* data, const char*, uint32_t key, void** bytes, uint64_t* size,
+                         vorn_stream_record** stream, void** free_context, sdkmgr_lists_free_function* free_function,
+                         uint32_t* format) -> vorn_result {
+        Kept& kept = *static_cast<Kept*>(data);
+        const auto found = kept.groups.find(key);
+        *bytes = found == kept.groups.end() ? nullptr : found->second.data();
+        *size = found == kept.groups.end() ? 0 : found->second.size();
+        *stream = nullptr;
+        *free_context = nullptr;
+        *free_function = nullptr;
+        *format = 2;
+        return 0;
+    },
+};
+
+// Counts what it is handed and keeps nothing.
+struct Counting {
+    uint64_t bytes = 0;
+};
+
+constexpr sdkmgr_lists_sink sink{
+    .begin = [](void*, const char*, uint32_t, const char*, uint32_t) -> vorn_result { return 0; },
+    .commit = [](void*, const char*) -> vorn_result { return 0; },
+    .init_data_write = [](void* data, const char*, const void*, uint64_t size) -> vorn_result {
+        static_cast<Counting*>(data)->bytes += size;
+        return 0;
+    },
+    .group_write = [](void* data, const char*, uint32_t, void*, uint64_t size) -> vorn_result {
+        static_cast<Counting*>(data)->bytes += size;
+        return 0;
+    },
+};
+
+// A list of two levels whose ids are `step` apart: a tenth of the elements are parents, each of the others a child of
+// one, with texts that share few words.
+std::string list_xml(uint32_t count, uint32_t step) {
+    std::string text = R"(<LIST NAME="GENRES-US-DETAILED" REV="1" LANG="1">)";
+    const uint32_t parents = count / 10;
+    for (uint32_t n = 1; n <= count; ++n) {
+        const std::string id = std::to_string(uint64_t{n} * step);
+        text += "<ITEM ID=\"" + id + "\" ORD=\"" + std::to_string(n) + "\"><DISPLAY>name" + id + " w" +
+                std::to_string(n % 997) + "</DISPLAY>";
+        if (n > parents) text += "<PARENT_ID>" + std::to_string(uint64_t{1 + n % parents} * step) + "</PARENT_ID>";
+        text += "</ITEM>";
+    }
+    return text + "</LIST>";
+}
+
+void write_records(benchmark::State& state, uint32_t count, uint32_t step) {
+    const bench::Running running{vorn::steps::lists};
+    const std::string text = list_xml(count, step);
+    const vorn_lists_load_context context{"BENCH", nullptr, vorn_lists_full_model(), 0};
+    vorn::lists::Lists lists;
+    bench::require(vorn_lists_parser_xml_read_text(nullptr, text.data(), text.size(), &lists, &context) == 0,
+                   "the list XML is read");
+    for (auto _ : state) {
+        Counting written;
+        bench::require(vorn_lists_storage_write(lists.at(0), nullptr, 0, 0x100, &written, &sink, nullptr, nullptr) == 0,
+                       "the records are written");
+        benchmark::DoNotOptimize(written.bytes);
+    }
+}
+
+const bool writing = bench::compare({
+    .title = "Write 100,000 list elements as storage records",
+    .library = [](benchmark::State& state) { write_records(state, 100'000, 1); },
+    .reference_title = "10,000",
+    .reference = [](benchmark::State& state) { write_records(state, 10'000, 1); },
+    .at_most = 15,
+});
+
+const bool sparse = bench::compare({
+    .title = "Write 10,000 list elements whose ids reach 10^9 as storage records",
+    .library = [](benchmark::State& state) { write_records(state, 10'000, 100'000); },
+    .reference_title = "dense ids",
+    .reference = [](benchmark::State& state) { write_records(state, 10'000, 1); },
+    .at_most = 2,
+});
+
+// Heap bytes of 100,000 elements, as the library counts them (the process's heap reuses what the write freed): as a
+// partial list after one look-up, or in the full model.
+void heap_of(benchmark::State& state, bool partial) {
+    const bench::Running running{vorn::steps::lists};
+    const std::string text = list_xml(100'000, 1);
+    const vorn_lists_load_context full{"BENCH", nullptr, vorn_lists_full_model(), vorn::lists::load_flags::fuzzy};
+    const vorn_lists_load_context stored{"BENCH", &keeping_source, vorn_lists_partial_model(),
+                                         vorn::lists::load_flags::fuzzy | vorn::lists::load_flags::partial};
+    Kept kept;
+    if (partial) {
+        vorn::lists::Lists written;
+        bench::require(vorn_lists_parser_xml_read_text(nullptr, text.data(), text.size(), &written, &full) == 0,
+                       "the list XML is read");
+        bench::require(
+            vorn_lists_storage_write(written.at(0), nullptr, 0, 0x100, &kept, &keeping_sink, nullptr, nullptr) == 0,
+            "the records are written");
+    }
+    for (auto _ : state) {
+        const auto before = static_cast<double>(vorn_memory_stats_current_bytes());
+        vorn::lists::Lists lists;
+        if (partial) {
+            bench::require(
+                vorn_lists_parser_storage_read(&kept, kept.header.data(), kept.header.size(), &lists, &stored) == 0,
+                "the header is read");
+            vorn_list* list = lists.at(0);
+            vorn_lists_element* found = nullptr;
+            bench::require(list->model_table->find_by_id(list->model, nullptr, 54'321, 0, &found) == 0,
+                           "the id is found");
+        } else {
+            bench::require(vorn_lists_parser_xml_read_text(nullptr, text.data(), text.size(), &lists, &full) == 0,
+                           "the list XML is read");
+        }
+        bench::report_bytes(state, static_cast<double>(vorn_memory_stats_current_bytes()) - before);
+    }
+}
+
+const bool partial_heap = bench::compare({
+    .title = "Heap bytes of a stored list of 100,000 elements after one look-up",
+    .library = [](benchmark::State& state) { heap_of(state, true); },
+    .reference_title = "in the full model",
+    .reference = [](benchmark::State& state) { heap_of(state, false); },
+    .at_most = 0.1,
+    .measure = bench::Measure::bytes,
+});
+
+}  // namespace

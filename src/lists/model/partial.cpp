@@ -1,0 +1,648 @@
+// The partial model. It holds the element groups of a stored list that look-ups needed so far: a look-up first has
+// the group of its value loaded, then searches what is loaded. Links between elements are ids, resolved by look-ups,
+// and every fetch goes through the source data that the list was read with.
+#include "lists/model/partial.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "lists/records/element.h"
+#include "lists/records/list.h"
+#include "lists/registry/load_manager.h"
+#include "runtime/containers/hashmap.h"
+#include "runtime/containers/hashtable.h"
+#include "runtime/containers/vector.h"
+#include "runtime/containers/vector2.h"
+#include "runtime/core/sync.h"
+#include "runtime/text/string.h"
+
+VORN_SOURCE(lists, "vorn_lists_ram_model_partial");
+
+namespace {
+
+using vorn::ok;
+
+struct Value {
+    char* name;
+    char* text;
+};
+
+struct Element : vorn_lists_element {
+    uint32_t id = 0;
+    uint32_t mc = 0;
+    uint32_t parent = 0;  // id, 0 for none
+    uint32_t low = 0;
+    uint32_t high = 0;
+    uint32_t index = 0;
+    uint32_t level = 0;
+    bool has_index = false;
+    vorn::Block<char> display;
+    vorn::Array<uint32_t> children;  // ids, in stored order
+    vorn::Array<uint32_t> mapped;
+    vorn::Array<Value> values;
+
+    ~Element() {
+        for (const Value& value : values.span()) {
+            vorn_memory_free(value.name);
+            vorn_memory_free(value.text);
+        }
+    }
+};
+
+// Elements of one level under a value, keyed level above value.
+uint64_t at_level(uint32_t level, uint32_t value) { return uint64_t{level} << 32 | value; }
+
+constexpr uint32_t deepest_level = 255;
+
+struct Model {
+    static constexpr uint32_t type_value = 0x12CD5AAC;
+
+    uint32_t magic = type_value;
+    vorn_list* list = nullptr;
+    vorn_lists_group_loader loader = nullptr;
+    uint32_t group_size = 0;
+    void* source_data = nullptr;   // that the list was read with; every fetch uses it
+    vorn::Ref<vorn_critsec> lock;  // the indexes; never held across a fetch
+
+    vorn::Map64<vorn::Owned<Element>> by_id;  // owns every element
+    vorn::Map64<Element> by_level_index;      // at_level(level, index)
+    vorn::Map64<Element> by_mc;               // at_level(level, mc): the first of that level
+    vorn::Map64<Element> by_mapped;           // at_level(level, mapped mc)
+    vorn::Vector<Element> ranged;
+    vorn::Table<Element> display_index{vorn::container::multi_value | vorn::container::borrowed_keys};
+    vorn::Map64<Model> loaded;  // group keys, each filed under itself with the model as a mark
+    uint32_t groups_loaded = 0;
+};
+
+Model* model_of(vorn_lists_model* instance) { return reinterpret_cast<Model*>(instance); }
+Element* element_of(vorn_lists_element* element) { return static_cast<Element*>(element); }
+
+vorn_result check(Model* model) {
+    if (!model) return VORN_FAIL(invalid_argument);
+    return model->magic == Model::type_value ? ok : VORN_FAIL(wrong_handle_type);
+}
+
+uint32_t level_count(const Model* model) { return model->list->level_count; }
+
+// ---- Groups ----
+
+uint32_t key_of(const Model* model, uint32_t value) {
+    return model->group_size == 0 ? 0 : value / model->group_size * model->group_size;
+}
+
+bool is_loaded(Model* model, uint32_t key) {
+    const vorn::Lock held(model->lock.get());
+    return model->loaded.find(key) != nullptr;
+}
+
+// Runs inside the load manager's fetch of the key, so that the key is marked before any waiter returns, and a caller
+// that comes after the fetch finds it marked.
+vorn_result fetch_once(vorn_list* list, uint32_t kind, uint32_t key, uint8_t flag,
+                       vorn_lists_element_callback on_element, void* callback_data, void* source_data) {
+    Model* model = model_of(list->model);
+    if (is_loaded(model, key)) return ok;
+    const vorn_result result = model->loader(list, kind, key, flag, on_element, callback_data, source_data);
+    if (vorn_failed(result)) return result;
+    const vorn::Lock held(model->lock.get());
+    VORN_TRY(model->loaded.insert(key, model));
+    ++model->groups_loaded;
+    return ok;
+}
+
+vorn_result load_key(Model* model, uint32_t key) {
+    if (is_loaded(model, key)) return ok;
+    if (!model->loader) return VORN_STATUS(not_found);
+    return vorn_lists_load_manager_group_load(model->list, 0, key, 0, model->source_data, fetch_once, nullptr, nullptr);
+}
+
+// The group that files the value; above the highest index value, every group, since no group files it.
+vorn_result load_for(Model* model, uint32_t value) {
+    const vorn_list* list = model->list;
+    if (value <= list->highest_index || model->group_size == 0) return load_key(model, key_of(model, value));
+    for (uint64_t key = key_of(model, list->lowest_index); key <= list->highest_index; key += model->group_size) {
+        VORN_TRY(load_key(model, static_cast<uint32_t>(key)));
+    }
+    return ok;
+}
+
+// ---- Searches of what is loaded ----
+
+Element* exact_id(Model* model, uint32_t id) {
+    const vorn::Lock held(model->lock.get());
+    return model->by_id.find(id);
+}
+
+// The element with exactly that id, its group loaded first.
+vorn_result with_id(Model* model, uint32_t id, Element** found) {
+    VORN_TRY(load_for(model, id));
+    *found = exact_id(model, id);
+    return *found ? ok : VORN_STATUS(not_found);
+}
+
+// The deepest element filed under the value in `index`, or of exactly `level` when there is one.
+Element* under(Model* model, const vorn::Map64<Element>& index, uint32_t value, uint32_t level) {
+    const vorn::Lock held(model->lock.get());
+    if (level != 0) {
+        if (Element* exact = index.find(at_level(level, value))) return exact;
+    }
+    for (uint32_t at = std::min(level_count(model), deepest_level); at >= 1; --at) {
+        if (Element* deepest = index.find(at_level(at, value))) return deepest;
+    }
+    return nullptr;
+}
+
+// Up the parents, by their ids, while `go_on`.
+vorn_result walk_up(Model* model, Element** element, auto go_on) {
+    for (uint32_t steps = 0; go_on(*element) && (*element)->parent != 0; ++steps) {
+        if (steps > deepest_level || (*element)->parent == (*element)->id) return VORN_FAIL(invalid_format);
+        Element* parent = nullptr;
+        const vorn_result result = with_id(model, (*element)->parent, &parent);
+        if (vorn_not_found(result)) return ok;
+        VORN_TRY(result);
+        *element = parent;
+    }
+    return ok;
+}
+
+// Level 0 answers the element, a shallower level its ancestor, a deeper one the deepest element of its mc up to it.
+vorn_result reach_level(Model* model, Element** element, uint32_t level) {
+    Element* at = *element;
+    if (level == 0 || level == at->level) return ok;
+    if (level < at->level) return walk_up(model, element, [&](Element* e) { return e->level != level; });
+    Element* deepest = under(model, model->by_mc, at->mc, level);
+    if (deepest && deepest->level > at->level) *element = deepest;
+    if ((*element)->level <= level) return ok;
+    return walk_up(model, element, [&](Element* e) { return e->level > level; });
+}
+
+// Of the loaded leaves with a range that holds the value, the one with the highest low bound, or its ancestor.
+vorn_result by_range(Model* model, uint32_t value, uint32_t level, Element** found) {
+    if (!model->list->has_range_data) return VORN_STATUS(not_found);
+    VORN_TRY(load_for(model, value));
+    Element* leaf = nullptr;
+    {
+        const vorn::Lock held(model->lock.get());
+        for (Element* each : model->ranged.span()) {
+            if (!each->children.empty() || each->low > value || each->high < value) continue;
+            if (!leaf || each->low > leaf->low) leaf = each;
+        }
+    }
+    if (!leaf) return VORN_STATUS(not_found);
+    if (level != 0 && level < leaf->level) {
+        VORN_TRY(walk_up(model, &leaf, [&](Element* e) { return e->level != level; }));
+    }
+    *found = leaf;
+    return ok;
+}
+
+// An id goes before a range: its own element, else the deepest element that maps it, else one of its mc.
+vorn_result by_id(Model* model, uint32_t id, uint32_t level, Element** found) {
+    VORN_TRY(load_for(model, id));
+    Element* element = exact_id(model, id);
+    if (!element) element = under(model, model->by_mapped, id, 0);
+    if (!element) element = under(model, model->by_mc, id, 0);
+    if (!element) return by_range(model, id, level, found);
+    VORN_TRY(reach_level(model, &element, level));
+    *found = element;
+    return ok;
+}
+
+vorn_result by_text(Model* model, const char* text, uint32_t level, Element** found) {
+    VORN_TRY(load_for(model, vorn_lists_display_hash(text)));
+    const vorn::Lock held(model->lock.get());
+    Element* kept = nullptr;
+    int64_t kept_distance = 255;
+    for (Element* element : model->display_index.values(text)) {
+        const int64_t distance = int64_t{element->level} - int64_t{level};
+        if (distance == 0) {
+            kept = element;
+            break;
+        }
+        const int64_t size = distance < 0 ? -distance : distance;
+        const int64_t kept_size = kept_distance < 0 ? -kept_distance : kept_distance;
+        if (size < kept_size || (size == kept_size && distance < kept_distance)) {
+            kept = element;
+            kept_distance = distance;
+        }
+    }
+    if (!kept) return VORN_STATUS(not_found);
+    *found = kept;
+    return ok;
+}
+
+// ---- Slots ----
+
+vorn_result model_create(vorn_lists_model** instance, vorn_list* list, uint32_t) {
+    if (!instance || !list) return VORN_FAIL(invalid_argument);
+    vorn::Owned<Model> made = vorn::create<Model>();
+    if (!made) return VORN_FAIL(out_of_memory);
+    made->list = list;
+    VORN_TRY(vorn_critsec_create(made->lock.out()));
+    *instance = reinterpret_cast<vorn_lists_model*>(made.take());
+    return ok;
+}
+
+vorn_result model_destroy(vorn_lists_model* instance) {
+    if (!instance) return ok;
+    Model* model = model_of(instance);
+    VORN_TRY(check(model));
+    model->magic = 0;
+    vorn::destroy(model);
+    return ok;
+}
+
+vorn_result model_is_kind(vorn_lists_model* instance, uint32_t kind, uint8_t* answer) {
+    VORN_TRY(check(model_of(instance)));
+    if (!answer) return VORN_FAIL(invalid_argument);
+    *answer = kind == vorn::lists::model_kind::partial ? 1 : 0;
+    return ok;
+}
+
+vorn_result model_set_loader(vorn_lists_model* instance, vorn_lists_group_loader loader) {
+    Model* model = model_of(instance);
+    VORN_TRY(check(model));
+    model->loader = loader;
+    return ok;
+}
+
+vorn_result model_set_option(vorn_lists_model* instance, uint32_t option, const void* value, uint64_t size) {
+    Model* model = model_of(instance);
+    VORN_TRY(check(model));
+    if (option == vorn::lists::model_option::group_size) {
+        if (!value || size != sizeof(uint64_t)) return VORN_FAIL(invalid_argument);
+        model->group_size = static_cast<uint32_t>(*static_cast<const uint64_t*>(value));
+    } else if (option == vorn::lists::model_option::source_data) {
+        if (!value || size != sizeof(void*)) return VORN_FAIL(invalid_argument);
+        model->source_data = *static_cast<void* const*>(value);
+    }
+    return ok;
+}
+
+vorn_result element_create(vorn_lists_model* instance, void* context, vorn_lists_element** element) {
+    Model* model = model_of(instance);
+    VORN_TRY(check(model));
+    if (!element) return VORN_FAIL(invalid_argument);
+    vorn::Owned<Element> made = vorn::create<Element>();
+    if (!made) return VORN_FAIL(out_of_memory);
+    made->list = model->list;
+    made->context = context;
+    *element = made.take();
+    return ok;
+}
+
+vorn_result element_free(vorn_lists_model*, vorn_lists_element* element) {
+    vorn::destroy(element_of(element));
+    return ok;
+}
+
+// Files the element in each index that has no element there yet. Called under the lock.
+vorn_result enter(Model* model, Element* element, bool has_range) {
+    const auto first = [](vorn::Map64<Element>& index, uint64_t key, Element* e) -> vorn_result {
+        return index.find(key) ? ok : index.insert(key, e);
+    };
+    VORN_TRY(first(model->by_mc, at_level(element->level, element->mc), element));
+    for (const uint32_t mc : element->mapped.span())
+        VORN_TRY(first(model->by_mapped, at_level(element->level, mc), element));
+    // An element left out of its level has no index, and stays out of the level.
+    if (element->has_index) VORN_TRY(first(model->by_level_index, at_level(element->level, element->index), element));
+    if (has_range) VORN_TRY(model->ranged.add(element));
+    if (element->display) VORN_TRY(model->display_index.insert(element->display.get(), element));
+    return ok;
+}
+
+vorn_result element_add(vorn_lists_model* instance, vorn_lists_element** given, uint8_t has_range) {
+    Model* model = model_of(instance);
+    vorn::Owned<Element> element(given ? element_of(*given) : nullptr);
+    VORN_TRY(check(model));
+    if (!element) return VORN_FAIL(invalid_argument);
+    const vorn::Lock held(model->lock.get());
+    // Groups overlap: an element that a group filed already stays, and takes the newcomer's mapped mcs.
+    if (Element* kept = model->by_id.find(element->id)) {
+        for (const uint32_t mc : element->mapped.span()) {
+            const auto present = kept->mapped.span();
+            if (std::find(present.begin(), present.end(), mc) != present.end()) continue;
+            VORN_TRY(kept->mapped.add(mc));
+            VORN_TRY(model->by_mapped.find(at_level(kept->level, mc))
+                         ? ok
+                         : model->by_mapped.insert(at_level(kept->level, mc), kept));
+        }
+        *given = kept;
+        return ok;
+    }
+    Element* added = element.get();
+    VORN_TRY(model->by_id.insert(added->id, std::move(element)));
+    *given = added;
+    return enter(model, added, has_range != 0);
+}
+
+vorn_result find_by_id(vorn_lists_model* instance, void*, uint32_t id, uint32_t level, vorn_lists_element** element) {
+    Model* model = model_of(instance);
+    VORN_TRY(check(model));
+    if (!element) return VORN_FAIL(invalid_argument);
+    Element* found = nullptr;
+    VORN_TRY(by_id(model, id, level, &found));
+    *element = found;
+    return ok;
+}
+
+vorn_result find_by_range(vorn_lists_model* instance, void*, uint32_t value, uint32_t level,
+                          vorn_lists_element** element) {
+    Model* model = model_of(instance);
+    VORN_TRY(check(model));
+    if (!element) return VORN_FAIL(invalid_argument);
+    Element* found = nullptr;
+    VORN_TRY(by_range(model, value, level, &found));
+    *element = found;
+    return ok;
+}
+
+vorn_result find_by_string(vorn_lists_model* instance, void*, const char* text, uint32_t level, uint32_t* score,
+                           vorn_lists_element** element) {
+    Model* model = model_of(instance);
+    VORN_TRY(check(model));
+    if (!element || vorn_string_is_empty(text)) return VORN_FAIL(invalid_argument);
+    Element* found = nullptr;
+    VORN_TRY(by_text(model, text, level, &found));
+    vorn::set_if_wanted(score, 100u);
+    *element = found;
+    return ok;
+}
+
+vorn_result unsupported_bucket_count(vorn_lists_model*, uint32_t, uint32_t*) { return VORN_FAIL(unsupported); }
+vorn_result unsupported_bucket_get(vorn_lists_model*, uint32_t, uint32_t, vorn_lists_element**) {
+    return VORN_FAIL(unsupported);
+}
+
+vorn_result level_count_get(vorn_lists_model* instance, uint32_t* count) {
+    Model* model = model_of(instance);
+    VORN_TRY(check(model));
+    if (!count) return VORN_FAIL(invalid_argument);
+    *count = level_count(model);
+    return ok;
+}
+
+vorn_result level_element_count_get(vorn_lists_model* instance, uint32_t level, uint32_t* count) {
+    Model* model = model_of(instance);
+    VORN_TRY(check(model));
+    if (!count || level == 0) return VORN_FAIL(invalid_argument);
+    const vorn_list* list = model->list;
+    if (level > list->level_count || !list->level_counts) return VORN_STATUS(not_found);
+    *count = list->level_counts.get()[level - 1];
+    return ok;
+}
+
+vorn_result find_by_level_index(vorn_lists_model* instance, void*, uint32_t level, uint32_t index,
+                                vorn_lists_element** element) {
+    Model* model = model_of(instance);
+    VORN_TRY(check(model));
+    if (!element || level == 0) return VORN_FAIL(invalid_argument);
+    const vorn_list* list = model->list;
+    if (list->level_count == 0 || !list->level_counts) return VORN_STATUS(not_found);
+    const uint32_t wanted = std::min(level, list->level_count);
+    if (index >= list->level_counts.get()[wanted - 1]) return VORN_STATUS(index_out_of_range);
+    VORN_TRY(load_for(model, index));
+    const vorn::Lock held(model->lock.get());
+    Element* found = model->by_level_index.find(at_level(wanted, index));
+    if (!found) return VORN_STATUS(not_found);
+    *element = found;
+    return ok;
+}
+
+vorn_result unsupported_count(vorn_lists_model*, uint32_t*) { return VORN_STATUS(unsupported); }
+vorn_result unsupported_mc_at(vorn_lists_model*, uint32_t, uint32_t*) { return VORN_STATUS(unsupported); }
+
+template <class Out>
+vorn_result give(vorn_lists_element* element, Out* out, auto read) {
+    if (!element || !out) return VORN_FAIL(invalid_argument);
+    *out = read(*element_of(element));
+    return ok;
+}
+
+vorn_result id_get(vorn_lists_model*, vorn_lists_element* e, uint32_t* id) {
+    return give(e, id, [](const Element& x) { return x.id; });
+}
+vorn_result mc_get(vorn_lists_model*, vorn_lists_element* e, uint32_t* mc) {
+    return give(e, mc, [](const Element& x) { return x.mc; });
+}
+vorn_result mapped_mc_count_get(vorn_lists_model*, vorn_lists_element* e, uint32_t* count) {
+    return give(e, count, [](const Element& x) { return x.mapped.size(); });
+}
+vorn_result mapped_mc_get(vorn_lists_model*, vorn_lists_element* e, uint32_t position, uint32_t* mc) {
+    if (!e || !mc) return VORN_FAIL(invalid_argument);
+    const uint32_t* found = element_of(e)->mapped.at(position);
+    if (!found) return VORN_FAIL(index_out_of_range);
+    *mc = *found;
+    return ok;
+}
+vorn_result level_get(vorn_lists_model*, vorn_lists_element* e, uint32_t* level) {
+    return give(e, level, [](const Element& x) { return x.level; });
+}
+vorn_result index_get(vorn_lists_model*, vorn_lists_element* e, uint32_t* index) {
+    return give(e, index, [](const Element& x) { return x.index; });
+}
+vorn_result position_get(vorn_lists_model*, vorn_lists_element* e, uint32_t* position) {
+    VORN_TRY(give(e, position, [](const Element& x) { return x.index; }));
+    return element_of(e)->has_index ? ok : VORN_STATUS(not_found);
+}
+vorn_result display_get(vorn_lists_model*, vorn_lists_element* e, const char** text) {
+    return give(e, text, [](const Element& x) -> const char* { return x.display.get(); });
+}
+vorn_result range_get(vorn_lists_model*, vorn_lists_element* e, uint32_t* low, uint32_t* high) {
+    if (!e || !low || !high) return VORN_FAIL(invalid_argument);
+    *low = element_of(e)->low;
+    *high = element_of(e)->high;
+    return ok;
+}
+
+// Links are stored ids: each answers the element with exactly that id.
+vorn_result parent_get(vorn_lists_model* instance, vorn_lists_element* e, void*, vorn_lists_element** parent) {
+    Model* model = model_of(instance);
+    VORN_TRY(check(model));
+    if (!e || !parent) return VORN_FAIL(invalid_argument);
+    const uint32_t id = element_of(e)->parent;
+    if (id == 0) return VORN_STATUS(not_found);
+    Element* found = nullptr;
+    VORN_TRY(with_id(model, id, &found));
+    *parent = found;
+    return ok;
+}
+
+// The last level of a list stored with fewer levels keeps no children.
+uint32_t children_of(const Model* model, const Element& element) {
+    return element.level >= level_count(model) ? 0 : element.children.size();
+}
+
+vorn_result child_count_get(vorn_lists_model* instance, vorn_lists_element* e, uint8_t, uint32_t* count) {
+    Model* model = model_of(instance);
+    VORN_TRY(check(model));
+    if (!e || !count) return VORN_FAIL(invalid_argument);
+    *count = children_of(model, *element_of(e));
+    return ok;
+}
+
+vorn_result child_get(vorn_lists_model* instance, vorn_lists_element* e, void*, uint32_t position, uint8_t,
+                      vorn_lists_element** child) {
+    Model* model = model_of(instance);
+    VORN_TRY(check(model));
+    if (!e || !child) return VORN_FAIL(invalid_argument);
+    const Element& parent = *element_of(e);
+    if (children_of(model, parent) == 0) return VORN_STATUS(not_found);
+    const uint32_t* id = parent.children.at(position);
+    if (!id) return VORN_STATUS(index_out_of_range);
+    Element* found = nullptr;
+    VORN_TRY(with_id(model, *id, &found));
+    *child = found;
+    return ok;
+}
+
+vorn_result value_count_get(vorn_lists_model*, vorn_lists_element* e, uint32_t* count) {
+    return give(e, count, [](const Element& x) { return x.values.size(); });
+}
+vorn_result value_get_by_name(vorn_lists_model*, vorn_lists_element* e, const char* name, const char** text) {
+    if (!e || !name || !text) return VORN_FAIL(invalid_argument);
+    for (const Value& value : element_of(e)->values.span()) {
+        if (std::strcmp(value.name, name) == 0) {
+            *text = value.text;
+            return ok;
+        }
+    }
+    return VORN_STATUS(not_found);
+}
+vorn_result value_get_by_index(vorn_lists_model*, vorn_lists_element* e, uint32_t position, const char** name,
+                               const char** text) {
+    if (!e || !text) return VORN_FAIL(invalid_argument);
+    const Value* value = element_of(e)->values.at(position);
+    if (!value) return VORN_FAIL(index_out_of_range);
+    vorn::set_if_wanted(name, static_cast<const char*>(value->name));
+    *text = value->text;
+    return ok;
+}
+vorn_result stub_get(vorn_lists_model*, vorn_lists_element* e, uint8_t* stub) {
+    return give(e, stub, [](const Element&) { return uint8_t{0}; });
+}
+
+vorn_result link_set(vorn_lists_model*, vorn_lists_element* e, void*, uint32_t kind, const void* value, uint64_t size) {
+    if (!e) return VORN_FAIL(invalid_argument);
+    if (kind != vorn::lists::link_kind::parent_id && kind != vorn::lists::link_kind::mapped_mc) return ok;
+    if (!value || size != sizeof(uint64_t)) return VORN_FAIL(invalid_argument);
+    Element& element = *element_of(e);
+    const auto linked = static_cast<uint32_t>(*static_cast<const uint64_t*>(value));
+    if (kind == vorn::lists::link_kind::parent_id) {
+        element.parent = linked;
+        return ok;
+    }
+    const auto present = element.mapped.span();
+    if (std::find(present.begin(), present.end(), linked) != present.end()) return ok;
+    return element.mapped.add(linked);
+}
+
+vorn_result id_set(vorn_lists_model*, vorn_lists_element* e, uint32_t id) {
+    if (!e) return VORN_FAIL(invalid_argument);
+    element_of(e)->id = id;
+    return ok;
+}
+vorn_result mc_set(vorn_lists_model*, vorn_lists_element* e, uint32_t mc) {
+    if (!e) return VORN_FAIL(invalid_argument);
+    element_of(e)->mc = mc;
+    return ok;
+}
+// Level 0 counts as 1; a level above 255 is no level of a sound list.
+vorn_result level_set(vorn_lists_model*, vorn_lists_element* e, uint32_t level) {
+    if (!e) return VORN_FAIL(invalid_argument);
+    if (level > deepest_level) return VORN_FAIL(invalid_format);
+    element_of(e)->level = std::max(level, 1u);
+    return ok;
+}
+vorn_result display_set(vorn_lists_model*, vorn_lists_element* e, const char* text) {
+    if (!e || vorn_string_is_empty(text)) return VORN_FAIL(invalid_argument);
+    vorn::Block<char> copy(vorn_string_dup(text));
+    if (!copy) return VORN_FAIL(out_of_memory);
+    element_of(e)->display = std::move(copy);
+    return ok;
+}
+vorn_result range_low_set(vorn_lists_model*, vorn_lists_element* e, uint32_t low) {
+    if (!e) return VORN_FAIL(invalid_argument);
+    element_of(e)->low = low;
+    return ok;
+}
+vorn_result range_high_set(vorn_lists_model*, vorn_lists_element* e, uint32_t high) {
+    if (!e) return VORN_FAIL(invalid_argument);
+    element_of(e)->high = high;
+    return ok;
+}
+vorn_result child_id_add(vorn_lists_model*, vorn_lists_element* e, void*, uint32_t id) {
+    if (!e) return VORN_FAIL(invalid_argument);
+    return element_of(e)->children.add(id);
+}
+// A repeated name is dropped.
+vorn_result value_add(vorn_lists_model*, vorn_lists_element* e, const char* name, const char* text) {
+    if (!e || vorn_string_is_empty(name) || !text) return VORN_FAIL(invalid_argument);
+    Element& element = *element_of(e);
+    for (const Value& value : element.values.span()) {
+        if (std::strcmp(value.name, name) == 0) return ok;
+    }
+    vorn::Block<char> name_copy(vorn_string_dup(name));
+    vorn::Block<char> text_copy(vorn_string_dup(text));
+    if (!name_copy || !text_copy) return VORN_FAIL(out_of_memory);
+    VORN_TRY(element.values.add({name_copy.get(), text_copy.get()}));
+    static_cast<void>(name_copy.take());
+    static_cast<void>(text_copy.take());
+    return ok;
+}
+vorn_result index_set(vorn_lists_model*, vorn_lists_element* e, uint32_t index) {
+    if (!e) return VORN_FAIL(invalid_argument);
+    element_of(e)->index = index;
+    element_of(e)->has_index = true;
+    return ok;
+}
+
+constexpr vorn_lists_ram_model table{
+    .model_create = model_create,
+    .model_destroy = model_destroy,
+    .model_is_kind = model_is_kind,
+    .model_set_loader = model_set_loader,
+    .model_set_option = model_set_option,
+    .element_create = element_create,
+    .element_free = element_free,
+    .element_add = element_add,
+    .find_by_id = find_by_id,
+    .find_by_range = find_by_range,
+    .find_by_string = find_by_string,
+    .hash_bucket_count = unsupported_bucket_count,
+    .hash_bucket_get = unsupported_bucket_get,
+    .level_count_get = level_count_get,
+    .level_element_count_get = level_element_count_get,
+    .find_by_level_index = find_by_level_index,
+    .element_count_get = unsupported_count,
+    .element_mc_at = unsupported_mc_at,
+    .id_get = id_get,
+    .mc_get = mc_get,
+    .mapped_mc_count_get = mapped_mc_count_get,
+    .mapped_mc_get = mapped_mc_get,
+    .level_get = level_get,
+    .index_get = index_get,
+    .position_get = position_get,
+    .display_get = display_get,
+    .range_get = range_get,
+    .parent_get = parent_get,
+    .child_count_get = child_count_get,
+    .child_get = child_get,
+    .value_count_get = value_count_get,
+    .value_get_by_name = value_get_by_name,
+    .value_get_by_index = value_get_by_index,
+    .stub_get = stub_get,
+    .link_set = link_set,
+    .id_set = id_set,
+    .mc_set = mc_set,
+    .level_set = level_set,
+    .display_set = display_set,
+    .range_low_set = range_low_set,
+    .range_high_set = range_high_set,
+    .child_id_add = child_id_add,
+    .value_add = value_add,
+    .index_set = index_set,
+};
+
+}  // namespace
+
+const vorn_lists_ram_model* vorn_lists_partial_model() { return &table; }

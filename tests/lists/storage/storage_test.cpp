@@ -1,0 +1,489 @@
+#include "lists/storage/storage.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "lists/elements/element.h"
+#include "lists/lists.h"
+#include "lists/model/full.h"
+#include "lists/model/partial.h"
+#include "lists/package.h"
+#include "lists/records/list.h"
+#include "lists/storage/records.h"
+#include "lists/xml/reader.h"
+#include "support/fixture.h"
+
+namespace {
+
+using Element = vorn_lists_element;
+
+// A store in memory: the sink writes into it, the source reads it back.
+struct Store {
+    std::string header;
+    std::map<uint32_t, std::string> groups;
+    std::map<uint32_t, uint32_t> formats;  // by key, where not records
+    int commits = 0;
+    std::map<uint32_t, int> fetches;  // of groups, by key
+    std::mutex mutex;
+};
+
+Store& store_of(void* data) { return *static_cast<Store*>(data); }
+
+constexpr sdkmgr_lists_sink sink{
+    .begin = [](void*, const char*, uint32_t, const char*, uint32_t) -> vorn_result { return 0; },
+    .commit = [](void* data, const char*) -> vorn_result {
+        ++store_of(data).commits;
+        return 0;
+    },
+    .init_data_write = [](void* data, const char*, const void* bytes, uint64_t size) -> vorn_result {
+        store_of(data).header.assign(static_cast<const char*>(bytes), size);
+        return 0;
+    },
+    .group_write = [](void* data, const char*, uint32_t key, void* bytes, uint64_t size) -> vorn_result {
+        store_of(data).groups[key].assign(static_cast<const char*>(bytes), size);
+        return 0;
+    },
+};
+
+constexpr sdkmgr_lists_source source{
+    .init_data_get = [](void* data, const char*, void** bytes, uint64_t* size, vorn_stream_record** stream,
+                        void** free_context, sdkmgr_lists_free_function* free_function,
+                        uint32_t* format) -> vorn_result {
+        Store& store = store_of(data);
+        *bytes = store.header.data();
+        *size = store.header.size();
+        *stream = nullptr;
+        *free_context = nullptr;
+        *free_function = nullptr;
+        *format = 2;
+        return 0;
+    },
+    .group_data_get = [](void* data, const char*, uint32_t key, void** bytes, uint64_t* size,
+                         vorn_stream_record** stream, void** free_context, sdkmgr_lists_free_function* free_function,
+                         uint32_t* format) -> vorn_result {
+        Store& store = store_of(data);
+        const std::lock_guard<std::mutex> held(store.mutex);
+        ++store.fetches[key];
+        *bytes = nullptr;
+        *size = 0;
+        *stream = nullptr;
+        *free_context = nullptr;
+        *free_function = nullptr;
+        *format = 2;
+        const auto found = store.groups.find(key);
+        if (found == store.groups.end()) return 0;
+        if (store.formats.count(key)) *format = store.formats[key];
+        *bytes = found->second.data();
+        *size = found->second.size();
+        return 0;
+    },
+};
+
+std::string items(uint32_t count, uint32_t step = 1, const std::string& padding = "") {
+    std::string text;
+    for (uint32_t n = 1; n <= count; ++n) {
+        const std::string id = std::to_string(n * step);
+        text += "<ITEM ID=\"" + id + "\" ORD=\"" + std::to_string(n) + "\"><DISPLAY>item" + id + padding +
+                "</DISPLAY></ITEM>";
+    }
+    return text;
+}
+
+struct StorageRecords : support::Fixture {
+    StorageRecords() : Fixture({vorn::steps::lists}) {}
+    ~StorageRecords() override {
+        lists.clear();
+        stop_packages();
+    }
+
+    vorn_list* read_xml(const std::string& body, const char* lang = "1") {
+        const std::string text = std::string("<LIST ID=\"12\" NAME=\"GENRES-US-DETAILED\" LANG=\"") + lang +
+                                 "\" REV=\"5\">" + body + "</LIST>";
+        EXPECT_OK(vorn_lists_parser_xml_read_text(nullptr, text.c_str(), text.size(), &lists, &context));
+        return lists.empty() ? nullptr : lists.at(lists.size() - 1);
+    }
+
+    vorn_result write(vorn_list* list, uint32_t level = 0) {
+        return vorn_lists_storage_write(list, nullptr, level, 0x100, &store, &sink, nullptr, nullptr);
+    }
+
+    vorn_result read_back() {
+        return vorn_lists_parser_storage_read(&store, store.header.data(), store.header.size(), &lists, &context);
+    }
+
+    vorn::pb::Unpacked<vorn::lists::storage::HeaderRecord> header() {
+        vorn::pb::Unpacked<vorn::lists::storage::HeaderRecord> record;
+        EXPECT_OK(vorn::pb::unpack(store.header.data(), store.header.size(), record.out()));
+        return record;
+    }
+
+    std::string display_of(vorn_list* list, uint32_t id, uint32_t level = 0) {
+        Element* found = nullptr;
+        if (table->find_by_id(list->model, nullptr, id, level, &found) != 0) return "<none>";
+        const char* text = nullptr;
+        EXPECT_OK(table->display_get(list->model, found, &text));
+        return text ? text : "";
+    }
+
+    const vorn_lists_ram_model* table = vorn_lists_full_model();
+    const vorn_lists_load_context context{"TEST", &source, table, 0};
+    vorn::lists::Lists lists;
+    Store store;
+};
+
+TEST_F(StorageRecords, SmallListIsOneGroupAndReadsBack) {
+    vorn_list* list = read_xml(items(10));
+    ASSERT_OK(write(list));
+    EXPECT_EQ(store.commits, 1);
+    ASSERT_EQ(store.groups.size(), 1u);
+    EXPECT_EQ(store.groups.begin()->first, 0u);
+    const auto record = header();
+    EXPECT_EQ(record->group_size.value, 0x10000u);
+    ASSERT_EQ(record->levels.count, 1u);
+    EXPECT_EQ(record->levels.items[0]->element_count.value, 10u);
+    EXPECT_GE(record->highest.value, 10u);
+    EXPECT_EQ(record->id.value, 12u);
+    EXPECT_EQ(record->revision.value, 5u);
+    EXPECT_EQ(record->language_id.value, 1u);
+
+    ASSERT_OK(read_back());
+    vorn_list* again = lists.at(1);
+    EXPECT_EQ(again->id, 12u);
+    EXPECT_EQ(again->revision, 5u);
+    EXPECT_STREQ(again->language_id.get(), "1");
+    for (uint32_t id = 1; id <= 10; ++id) EXPECT_EQ(display_of(again, id), "item" + std::to_string(id));
+    uint32_t count = 0;
+    EXPECT_OK(table->level_element_count_get(again->model, 1, &count));
+    EXPECT_EQ(count, 10u);
+}
+
+TEST_F(StorageRecords, BigListTakesASmallerPowerOfTwo) {
+    vorn_list* list = read_xml(items(3000, 1, std::string(60, 'x')));
+    ASSERT_OK(write(list));
+    const uint32_t size = header()->group_size.value;
+    EXPECT_LT(size, 0x10000u);
+    EXPECT_EQ(size & (size - 1), 0u);
+    EXPECT_GT(store.groups.size(), 1u);
+    for (const auto& [key, bytes] : store.groups) EXPECT_EQ(key % size, 0u) << key;
+    ASSERT_OK(read_back());
+    for (uint32_t id : {1u, 1500u, 3000u}) {
+        EXPECT_EQ(display_of(lists.at(1), id), "item" + std::to_string(id) + std::string(60, 'x'));
+    }
+}
+
+TEST_F(StorageRecords, AncestorCarriesDescendantIdAsMappedMc) {
+    vorn_list* list = read_xml(R"(<ITEM ID="1" ORD="1"><DISPLAY>top</DISPLAY>
+        <ITEM ID="5000" ORD="1"><DISPLAY>deep</DISPLAY></ITEM></ITEM>)");
+    ASSERT_OK(write(list));
+    vorn::pb::Unpacked<vorn::lists::storage::GroupRecord> group;
+    ASSERT_OK(vorn::pb::unpack(store.groups[0].data(), store.groups[0].size(), group.out()));
+    std::map<uint32_t, std::vector<uint32_t>> mapped;
+    for (auto* element : group->elements) {
+        mapped[element->id.value].assign(element->mapped_mcs.begin(), element->mapped_mcs.end());
+    }
+    EXPECT_EQ(mapped[1], std::vector<uint32_t>{5000});
+    EXPECT_TRUE(mapped[5000].empty());
+
+    ASSERT_OK(read_back());
+    EXPECT_EQ(display_of(lists.at(1), 5000), "deep");
+    EXPECT_EQ(display_of(lists.at(1), 5000, 1), "top");
+}
+
+TEST_F(StorageRecords, LevelOneStoresOneLevel) {
+    vorn_list* list = read_xml(R"(<ITEM ID="1" ORD="1"><DISPLAY>top</DISPLAY>
+        <ITEM ID="2" ORD="1"><DISPLAY>deep</DISPLAY></ITEM></ITEM>)");
+    ASSERT_OK(write(list, 1));
+    EXPECT_EQ(header()->levels.count, 1u);
+    vorn::pb::Unpacked<vorn::lists::storage::GroupRecord> group;
+    ASSERT_OK(vorn::pb::unpack(store.groups[0].data(), store.groups[0].size(), group.out()));
+    for (auto* element : group->elements) EXPECT_EQ(element->level.value, 1u);
+
+    const vorn_lists_load_context partial{"TEST", &source, vorn_lists_partial_model(),
+                                          vorn::lists::load_flags::partial};
+    ASSERT_OK(vorn_lists_parser_storage_read(&store, store.header.data(), store.header.size(), &lists, &partial));
+    vorn_list* again = lists.at(1);
+    Element* top = nullptr;
+    ASSERT_OK(again->model_table->find_by_id(again->model, nullptr, 1, 0, &top));
+    uint32_t children = 9;
+    EXPECT_OK(again->model_table->child_count_get(again->model, top, 0, &children));
+    EXPECT_EQ(children, 0u) << "the last level stored has no children";
+}
+
+TEST_F(StorageRecords, HeaderWithoutLanguageOrWithLanguageZero) {
+    vorn::lists::storage::HeaderRecord record;
+    record.name = "GENRES-US-DETAILED";
+    record.id = 12;
+    record.revision = 5;
+    record.group_size = 0x10000;
+    record.lowest = 0;
+    record.highest = 0;
+    record.has_range_data = 0u;
+    void* data = nullptr;
+    uint64_t size = 0;
+    ASSERT_OK(vorn::lists::storage::pack(&record.header, &data, &size));
+    store.header.assign(static_cast<char*>(data), size);
+    vorn_memory_free(data);
+    EXPECT_EQ(read_back(), 0x10170003u);
+    EXPECT_TRUE(lists.empty());
+
+    record.language_id = 0u;
+    ASSERT_OK(vorn::lists::storage::pack(&record.header, &data, &size));
+    store.header.assign(static_cast<char*>(data), size);
+    vorn_memory_free(data);
+    ASSERT_OK(read_back());
+    EXPECT_EQ(lists.at(0)->language_id.get(), nullptr);
+}
+
+TEST_F(StorageRecords, GroupInAnotherFormatIsRefusedAndSkipped) {
+    vorn_list* list = read_xml(items(3000, 1, std::string(60, 'x')));
+    ASSERT_OK(write(list));
+    const uint32_t skipped = store.groups.rbegin()->first;
+    store.formats[skipped] = 1;
+    EXPECT_EQ(vorn_lists_parser_storage_group_load(list, 0, skipped, 0, nullptr, nullptr, &store), 0x9017000Bu);
+    ASSERT_OK(read_back());
+    EXPECT_EQ(display_of(lists.at(1), 1), "item1" + std::string(60, 'x'));
+}
+
+TEST_F(StorageRecords, RefusedFlagsAndMissingSinkSlots) {
+    vorn_list* list = read_xml(items(2));
+    for (uint32_t flags : {0u, 0x02u, 0x10u}) {
+        EXPECT_EQ(vorn_lists_storage_write(list, nullptr, 0, flags, &store, &sink, nullptr, nullptr), 0x9017000Bu);
+    }
+    sdkmgr_lists_sink partial = sink;
+    partial.commit = nullptr;
+    EXPECT_EQ(vorn_lists_storage_write(list, nullptr, 0, 0x100, &store, &partial, nullptr, nullptr), 0x90170001u);
+    EXPECT_EQ(store.commits, 0);
+}
+
+TEST_F(StorageRecords, RangesAndHierarchyReadBackAlike) {
+    vorn_list* list = read_xml(R"(<ITEM ID="1" ORD="1"><DISPLAY>old</DISPLAY>
+        <ITEM ID="3" ORD="1"><DISPLAY>sixties</DISPLAY><DATE TYPE="START">1960</DATE><END>1969</END></ITEM>
+        <ITEM ID="4" ORD="2"><DISPLAY>seventies</DISPLAY><DATE TYPE="START">1970</DATE><END>1979</END></ITEM></ITEM>
+        <ITEM ID="2" ORD="2"><DISPLAY>new</DISPLAY>
+        <ITEM ID="5" ORD="1"><DISPLAY>noughties</DISPLAY><DATE TYPE="START">2000</DATE><END>2009</END></ITEM></ITEM>)");
+    ASSERT_OK(write(list));
+    ASSERT_OK(read_back());
+    vorn_list* again = lists.at(1);
+    EXPECT_TRUE(again->has_range_data);
+    for (uint32_t value : {1960u, 1965u, 1975u, 2009u, 1990u}) {
+        for (uint32_t level : {0u, 1u, 2u}) {
+            Element* first = nullptr;
+            Element* second = nullptr;
+            const vorn_result a = table->find_by_range(list->model, nullptr, value, level, &first);
+            const vorn_result b = table->find_by_range(again->model, nullptr, value, level, &second);
+            EXPECT_EQ(a, b) << value << " at level " << level;
+            if (a != 0 || b != 0) continue;
+            uint32_t id = 0, other = 0;
+            EXPECT_OK(table->id_get(list->model, first, &id));
+            EXPECT_OK(table->id_get(again->model, second, &other));
+            EXPECT_EQ(id, other) << value << " at level " << level;
+        }
+    }
+    for (uint32_t id = 1; id <= 5; ++id) EXPECT_EQ(display_of(again, id, 1), display_of(list, id, 1)) << id;
+}
+
+TEST_F(StorageRecords, HeaderWithGroupSizeZeroFails) {
+    vorn_list* list = read_xml(items(3));
+    ASSERT_OK(write(list));
+    auto record = header();
+    record->group_size = 0u;
+    void* data = nullptr;
+    uint64_t size = 0;
+    ASSERT_OK(vorn::lists::storage::pack(&record->header, &data, &size));
+    store.header.assign(static_cast<char*>(data), size);
+    vorn_memory_free(data);
+    EXPECT_EQ(read_back(), 0x90170009u);
+    EXPECT_EQ(lists.size(), 1u);
+}
+
+TEST_F(StorageRecords, StoredListIsRetrievedAndRenderedAgainAlike) {
+    ASSERT_OK(write(read_xml(items(300, 7))));
+    vorn_list_handle* handle = nullptr;
+    ASSERT_OK(vorn_lists_retrieve("vorn_list_genres", nullptr, "vorn_list_region_us", "vorn_list_desc_detailed", &store,
+                                  &source, 0, &handle));
+    vorn_lists_element* element = nullptr;
+    ASSERT_OK(vorn_lists_get_element_by_id(handle, 700, 0, &element));
+    const char* display = nullptr;
+    EXPECT_OK(vorn_lists_element_get_display(element, &display));
+    EXPECT_STREQ(display, "item700");
+    EXPECT_OK(vorn_lists_element_release(element));
+
+    Store again;
+    ASSERT_OK(vorn_lists_render(handle, 2, 0, 0x100, &again, &sink, nullptr, nullptr));
+    // The copy is filed alike, though ties within a group may come in another order.
+    EXPECT_TRUE(again.header == store.header);
+    ASSERT_EQ(again.groups.size(), store.groups.size());
+    for (const auto& [key, bytes] : store.groups) {
+        EXPECT_TRUE(again.groups.count(key) && again.groups[key].size() == bytes.size()) << key;
+    }
+    EXPECT_OK(vorn_lists_handle_release(handle));
+}
+
+struct PartialModel : StorageRecords {
+    vorn_list* read_partial() {
+        const vorn_lists_load_context partial{"TEST", &source, vorn_lists_partial_model(),
+                                              vorn::lists::load_flags::partial};
+        EXPECT_OK(vorn_lists_parser_storage_read(&store, store.header.data(), store.header.size(), &lists, &partial));
+        return lists.at(lists.size() - 1);
+    }
+
+    // What a look-up answers, as text: the result, or the id, level and display of the element.
+    static std::string answer(vorn_list* list, vorn_result result, Element* element) {
+        if (result != 0) return "result " + std::to_string(result & 0xFFFF);
+        const vorn_lists_ram_model* model = list->model_table;
+        uint32_t id = 0, level = 0;
+        const char* display = nullptr;
+        EXPECT_OK(model->id_get(list->model, element, &id));
+        EXPECT_OK(model->level_get(list->model, element, &level));
+        EXPECT_OK(model->display_get(list->model, element, &display));
+        return std::to_string(id) + "/" + std::to_string(level) + "/" + (display ? display : "");
+    }
+};
+
+TEST_F(PartialModel, LookUpLoadsOnlyTheGroupOfItsValue) {
+    ASSERT_OK(write(read_xml(items(3000, 1, std::string(60, 'x')))));
+    const uint32_t size = header()->group_size.value;
+    ASSERT_GT(store.groups.size(), 2u);
+    vorn_list* list = read_partial();
+    EXPECT_TRUE(store.fetches.empty()) << "a partial list fetches nothing until a look-up";
+    Element* found = nullptr;
+    const uint32_t id = 2 * size + 1;
+    ASSERT_OK(list->model_table->find_by_id(list->model, nullptr, id, 0, &found));
+    EXPECT_EQ(answer(list, 0, found), std::to_string(id) + "/1/item" + std::to_string(id) + std::string(60, 'x'));
+    const uint32_t key = id / size * size;
+    EXPECT_EQ(store.fetches, (std::map<uint32_t, int>{{key, 1}}));
+    EXPECT_OK(list->model_table->find_by_id(list->model, nullptr, id, 0, &found));
+    EXPECT_EQ(store.fetches[key], 1) << "a loaded group is not fetched again";
+    // An absent id inside the list's values: its group is fetched once, and the miss answers not found.
+    store.groups.erase(2000);
+    for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(list->model_table->find_by_id(list->model, nullptr, 2000, 0, &found) & 0xFFFF, 0x0003u);
+    }
+    EXPECT_EQ(store.fetches[2000 / size * size], 1);
+}
+
+TEST_F(PartialModel, TwoModelsAnswerAlike) {
+    // Three levels, ranges on the leaves, leaves with mapped ids, and ids that are far from dense.
+    std::string body;
+    std::vector<uint32_t> ids;
+    std::vector<std::string> texts;
+    for (uint32_t top = 1; top <= 6; ++top) {
+        const uint32_t top_id = top * 1000;
+        body += "<ITEM ID=\"" + std::to_string(top_id) + "\" ORD=\"" + std::to_string(top) + "\"><DISPLAY>top " +
+                std::to_string(top) + "</DISPLAY>";
+        for (uint32_t middle = 1; middle <= 5; ++middle) {
+            const uint32_t middle_id = top_id + middle * 100;
+            body += "<ITEM ID=\"" + std::to_string(middle_id) + "\" ORD=\"" + std::to_string(middle) +
+                    "\"><DISPLAY>middle " + std::to_string(middle_id) + "</DISPLAY>";
+            for (uint32_t leaf = 1; leaf <= 4; ++leaf) {
+                const uint32_t leaf_id = middle_id + leaf;
+                const uint32_t low = leaf_id * 10;
+                body += "<ITEM ID=\"" + std::to_string(leaf_id) + "\" ORD=\"" + std::to_string(leaf) +
+                        "\"><DISPLAY>leaf " + std::to_string(leaf_id) + "</DISPLAY><DATE TYPE=\"START\">" +
+                        std::to_string(low) + "</DATE><END>" + std::to_string(low + 5) + "</END><MAPPING>" +
+                        std::to_string(500000 + leaf_id) + "</MAPPING></ITEM>";
+                ids.push_back(leaf_id);
+                ids.push_back(500000 + leaf_id);
+                texts.push_back("leaf " + std::to_string(leaf_id));
+            }
+            body += "</ITEM>";
+            ids.push_back(middle_id);
+            texts.push_back("middle " + std::to_string(middle_id));
+        }
+        body += "</ITEM>";
+        ids.push_back(top_id);
+        texts.push_back("top " + std::to_string(top));
+    }
+    vorn_list* full = read_xml(body);
+    ASSERT_OK(write(full));
+    vorn_list* partial = read_partial();
+
+    // (kind, value, level)
+    std::vector<std::tuple<int, uint32_t, uint32_t>> queries;
+    for (uint32_t level = 0; level <= 3; ++level) {
+        for (uint32_t id : ids) queries.emplace_back(0, id, level);
+        for (uint32_t id : {1u, 999u, 7000u, 600000u}) queries.emplace_back(0, id, level);
+        for (uint32_t id : ids) {
+            if (id < 500000 && id % 100 != 0) queries.emplace_back(1, id * 10 + 3, level);
+        }
+        for (uint32_t value : {5u, 11015u, 70000u}) queries.emplace_back(1, value, level);
+        for (uint32_t index = 0; index < 8 && level != 0; ++index) queries.emplace_back(2, index, level);
+        for (uint32_t at = 0; at < texts.size(); ++at) queries.emplace_back(3, at, level);
+    }
+    std::shuffle(queries.begin(), queries.end(), std::mt19937(11));
+    size_t elements = 0;
+    for (const auto& [kind, value, level] : queries) {
+        std::string answers[2];
+        vorn_list* both[] = {full, partial};
+        for (int which = 0; which < 2; ++which) {
+            vorn_list* list = both[which];
+            const vorn_lists_ram_model* model = list->model_table;
+            Element* found = nullptr;
+            vorn_result result = 0;
+            if (kind == 0) result = model->find_by_id(list->model, nullptr, value, level, &found);
+            if (kind == 1) result = model->find_by_range(list->model, nullptr, value, level, &found);
+            if (kind == 2) result = model->find_by_level_index(list->model, nullptr, level, value, &found);
+            if (kind == 3) {
+                result = model->find_by_string(list->model, nullptr, texts[value].c_str(), level, nullptr, &found);
+            }
+            answers[which] = answer(list, result, found);
+        }
+        EXPECT_EQ(answers[0], answers[1]) << "kind " << kind << " value " << value << " level " << level;
+        elements += answers[1].starts_with("result") ? 0 : 1;
+    }
+    EXPECT_GT(elements, queries.size() * 3 / 4) << "most look-ups find an element";
+}
+
+TEST_F(PartialModel, RenderHandsOutTheStoredCopyAfterTheCommit) {
+    ASSERT_OK(write(read_xml(items(300, 7))));
+    vorn_list_handle* handle = nullptr;
+    ASSERT_OK(vorn_lists_retrieve("vorn_list_genres", nullptr, "vorn_list_region_us", "vorn_list_desc_detailed", &store,
+                                  &source, 0, &handle));
+    Store copy;
+    vorn_list_handle* stored = nullptr;
+    ASSERT_OK(vorn_lists_render(handle, 2, 0, 0x100, &copy, &sink, &source, &stored));
+    EXPECT_EQ(copy.commits, 1);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->list->flags & vorn::lists::list_flags::stored);
+    EXPECT_TRUE(copy.fetches.empty());
+    vorn_lists_element* element = nullptr;
+    ASSERT_OK(vorn_lists_get_element_by_id(stored, 2100, 0, &element));
+    const char* display = nullptr;
+    EXPECT_OK(vorn_lists_element_get_display(element, &display));
+    EXPECT_STREQ(display, "item2100");
+    EXPECT_OK(vorn_lists_element_release(element));
+    EXPECT_FALSE(copy.fetches.empty()) << "the copy fetches from the store it was written to";
+    EXPECT_OK(vorn_lists_handle_release(stored));
+    EXPECT_OK(vorn_lists_handle_release(handle));
+}
+
+TEST_F(PartialModel, ThreadsThatLookUpAtOnceFetchEachGroupOnce) {
+    ASSERT_OK(write(read_xml(items(2000, 1, std::string(40, 'x')))));
+    vorn_list* list = read_partial();
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (uint32_t thread = 0; thread < 8; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (uint32_t id = 1 + thread % 2; id <= 2000; id += 2) {
+                Element* found = nullptr;
+                uint32_t got = 0;
+                if (list->model_table->find_by_id(list->model, nullptr, id, 0, &found) != 0 ||
+                    list->model_table->id_get(list->model, found, &got) != 0 || got != id) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& each : threads) each.join();
+    EXPECT_EQ(wrong, 0);
+    for (const auto& [key, count] : store.fetches) EXPECT_EQ(count, 1) << key;
+}
+
+}  // namespace
