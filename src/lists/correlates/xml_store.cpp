@@ -40,6 +40,20 @@ struct Instance {
     bool loaded_from_source = false;
 
     vorn_list* maps_list() const { return maps ? maps->list : nullptr; }
+
+    // Hands `read` the list that speaks for the store: the micro list, else the macro list, else the maps list. False
+    // when the store holds none.
+    bool read_first_list(auto read) const {
+        if (micro)
+            read(*micro);
+        else if (macro)
+            read(*macro);
+        else if (maps)
+            read(*maps_list());
+        else
+            return false;
+        return true;
+    }
 };
 
 struct XmlSet : vorn_lists_correlate_set {
@@ -187,14 +201,7 @@ vorn_result name_get(Store* store, const char** name) {
     const Instance* instance = instance_of(store);
     VORN_TRY(check(instance));
     if (!name) return VORN_FAIL(invalid_argument);
-    if (instance->micro)
-        *name = instance->micro->name.get();
-    else if (instance->macro)
-        *name = instance->macro->name.get();
-    else if (instance->maps)
-        *name = instance->maps_list()->name.get();
-    else
-        return VORN_STATUS(not_found);
+    if (!instance->read_first_list([&](const auto& list) { *name = list.name.get(); })) return VORN_STATUS(not_found);
     return vorn::ok;
 }
 
@@ -202,14 +209,7 @@ vorn_result id_get(Store* store, uint32_t* id) {
     const Instance* instance = instance_of(store);
     VORN_TRY(check(instance));
     if (!id) return VORN_FAIL(invalid_argument);
-    if (instance->micro)
-        *id = instance->micro->id;
-    else if (instance->macro)
-        *id = instance->macro->id;
-    else if (instance->maps)
-        *id = instance->maps_list()->id;
-    else
-        return VORN_STATUS(not_found);
+    if (!instance->read_first_list([&](const auto& list) { *id = list.id; })) return VORN_STATUS(not_found);
     return vorn::ok;
 }
 
