@@ -89,16 +89,22 @@ vorn_result service_name(const char* name, const char* descriptor, const char** 
     return found;
 }
 
+// The correlation list that the cache holds, read through `source` from then on. The cache is then used up.
+vorn_result take_cached(Cache& cache, const sdkmgr_lists_source* source, vorn::Ref<List>& list) {
+    VORN_TRY(vorn_correlation_list_parse(static_cast<const char*>(cache.fetched.data), cache.fetched.size,
+                                         cache.fetched.stream, list));
+    cache.fetched.give_back();
+    cache.name.reset();
+    list->source = source;
+    return vorn::ok;
+}
+
 // A correlation list from the cache, when the cache holds that list's data; the cache is then used up.
 vorn_result from_cache(Cache* cache, const char* service, const sdkmgr_lists_source* source, vorn::Ref<List>& list) {
     if (!cache || !cache->name || std::string_view(cache->name.get()) != service) return vorn::ok;
     if (cache->fetched.empty()) return vorn::ok;
     vorn::Ref<List> read;
-    VORN_TRY(vorn_correlation_list_parse(static_cast<const char*>(cache->fetched.data), cache->fetched.size,
-                                         cache->fetched.stream, read));
-    cache->fetched.give_back();
-    cache->name.reset();
-    read->source = source;
+    VORN_TRY(take_cached(*cache, source, read));
     if (!read->name) {
         read->name.reset(vorn_string_dup(service));
         if (!read->name) return VORN_FAIL(out_of_memory);
@@ -174,11 +180,7 @@ vorn_result load_from_source(void* source_data, const sdkmgr_lists_source* sourc
     VORN_TRY(check(instance));
     if (cache && !cache->fetched.empty()) {
         vorn::Ref<List> read;
-        VORN_TRY(vorn_correlation_list_parse(static_cast<const char*>(cache->fetched.data), cache->fetched.size,
-                                             cache->fetched.stream, read));
-        cache->fetched.give_back();
-        cache->name.reset();
-        read->source = source;
+        VORN_TRY(take_cached(*cache, source, read));
         if (vorn_string_is_empty(read->name.get())) return VORN_STATUS(not_found);
         VORN_TRY(vorn_correlation_list_enter(read.get()));
         instance->micro = std::move(read);
