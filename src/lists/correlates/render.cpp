@@ -54,6 +54,20 @@ vorn_result get_set(HeldSet& set, void* context, uint32_t item, uint32_t& pairs,
     return skip ? vorn::ok : counted;
 }
 
+// Calls `write(item, set, pairs)` for each item of the handle's store that has a set to render, in the store's order.
+vorn_result for_each_set(const vorn_correlates_handle& handle, auto write) {
+    const vorn_correlates& object = *handle.object;
+    const vorn_lists_correlates_intf& table = *object.store_table;
+    return for_each_item(table, object.store, [&](uint32_t item) -> vorn_result {
+        HeldSet set(table, object.store);
+        uint32_t pairs = 0;
+        bool skip = false;
+        VORN_TRY(get_set(set, handle.context, item, pairs, skip));
+        if (skip) return vorn::ok;
+        return write(item, set, pairs);
+    });
+}
+
 vorn_result render_kind_xml(vorn_correlates_handle* handle, uint32_t minimum_weight, void* sink_data,
                             const sdkmgr_lists_sink* sink) {
     Facts facts;
@@ -78,7 +92,6 @@ vorn_result vorn_correlates_render_xml(vorn_correlates_handle* handle, uint32_t 
     VORN_TRY(check(handle));
     if (!text) return VORN_FAIL(invalid_argument);
     const vorn_correlates& object = *handle->object;
-    const vorn_lists_correlates_intf& table = *object.store_table;
     Facts facts;
     VORN_TRY(facts_of(object, facts));
 
@@ -88,12 +101,7 @@ vorn_result vorn_correlates_render_xml(vorn_correlates_handle* handle, uint32_t 
     VORN_TRY(set_number(root.get(), "ID", facts.id));
     VORN_TRY(set_number(root.get(), "REV", facts.revision));
 
-    const auto write_item = [&](uint32_t item) -> vorn_result {
-        HeldSet set(table, object.store);
-        uint32_t pairs = 0;
-        bool skip = false;
-        VORN_TRY(get_set(set, handle->context, item, pairs, skip));
-        if (skip) return vorn::ok;
+    const auto write_item = [&](uint32_t item, const HeldSet& set, uint32_t pairs) -> vorn_result {
         vorn_xml_element* element = vorn_xml_element_create("ELEMENT");
         if (!element) return VORN_FAIL(out_of_memory);
         if (const vorn_result added = vorn_xml_element_add_child(root.get(), element)) {
@@ -114,7 +122,7 @@ vorn_result vorn_correlates_render_xml(vorn_correlates_handle* handle, uint32_t 
             return add_number(correlate, "WEIGHT", static_cast<int32_t>(pair.weight));
         });
     };
-    VORN_TRY(for_each_item(table, object.store, write_item));
+    VORN_TRY(for_each_set(*handle, write_item));
     return render(root.get(), text);
 }
 
@@ -126,19 +134,13 @@ vorn_result vorn_correlates_render_storage(vorn_correlates_handle* handle, uint3
         return VORN_FAIL(invalid_argument);
     }
     const vorn_correlates& object = *handle->object;
-    const vorn_lists_correlates_intf& table = *object.store_table;
     Facts facts;
     VORN_TRY(facts_of(object, facts));
     VORN_TRY(sink_begin(sink, sink_data, facts.name, facts.id, nullptr, facts.revision));
 
     // A lowest of 0 counts as not yet set, so an item 0 is written but not counted.
     uint32_t lowest = 0, highest = 0;
-    const auto write_item = [&](uint32_t item) -> vorn_result {
-        HeldSet set(table, object.store);
-        uint32_t pairs = 0;
-        bool skip = false;
-        VORN_TRY(get_set(set, handle->context, item, pairs, skip));
-        if (skip) return vorn::ok;
+    const auto write_item = [&](uint32_t item, const HeldSet& set, uint32_t pairs) -> vorn_result {
         highest = std::max(highest, item);
         if (lowest == 0 || item < lowest) lowest = item;
 
@@ -165,7 +167,7 @@ vorn_result vorn_correlates_render_storage(vorn_correlates_handle* handle, uint3
         VORN_TRY(pack(record.header, buffer, size));
         return sink_group_write(sink, sink_data, facts.name, item, buffer.get(), size);
     };
-    VORN_TRY(for_each_item(table, object.store, write_item));
+    VORN_TRY(for_each_set(*handle, write_item));
 
     correlatess_local_storage_init_data header;
     header.yelt_list_name = facts.name;

@@ -40,6 +40,20 @@ struct Instance {
     bool loaded_from_source = false;
 
     vorn_list* maps_list() const { return maps ? maps->list : nullptr; }
+
+    // Hands `read` the list that speaks for the store: the micro list, else the macro list, else the maps list. False
+    // when the store holds none.
+    bool read_first_list(auto read) const {
+        if (micro)
+            read(*micro);
+        else if (macro)
+            read(*macro);
+        else if (maps)
+            read(*maps_list());
+        else
+            return false;
+        return true;
+    }
 };
 
 struct XmlSet : vorn_lists_correlate_set {
@@ -75,16 +89,22 @@ vorn_result service_name(const char* name, const char* descriptor, const char** 
     return found;
 }
 
+// The correlation list that the cache holds, read through `source` from then on. The cache is then used up.
+vorn_result take_cached(Cache& cache, const sdkmgr_lists_source* source, vorn::Ref<List>& list) {
+    VORN_TRY(vorn_correlation_list_parse(static_cast<const char*>(cache.fetched.data), cache.fetched.size,
+                                         cache.fetched.stream, list));
+    cache.fetched.give_back();
+    cache.name.reset();
+    list->source = source;
+    return vorn::ok;
+}
+
 // A correlation list from the cache, when the cache holds that list's data; the cache is then used up.
 vorn_result from_cache(Cache* cache, const char* service, const sdkmgr_lists_source* source, vorn::Ref<List>& list) {
     if (!cache || !cache->name || std::string_view(cache->name.get()) != service) return vorn::ok;
     if (cache->fetched.empty()) return vorn::ok;
     vorn::Ref<List> read;
-    VORN_TRY(vorn_correlation_list_parse(static_cast<const char*>(cache->fetched.data), cache->fetched.size,
-                                         cache->fetched.stream, read));
-    cache->fetched.give_back();
-    cache->name.reset();
-    read->source = source;
+    VORN_TRY(take_cached(*cache, source, read));
     if (!read->name) {
         read->name.reset(vorn_string_dup(service));
         if (!read->name) return VORN_FAIL(out_of_memory);
@@ -160,11 +180,7 @@ vorn_result load_from_source(void* source_data, const sdkmgr_lists_source* sourc
     VORN_TRY(check(instance));
     if (cache && !cache->fetched.empty()) {
         vorn::Ref<List> read;
-        VORN_TRY(vorn_correlation_list_parse(static_cast<const char*>(cache->fetched.data), cache->fetched.size,
-                                             cache->fetched.stream, read));
-        cache->fetched.give_back();
-        cache->name.reset();
-        read->source = source;
+        VORN_TRY(take_cached(*cache, source, read));
         if (vorn_string_is_empty(read->name.get())) return VORN_STATUS(not_found);
         VORN_TRY(vorn_correlation_list_enter(read.get()));
         instance->micro = std::move(read);
@@ -187,14 +203,7 @@ vorn_result name_get(Store* store, const char** name) {
     const Instance* instance = instance_of(store);
     VORN_TRY(check(instance));
     if (!name) return VORN_FAIL(invalid_argument);
-    if (instance->micro)
-        *name = instance->micro->name.get();
-    else if (instance->macro)
-        *name = instance->macro->name.get();
-    else if (instance->maps)
-        *name = instance->maps_list()->name.get();
-    else
-        return VORN_STATUS(not_found);
+    if (!instance->read_first_list([&](const auto& list) { *name = list.name.get(); })) return VORN_STATUS(not_found);
     return vorn::ok;
 }
 
@@ -202,14 +211,7 @@ vorn_result id_get(Store* store, uint32_t* id) {
     const Instance* instance = instance_of(store);
     VORN_TRY(check(instance));
     if (!id) return VORN_FAIL(invalid_argument);
-    if (instance->micro)
-        *id = instance->micro->id;
-    else if (instance->macro)
-        *id = instance->macro->id;
-    else if (instance->maps)
-        *id = instance->maps_list()->id;
-    else
-        return VORN_STATUS(not_found);
+    if (!instance->read_first_list([&](const auto& list) { *id = list.id; })) return VORN_STATUS(not_found);
     return vorn::ok;
 }
 

@@ -42,16 +42,18 @@ Status crypt1_import(uint32_t kind, const char* text, uint64_t length, vorn::cry
     return vorn::crypt::import_group_key(who, sizes, kind, text, length, key, &dh);
 }
 
+// The key of `kind` in a key text, imported into `dh`. The bytes of the text are not kept.
+Status import_dh(uint32_t kind, const char* text, uint64_t length, vorn::crypt::DhKey* dh) {
+    vorn::crypt::KeyBytes bytes;
+    return vorn::crypt::import_group_key(who, sizes, kind, text, length, &bytes, dh);
+}
+
 Status crypt1_encrypt(const char* key, uint64_t key_length, Bytes plain, uint8_t** output, uint64_t* output_length,
                       uint32_t, vorn_crypt_context* context) {
     vorn::crypt::note_call(context, vx_crypt1.name, 0);
-    vorn::crypt::KeyBytes bytes;
     vorn::crypt::DhKey peer;
-    if (const Status status =
-            vorn::crypt::import_group_key(who, sizes, vorn::crypt::public_key, key, key_length, &bytes, &peer);
-        status != Status::ok) {
+    if (const Status status = import_dh(vorn::crypt::public_key, key, key_length, &peer); status != Status::ok)
         return status;
-    }
     vorn::Block<uint8_t> blob;
     if (const Status status = vorn::crypt::allocate_blob(plain, overhead, &blob); status != Status::ok) return status;
     uint8_t* out = blob.get();
@@ -87,13 +89,9 @@ Status crypt1_encrypt(const char* key, uint64_t key_length, Bytes plain, uint8_t
 Status crypt1_decrypt(const char* key, uint64_t key_length, Bytes blob, uint8_t** output, uint64_t* output_length,
                       uint32_t, vorn_crypt_context* context) {
     vorn::crypt::note_call(context, vx_crypt1.name, 0);
-    vorn::crypt::KeyBytes bytes;
     vorn::crypt::DhKey own;
-    if (const Status status =
-            vorn::crypt::import_group_key(who, sizes, vorn::crypt::private_key, key, key_length, &bytes, &own);
-        status != Status::ok) {
+    if (const Status status = import_dh(vorn::crypt::private_key, key, key_length, &own); status != Status::ok)
         return status;
-    }
     const auto* in = blob.data();
     if (blob.size() < data_at || std::memcmp(in, magic, 4) != 0) return VX_REFUSE(invalid, "bad header");
     const auto n = vorn::read_hex<8>(reinterpret_cast<const char*>(in) + 4);

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "held.h"
 #include "lists/correlates/correlates.h"
 #include "lists/correlates/records.h"
 #include "lists/correlates/render.h"
@@ -10,7 +11,9 @@
 
 namespace {
 
+using correlates_test::Handle;
 using correlates_test::MemoryStore;
+using correlates_test::Set;
 
 constexpr const char* micro = "GENRECORRELATES-DEFAULT-MICRO";
 constexpr const char* genre = "vorn_correlates_genre";
@@ -54,17 +57,6 @@ std::string header_record(const char* name, uint32_t id, uint32_t revision, uint
     EXPECT_EQ(correlatess_local_storage_init_data_pack(&header, packed.data(), &size), 0u);
     return packed;
 }
-
-struct Handle {
-    ~Handle() { EXPECT_OK(vorn_lists_correlates_handle_release(handle)); }
-    vorn_correlates_handle** out() { return &handle; }
-    vorn_correlates_handle* handle = nullptr;
-};
-
-struct Set {
-    ~Set() { EXPECT_OK(vorn_lists_correlates_set_release(set)); }
-    vorn_lists_correlate_set* set = nullptr;
-};
 
 struct StoredCorrelates : support::Fixture {
     StoredCorrelates() : Fixture({vorn::steps::lists}) {

@@ -2,6 +2,7 @@
 #include <utility>
 #include <vector>
 
+#include "held.h"
 #include "lists/correlates/correlates.h"
 #include "lists/correlates/correlation_list.h"
 #include "lists/package.h"
@@ -12,7 +13,9 @@
 
 namespace {
 
+using correlates_test::Handle;
 using correlates_test::MemoryStore;
+using correlates_test::Set;
 using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
 
 constexpr const char* genre = "vorn_correlates_genre";
@@ -36,17 +39,6 @@ std::string correlations(const char* name, uint32_t revision, const std::string&
 std::string correlate(uint32_t id, uint32_t weight) {
     return "<CORRELATE><ID>" + std::to_string(id) + "</ID><WEIGHT>" + std::to_string(weight) + "</WEIGHT></CORRELATE>";
 }
-
-struct Handle {
-    ~Handle() { EXPECT_OK(vorn_lists_correlates_handle_release(handle)); }
-    vorn_correlates_handle** out() { return &handle; }
-    vorn_correlates_handle* handle = nullptr;
-};
-
-struct Set {
-    ~Set() { EXPECT_OK(vorn_lists_correlates_set_release(set)); }
-    vorn_lists_correlate_set* set = nullptr;
-};
 
 struct CorrelatesXml : support::Fixture {
     CorrelatesXml() : Fixture({vorn::steps::lists}) {

@@ -5,6 +5,7 @@
 
 namespace {
 
+using support::Ask;
 using support::Handle;
 using support::Step;
 
@@ -153,8 +154,6 @@ constexpr Family videoclip{"mervo_ctx_response_videoclip", R"(<RESPONSE CODE="10
     <TITLE><DISPLAY>Clip</DISPLAY></TITLE></VIDEO_CLIP>
     <XID DATASOURCE="vx-content" DATATYPE="cover"><IDSTR>x-9</IDSTR><TOKEN>t-9</TOKEN></XID></MEDIA_OBJECT>
 </RESPONSE>)"};
-
-enum class Ask { value, value_count, child_count, child_type };
 
 struct Case {
     const Family* family;
@@ -363,12 +362,7 @@ TEST_F(ResponseFamilies, AnswerTheirKeys) {
         std::string failure;
         Handle object = walk(response, row.steps, &failure);
         ASSERT_TRUE(object) << failure;
-        switch (row.ask) {
-            case Ask::value: EXPECT_EQ(value(object, row.key, row.ordinal), row.expected); break;
-            case Ask::value_count: EXPECT_EQ(value_count(object, row.key), row.expected); break;
-            case Ask::child_count: EXPECT_EQ(child_count(object, row.key), row.expected); break;
-            case Ask::child_type: EXPECT_EQ(child_type(object, row.key, row.ordinal), row.expected); break;
-        }
+        EXPECT_EQ(answer(object, row.ask, row.key, row.ordinal), row.expected);
     }
 }
 

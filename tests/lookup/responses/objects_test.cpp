@@ -8,6 +8,7 @@
 
 namespace {
 
+using support::Ask;
 using support::Handle;
 using support::Step;
 
@@ -35,8 +36,6 @@ constexpr const char* airings_xml = R"(<RESPONSE><TVGRID>
   <TVGRIDITEM><DATE TYPE="START">2026-01</DATE><DATE TYPE="END">2026-01-01T20:00</DATE></TVGRIDITEM>
   <TVGRIDITEM/>
 </TVGRID></RESPONSE>)";
-
-enum class Ask { value, value_count, child_count, child_type };
 
 struct Case {
     const char* context;
@@ -230,12 +229,7 @@ TEST_F(ResponseObjects, AnswerByTheirRows) {
         std::string failure;
         Handle object = walk(response, row.steps, &failure);
         ASSERT_TRUE(object) << failure;
-        switch (row.ask) {
-            case Ask::value: EXPECT_EQ(value(object, row.key, row.ordinal), row.expected); break;
-            case Ask::value_count: EXPECT_EQ(value_count(object, row.key), row.expected); break;
-            case Ask::child_count: EXPECT_EQ(child_count(object, row.key), row.expected); break;
-            case Ask::child_type: EXPECT_EQ(child_type(object, row.key, row.ordinal), row.expected); break;
-        }
+        EXPECT_EQ(answer(object, row.ask, row.key, row.ordinal), row.expected);
     }
 }
 

@@ -23,6 +23,9 @@ struct Step {
     uint32_t ordinal = 1;
 };
 
+// What a row of a table asks of the object it reaches.
+enum class Ask { value, value_count, child_count, child_type };
+
 struct Responses : Manager {
     // A top-level response object of `context` over the RESPONSE document, with its number of matches.
     static Handle response(const char* context, const std::string& xml, uint32_t matches = 1) {
@@ -82,6 +85,17 @@ struct Responses : Manager {
         const char* context = nullptr;
         const mervo_result result = mervo_manager_kmo_get_type(child.get(), &context);
         return result == 0 ? std::string(context) : code(result);
+    }
+
+    // The object's answer to what a row asks of the key, in the form of the function that asks it.
+    static std::string answer(const Handle& kmo, Ask ask, const char* key, uint32_t ordinal) {
+        switch (ask) {
+            case Ask::value: return value(kmo, key, ordinal);
+            case Ask::value_count: return value_count(kmo, key);
+            case Ask::child_count: return child_count(kmo, key);
+            case Ask::child_type: return child_type(kmo, key, ordinal);
+        }
+        return "no such question";
     }
 
     static std::string code(mervo_result result) {

@@ -14,21 +14,6 @@ struct StorageInterface : support::Stores {
         EXPECT_OK(storage->set_u64(record, "count", count));
         return record;
     }
-
-    std::vector<std::string> keys(mervo_storage_table_handle table) {
-        std::vector<std::string> found;
-        mervo_storage_cursor_handle cursor = nullptr;
-        if (storage->table_query(table, nullptr, &cursor) != 0) return found;
-        mervo_storage_record_handle record = nullptr;
-        while (storage->cursor_next(cursor, &record) == 0) {
-            const char* key = nullptr;
-            EXPECT_OK(storage->get_text(record, "key", &key));
-            found.emplace_back(key);
-            EXPECT_OK(storage->record_release(record));
-        }
-        EXPECT_OK(storage->cursor_release(cursor));
-        return found;
-    }
 };
 
 TEST_F(StorageInterface, HandsOutTheProvidersObjectsAsHandles) {

@@ -91,21 +91,6 @@ struct Maintenance : support::Stores {
         ASSERT_OK(storage->transaction_end(transaction));
     }
 
-    std::vector<std::string> keys() {
-        std::vector<std::string> found;
-        mervo_storage_cursor_handle cursor = nullptr;
-        if (storage->table_query(table, nullptr, &cursor) != 0) return found;
-        mervo_storage_record_handle record = nullptr;
-        while (storage->cursor_next(cursor, &record) == 0) {
-            const char* key = nullptr;
-            EXPECT_OK(storage->get_text(record, "key", &key));
-            found.emplace_back(key);
-            storage->record_release(record);
-        }
-        storage->cursor_release(cursor);
-        return found;
-    }
-
     static uint32_t packed(std::chrono::sys_time<std::chrono::minutes> time) {
         const auto day = std::chrono::floor<std::chrono::days>(time);
         const std::chrono::year_month_day date(day);
@@ -132,16 +117,16 @@ TEST_F(Maintenance, RemovesExpiredRecordsOnceInAnExpiryPeriod) {
     put("stale date", packed(std::chrono::floor<std::chrono::minutes>(start_time - 48h)));
     put("first millisecond", 2222222222);  // 1970, in milliseconds
     ASSERT_OK(mervo_manager_storage_cleanup(MERVO_STORAGE_QUERYCACHE, 0));
-    EXPECT_THAT(keys(), ElementsAre("fresh", "fresh date"));
+    EXPECT_THAT(keys(table), ElementsAre("fresh", "fresh date"));
 
     // Not due again for a whole expiry period.
     put("stale again", to_ms(start_time - 30h));
     ASSERT_OK(mervo_manager_storage_cleanup(MERVO_STORAGE_QUERYCACHE, 0));
-    EXPECT_THAT(keys(), ElementsAre("fresh", "fresh date", "stale again"));
+    EXPECT_THAT(keys(table), ElementsAre("fresh", "fresh date", "stale again"));
     clock.advance(24h + 1s);
     put("newest", to_ms(start_time + 24h));
     ASSERT_OK(mervo_manager_storage_cleanup(MERVO_STORAGE_QUERYCACHE, 0));
-    EXPECT_THAT(keys(), ElementsAre("newest"));
+    EXPECT_THAT(keys(table), ElementsAre("newest"));
 
     sdkmgr_storage_audit* audit = nullptr;
     ASSERT_OK(_sdkmgr_storage_audit_get("mervo_storage_querycache_cleanup", &audit));
@@ -161,17 +146,17 @@ TEST_F(Maintenance, ReadsExpiryZeroAsEverythingOlderThanNow) {
         ASSERT_OK(mervo_manager_storage_cleanup(MERVO_STORAGE_QUERYCACHE, 0));
     }
     // "0" removed the two older; "-5" counts as unset, a week. The second "now" took the first one's place.
-    EXPECT_THAT(keys(), ElementsAre("now", "a moment ago"));
+    EXPECT_THAT(keys(table), ElementsAre("now", "a moment ago"));
 }
 
 TEST_F(Maintenance, ForcedCleanupRemovesTheOldestWhenNothingExpired) {
     // 25 fresh records, written newest first.
     for (int i = 25; i > 0; --i) put(numbered("k", i), to_ms(start_time - std::chrono::minutes(i)));
     ASSERT_OK(_sdkmgr_storage_cleanup_start(0, where(), "forced", 0, 1));
-    EXPECT_THAT(keys(), ElementsAre("k5", "k4", "k3", "k2", "k1"));
+    EXPECT_THAT(keys(table), ElementsAre("k5", "k4", "k3", "k2", "k1"));
     // Fewer than 20: all of them.
     ASSERT_OK(_sdkmgr_storage_cleanup_start(0, where(), "forced", 0, 1));
-    EXPECT_THAT(keys(), IsEmpty());
+    EXPECT_THAT(keys(table), IsEmpty());
     // The least remaining life of those seen decides when the next unforced clean-up is due.
     EXPECT_EQ(sdkmgr::storage::next_due_ms(), to_ms(start_time + std::chrono::days(7) - 5min));
 }
@@ -182,7 +167,7 @@ TEST_F(Maintenance, DeletesAHundredRecordsToATransaction) {
     const uint64_t begun = provider.calls("transaction_begin");
     ASSERT_OK(mervo_manager_storage_cleanup(MERVO_STORAGE_QUERYCACHE, 0));
     EXPECT_EQ(provider.calls("transaction_begin") - begun, 3u);
-    EXPECT_THAT(keys(), IsEmpty());
+    EXPECT_THAT(keys(table), IsEmpty());
 }
 
 TEST_F(Maintenance, RunsOneTaskOfAStoreAtATime) {

@@ -1,8 +1,7 @@
 // What the renderer writes, as an independent parser reads it.
-#include <expat.h>
-
 #include <string>
 
+#include "support/expat_reader.h"
 #include "tree.h"
 
 namespace {
@@ -15,22 +14,9 @@ struct XmlReadByExpat : support::Fixture {
     // Each element as "(name key=value:content)".
     static std::string read(const support::Element& root) {
         const std::string document = support::take_text(vorn_xml_render(root.get(), true, false, false));
-        std::string seen;
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        XML_SetUserData(parser, &seen);
-        XML_SetElementHandler(
-            parser,
-            [](void* out, const char* name, const char** attributes) {
-                std::string tag = name;
-                for (; *attributes; attributes += 2) tag.append(" ").append(attributes[0]).append("=") += attributes[1];
-                static_cast<std::string*>(out)->append("(").append(tag).append(":");
-            },
-            [](void* out, const char*) { static_cast<std::string*>(out)->append(")"); });
-        XML_SetCharacterDataHandler(
-            parser, [](void* out, const char* text, int n) { static_cast<std::string*>(out)->append(text, n); });
-        EXPECT_EQ(XML_Parse(parser, document.data(), document.size(), true), XML_STATUS_OK) << document;
-        XML_ParserFree(parser);
-        return seen;
+        const auto seen = support::read_by_expat(document);
+        EXPECT_TRUE(seen) << document;
+        return seen.value_or("");
     }
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "mervo/storage.h"
 #include "support/folder.h"
@@ -40,6 +41,22 @@ protected:
         EXPECT_OK(storage->table_create(storage, store, table, where(), schema, &created));
         EXPECT_OK(storage->schema_release(schema));
         return created;
+    }
+
+    // The keys of the table's records, in the order of a query without condition.
+    std::vector<std::string> keys(mervo_storage_table_handle table) const {
+        std::vector<std::string> found;
+        mervo_storage_cursor_handle cursor = nullptr;
+        if (storage->table_query(table, nullptr, &cursor) != 0) return found;
+        mervo_storage_record_handle record = nullptr;
+        while (storage->cursor_next(cursor, &record) == 0) {
+            const char* key = nullptr;
+            EXPECT_OK(storage->get_text(record, "key", &key));
+            found.emplace_back(key);
+            EXPECT_OK(storage->record_release(record));
+        }
+        EXPECT_OK(storage->cursor_release(cursor));
+        return found;
     }
 
     const char* where() const { return location.c_str(); }
