@@ -85,11 +85,11 @@ vorn_result file_open(const char* path, const FileMode& mode, File* file) {
     const DWORD sharing = mode.exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     const DWORD attributes = mode.read_only ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
     const HANDLE opened =
-        CreateFileW(as_system(wide), access(mode), sharing, nullptr, disposition(mode), attributes, nullptr);
+        CreateFileW(wide.get(), access(mode), sharing, nullptr, disposition(mode), attributes, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         // A folder cannot be opened as a file.
-        if (error == ERROR_ACCESS_DENIED && kind_of(as_system(wide)) == PathKind::folder) {
+        if (error == ERROR_ACCESS_DENIED && kind_of(wide.get()) == PathKind::folder) {
             return VORN_FAIL(invalid_file_access);
         }
         return error_code(error);
@@ -138,15 +138,15 @@ vorn_result file_size(File file, uint64_t* size) {
 vorn_result path_kind(const char* path, PathKind* kind) {
     WideText wide;
     VORN_TRY(to_wide(path, &wide));
-    *kind = kind_of(as_system(wide));
+    *kind = kind_of(wide.get());
     return ok;
 }
 
 vorn_result file_delete(const char* path) {
     WideText wide;
     VORN_TRY(to_wide(path, &wide));
-    if (kind_of(as_system(wide)) == PathKind::device) return VORN_FAIL(invalid_file_name);
-    return check(DeleteFileW(as_system(wide)));
+    if (kind_of(wide.get()) == PathKind::device) return VORN_FAIL(invalid_file_name);
+    return check(DeleteFileW(wide.get()));
 }
 
 // Without the flag to replace, a move never replaces.
@@ -155,8 +155,8 @@ vorn_result file_move(const char* from, const char* to) {
     WideText wide_to;
     VORN_TRY(to_wide(from, &wide_from));
     VORN_TRY(to_wide(to, &wide_to));
-    if (kind_of(as_system(wide_from)) == PathKind::device) return VORN_FAIL(invalid_file_name);
-    return check(MoveFileW(as_system(wide_from), as_system(wide_to)));
+    if (kind_of(wide_from.get()) == PathKind::device) return VORN_FAIL(invalid_file_name);
+    return check(MoveFileW(wide_from.get(), wide_to.get()));
 }
 
 }  // namespace vorn::os

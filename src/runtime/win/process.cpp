@@ -1,5 +1,6 @@
-#include <wincrypt.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <wincrypt.h>
 
 #include <algorithm>
 #include <climits>
@@ -38,14 +39,14 @@ vorn_result process_error(DWORD error) {
     }
 }
 
-// The value, or NULL with the system's error.
+// Starts with 300 units, and takes as many as the system asks for.
 vorn_result read_variable(const wchar_t* name, WideText* value) {
     DWORD units = 300;
     for (;;) {
-        *value = allocate<char16_t>(units);
-        if (!*value) return VORN_FAIL(out_of_memory);
+        wchar_t* room = value->room(units);
+        if (!room) return VORN_FAIL(out_of_memory);
         SetLastError(ERROR_SUCCESS);
-        const DWORD needed = GetEnvironmentVariableW(name, as_system(value->get()), units);
+        const DWORD needed = GetEnvironmentVariableW(name, room, units);
         if (needed == 0) {
             // An empty value is none, as elsewhere.
             const DWORD error = GetLastError();
@@ -63,9 +64,9 @@ vorn_result environment_get(const char* name, std::span<char> value) {
     WideText wide_name;
     VORN_TRY(to_wide(name, &wide_name));
     WideText wide_value;
-    VORN_TRY(read_variable(as_system(wide_name), &wide_value));
+    VORN_TRY(read_variable(wide_name.get(), &wide_value));
     Block<char> found;
-    VORN_TRY(vorn_utf_from_wide_alloc(wide_value.get(), found.out(), false));
+    VORN_TRY(from_wide(wide_value.get(), &found));
 
     const size_t size = std::strlen(found.get()) + 1;
     if (size > value.size()) return failure(Package::string, Message::buffer_too_small);
