@@ -56,8 +56,15 @@ DWORD access(const FileMode& mode) {
     return access;
 }
 
-// Opens what is at the path without reading or writing it, for its type; a folder needs the backup flag.
+bool in_device_namespace(const wchar_t* path) {
+    const bool slash = path[0] == L'\\' || path[0] == L'/';
+    return slash && path[1] == path[0] && path[2] == L'.' && path[3] == path[0];
+}
+
+// Opens what is at the path without reading or writing it, for its type. Pipes and other devices of the "\\.\"
+// namespace are told by their name: opening one would take the place of its client.
 PathKind kind_of(const wchar_t* path) {
+    if (in_device_namespace(path)) return PathKind::device;
     const DWORD attributes = GetFileAttributesW(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::absent;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::folder;
