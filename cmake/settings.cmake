@@ -51,3 +51,8 @@ if(NOT MERVO_VXCRYPT2_OPAQUE MATCHES "^[0-9A-Za-z][0-9A-Za-z][0-9A-Za-z][0-9A-Za
 endif()
 
 configure_file(cmake/settings.h.in generated/settings.h @ONLY)
+
+# A Windows build brings its compiler's runtimes along, so that it needs no DLL but the system's.
+if(WIN32)
+    add_link_options(-static)
+endif()

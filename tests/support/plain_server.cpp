@@ -1,9 +1,14 @@
 #include "support/plain_server.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 
@@ -11,10 +16,25 @@ namespace support {
 
 namespace {
 
+#ifdef _WIN32
+// Sockets are small numbers there too; these are the names of the calls elsewhere.
+using ssize_t = int;
+constexpr int MSG_NOSIGNAL = 0;
+constexpr int SHUT_RDWR = SD_BOTH;
+int close(int socket) { return closesocket(static_cast<SOCKET>(socket)); }
+
+const bool sockets_started = [] {
+    WSADATA about{};
+    return WSAStartup(MAKEWORD(2, 2), &about) == 0;
+}();
+#endif
+
 uint16_t bind_loopback(int socket) {
     const int yes = 1;
-    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
     if (bind(socket, reinterpret_cast<sockaddr*>(&address), size) != 0) std::abort();
     getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
@@ -52,7 +72,7 @@ std::string PlainPeer::read_request() {
 
 void PlainPeer::send(std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        const ssize_t n = ::send(socket_, bytes.data(), static_cast<int>(bytes.size()), MSG_NOSIGNAL);
         if (n <= 0) return;
         bytes.remove_prefix(static_cast<size_t>(n));
     }
@@ -60,7 +80,7 @@ void PlainPeer::send(std::string_view bytes) {
 
 void PlainPeer::reset() {
     const linger abrupt{.l_onoff = 1, .l_linger = 0};
-    setsockopt(socket_, SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+    setsockopt(socket_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abrupt), sizeof abrupt);
 }
 
 void PlainPeer::wait_for_close() {
@@ -68,16 +88,22 @@ void PlainPeer::wait_for_close() {
 }
 
 PlainServer::PlainServer(std::function<void(PlainPeer&, int)> serve) : serve_(std::move(serve)) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    listener_ = static_cast<int>(socket(AF_INET, SOCK_STREAM, 0));
     port_ = bind_loopback(listener_);
     listen(listener_, 16);
     acceptor_ = std::thread([this] { accept_loop(); });
 }
 
 PlainServer::~PlainServer() {
+#ifdef _WIN32
+    // There a shutdown does not end a waiting accept; a close does.
+    close(listener_);
+    acceptor_.join();
+#else
     shutdown(listener_, SHUT_RDWR);
     acceptor_.join();
     close(listener_);
+#endif
     {
         const std::lock_guard held(lock_);
         for (const int socket : sockets_) shutdown(socket, SHUT_RDWR);
@@ -87,7 +113,7 @@ PlainServer::~PlainServer() {
 
 void PlainServer::accept_loop() {
     while (true) {
-        const int socket = accept(listener_, nullptr, nullptr);
+        const int socket = static_cast<int>(accept(listener_, nullptr, nullptr));
         if (socket < 0) return;
         const int number = accepted_++;
         const std::lock_guard held(lock_);
@@ -121,7 +147,8 @@ std::string response(std::string_view body, std::string_view status, std::string
            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
 }
 
-RefusingPort::RefusingPort() : socket_(socket(AF_INET, SOCK_STREAM, 0)), port_(bind_loopback(socket_)) {}
+RefusingPort::RefusingPort()
+    : socket_(static_cast<int>(socket(AF_INET, SOCK_STREAM, 0))), port_(bind_loopback(socket_)) {}
 RefusingPort::~RefusingPort() { close(socket_); }
 
 }  // namespace support

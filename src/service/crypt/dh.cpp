@@ -234,7 +234,7 @@ int hashed_secret(int hash_index, const vorn_dh_key* private_key, const vorn_dh_
     const vorn::Finally wipe_secret([&] { vorn::wipe(secret); });
     uint32_t secret_length = secret.size();
     CRYPT_TRY(vorn_dh_shared_secret(private_key, public_key, secret.data(), &secret_length));
-    unsigned long digest_length = digest.size();
+    unsigned long digest_length = static_cast<unsigned long>(digest.size());
     return hash_memory(hash_index, secret.data(), secret_length, digest.data(), &digest_length);
 }
 

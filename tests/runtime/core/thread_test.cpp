@@ -90,6 +90,10 @@ TEST_F(Threads, ValuesOfOtherThreadsGoAtTheirEndOrAtTheLastStop) {
     support::run_on_threads(1, [&](int) {
         EXPECT_RESULT(vorn_tls_get(nullptr, key, &found), 0x90020003);
         EXPECT_OK(vorn_tls_set(nullptr, key, &theirs, Value::destructor));
+#ifdef _WIN32
+        // A program linked with the runtime has no DLL entry to see the thread end; the DLL's test shows that entry.
+        vorn_thread_detach_current();
+#endif
     });
     EXPECT_EQ(theirs.destroyed, 1);
 
