@@ -89,10 +89,8 @@ vorn_result _sdkmgr_lookup_yelt_type_code_get(const char* type_key, uint32_t* co
 
 vorn_result _sdkmgr_lookup_yelt_data_class_get(const char* key, const char* value, uint32_t* data_class) {
     if (vorn_string_is_empty(key) || !data_class) return VORN_FAIL(invalid_argument);
-    const DataRow* row = data_index.find(key);
-    uint32_t found = row ? row->data_class : 0;
-    if (value && std::string_view(value) == value_vid_toc_bd) found |= bluray_class_bit;
-    *data_class = found;
+    if (const DataRow* row = data_index.find(key)) *data_class = row->data_class;
+    if (value && std::string_view(value) == value_vid_toc_bd) *data_class |= bluray_class_bit;
     return vorn::ok;
 }
 
@@ -158,9 +156,10 @@ bool is_unused(const char* protocol_value) {
     return protocol_value && std::string_view(protocol_value) == unused_value;
 }
 
-const char* locale_description(std::string_view language, std::string_view region) {
+const char* locale_description(std::string_view language, const char* region) {
+    const std::string_view wanted = region ? region : "";
     for (const LocaleRow& row : locale_rows) {
-        if (row.language == language && std::string_view(row.region ? row.region : "") == region) {
+        if (row.language == language && std::string_view(row.region ? row.region : "") == wanted) {
             return row.description;
         }
     }

@@ -18,7 +18,8 @@ struct vorn_hdo_node;
 // The code that the type key starts a request with; `code` stays as it was when the key is unknown.
 vorn_result _sdkmgr_lookup_yelt_type_code_get(const char* type_key, uint32_t* code);
 
-// The class of a data key, 0 for an unknown key, with the Blu-ray bit for the Blu-ray TOC type value.
+// The class of a data key (`data_class` stays as it was for an unknown key), with the Blu-ray bit added for the
+// Blu-ray TOC type value.
 vorn_result _sdkmgr_lookup_yelt_data_class_get(const char* key, const char* value, uint32_t* data_class);
 
 // The service's language id of a language: a text that reads as a non-zero number is the id already; anything else
@@ -50,7 +51,7 @@ bool is_unused(const char* protocol_value);
 
 // The service's description of a language (an ISO code, as the locale tables hold it) in a region (a
 // `mervo_region_...` key, NULL or empty for none); NULL when the service has none for exactly that pair.
-const char* locale_description(std::string_view language, std::string_view region);
+const char* locale_description(std::string_view language, const char* region);
 
 // The row of an option key; NULL for a key that the look-up does not take (0x9080000B to the caller).
 const OptionRow* option_row(std::string_view key);

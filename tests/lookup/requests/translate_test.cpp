@@ -127,8 +127,13 @@ TEST_F(Translation, ARangeIsKeptAndTheBlurayValueSetsItsBit) {
     EXPECT_OK(_sdkmgr_lookup_yelt_data_class_get("mervo_lookup_data_vid_toc_type", "mervo_lookup_data_value_vid_toc_bd",
                                                  &data_class));
     EXPECT_EQ(data_class, 0x10000200u);
+    data_class = 0;
+    EXPECT_OK(_sdkmgr_lookup_yelt_data_class_get("mervo_lookup_data_nothing", "mervo_lookup_data_value_vid_toc_bd",
+                                                 &data_class));
+    EXPECT_EQ(data_class, 0x10000000u);
+    data_class = 5;
     EXPECT_OK(_sdkmgr_lookup_yelt_data_class_get("mervo_lookup_data_nothing", "x", &data_class));
-    EXPECT_EQ(data_class, 0u);
+    EXPECT_EQ(data_class, 5u);
 }
 
 TEST_F(Translation, DataKeysAndValuesBecomeTheProtocolsOwn) {
@@ -155,7 +160,7 @@ TEST_F(Translation, DataKeysAndValuesBecomeTheProtocolsOwn) {
 }
 
 TEST_F(Translation, LocalesAreDescribedByLanguageAndRegion) {
-    EXPECT_STREQ(locale_description("eng", ""), "North America/English");
+    EXPECT_STREQ(locale_description("eng", nullptr), "North America/English");
     EXPECT_STREQ(locale_description("eng", "mervo_region_europe"), "Europe/English");
     EXPECT_STREQ(locale_description("qtd", "mervo_region_taiwan"), "Taiwan/Chinese/Han (Traditional)");
     EXPECT_STREQ(locale_description("srp", ""), "Europe/Serbian/Latin");
