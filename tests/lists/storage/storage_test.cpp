@@ -18,6 +18,7 @@
 #include "lists/records/list.h"
 #include "lists/storage/records.h"
 #include "lists/xml/reader.h"
+#include "lists/xml/writer.h"
 #include "support/fixture.h"
 
 namespace {
@@ -538,6 +539,38 @@ TEST_F(PartialModel, EqualFuzzyScoresGoToTheWantedLevelAndChildrenComeById) {
         }
         EXPECT_EQ(children, expected);
     }
+}
+
+TEST_F(PartialModel, WritingIdentitiesLoadsEveryGroupFirst) {
+    // Stored at one level, the ancestors carry their descendants' ids as mapped mcs, filed in groups far away.
+    std::string body;
+    for (uint32_t top = 1; top <= 400; ++top) {
+        body += "<ITEM ID=\"" + std::to_string(top) + "\" ORD=\"" + std::to_string(top) + "\"><DISPLAY>top " +
+                std::to_string(top) + std::string(40, 'x') + "</DISPLAY>";
+        for (uint32_t leaf = 1; leaf <= 2; ++leaf) {
+            const std::string id = std::to_string(100000 + top * 10 + leaf);
+            body += "<ITEM ID=\"" + id + "\" ORD=\"" + std::to_string(leaf) + "\"><DISPLAY>leaf " + id +
+                    "</DISPLAY></ITEM>";
+        }
+        body += "</ITEM>";
+    }
+    ASSERT_OK(write(read_xml(body), 1));
+    ASSERT_GE(store.groups.size(), 3u);
+    vorn_list* partial = read_partial();
+
+    char* text = nullptr;
+    ASSERT_OK(vorn_lists_xml_write(partial, nullptr, 0, 0x100, &text));
+    const std::string written = text;
+    vorn_memory_free(text);
+    uint32_t missing = 0;
+    for (uint32_t top = 1; top <= 400; ++top) {
+        for (uint32_t leaf = 1; leaf <= 2; ++leaf) {
+            const std::string mapping = "<ELEMENT MC=\"" + std::to_string(100000 + top * 10 + leaf) + "\"/>";
+            missing += written.find(mapping) == std::string::npos ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(missing, 0u) << "every mapped mc is written, wherever it is filed";
+    for (const auto& [key, group] : store.groups) EXPECT_EQ(store.fetches[key], 1) << key;
 }
 
 TEST_F(PartialModel, RenderHandsOutTheStoredCopyAfterTheCommit) {
