@@ -229,50 +229,21 @@ bool is_leaf(Element* element) {
     return true;
 }
 
-// The normal form of a text, interned; 0 for a text that has none (a character outside UTF-16's single units).
+// The normal form of a text, interned; 0 for a text that has none.
 vorn_result intern_normal(Model* model, const char* text, uint32_t* id) {
     *id = 0;
     Block<char> normal;
-    const vorn_result result = vorn_lists_text_normalize(text, normal.out());
-    if (result == failure(Package::string, Message::invalid_utf8)) return ok;
-    VORN_TRY(result);
-    if (vorn_string_is_empty(normal.get())) return ok;
+    VORN_TRY(fuzzy::normal_form(text, &normal));
+    if (!normal) return ok;
     const Lock held(model->lock.get());
     return model->texts.add(normal.get(), id);
-}
-
-vorn_result index_words(Model* model, Element* element, uint32_t normal) {
-    const char* text = text_of(model, normal);
-    if (!text) return ok;
-    Block<char> copy(vorn_string_dup(text));
-    if (!copy) return VORN_FAIL(out_of_memory);
-    char* cursor = copy.get();
-    while (*cursor) {
-        char* word = cursor;
-        while (*cursor && *cursor != ' ') ++cursor;
-        const bool last = *cursor == 0;
-        *cursor = 0;
-        if (*word) {
-            if (Word* there = model->word_index.find(word)) {
-                const uint32_t count = there->elements.size();
-                if (count == 0 || there->elements.at(count - 1) != element) VORN_TRY(there->elements.add(element));
-            } else {
-                Owned<Word> box = create<Word>();
-                if (!box) return VORN_FAIL(out_of_memory);
-                VORN_TRY(box->elements.add(element));
-                VORN_TRY(model->word_index.insert(word, std::move(box)));
-            }
-        }
-        if (!last) ++cursor;
-    }
-    return ok;
 }
 
 vorn_result index_text(Model* model, Element* element, uint32_t text, uint32_t* normal) {
     VORN_TRY(model->display_index.insert(text_of(model, text), element));
     if (!model->fuzzy) return ok;
     if (*normal == 0) VORN_TRY(intern_normal(model, text_of(model, text), normal));
-    return index_words(model, element, *normal);
+    return fuzzy::index_words(model->word_index, element, text_of(model, *normal));
 }
 
 vorn_result index_texts(Model* model, Element* element) {

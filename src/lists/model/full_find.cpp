@@ -4,7 +4,6 @@
 #include "lists/model/full_records.h"
 #include "lists/normaliser/list_text.h"
 #include "lists/records/list.h"
-#include "runtime/text/similarity.h"
 #include "runtime/text/string.h"
 
 VORN_SOURCE(lists, "vorn_lists_ram_model_full");
@@ -133,61 +132,21 @@ vorn_result exact(Model* model, const char* text, uint32_t level, Element** foun
     return ok;
 }
 
-struct Best {
-    Element* element = nullptr;
-    uint32_t score = 0;
-
-    // True once nothing can do better.
-    bool offer(Model* model, Element* candidate_of, uint32_t normal, const char* query) {
-        const char* candidate = text_of(model, normal);
-        if (!candidate) return false;
-        const uint32_t scored = vorn_string_similarity(candidate, query, false, nullptr, nullptr);
-        if (scored >= 10 && scored > score) {
-            element = candidate_of;
-            score = scored;
-        }
-        return scored >= 100;
-    }
-};
-
-constexpr uint32_t fuzzy_words = 4;
-
-vorn_result fuzzy(Model* model, const char* text, uint32_t* score, Element** found) {
+// Scores every text of a candidate; the level has no say.
+vorn_result fuzzy_search(Model* model, const char* text, uint32_t* score, Element** found) {
     if (!model->fuzzy) return VORN_STATUS(not_found);
     Block<char> query;
     VORN_TRY(vorn_lists_text_normalize(text, query.out()));
-    Block<char> words(vorn_string_dup(query.get()));
-    if (!words) return VORN_FAIL(out_of_memory);
-
     const bool values = (model->list->catalog_flags & 0x1) != 0;
-    Best best;
-    bool perfect = false;
-    vorn_result ended = VORN_STATUS(not_found);
-    char* cursor = words.get();
-    for (uint32_t taken = 0; *cursor && taken < fuzzy_words && !perfect;) {
-        char* word = cursor;
-        while (*cursor && *cursor != ' ') ++cursor;
-        if (*cursor) *cursor++ = 0;
-        if (!*word) continue;
-        ++taken;
-        Word* entry = model->word_index.find(word);
-        if (!entry) {
-            ended = container::absent;
-            break;
+    const auto offer = [&](Element* element, fuzzy::Best<Element>& best) {
+        if (best.offer(element, text_of(model, element->normal))) return true;
+        if (!values) return false;
+        for (const Value& value : element->values.span()) {
+            if (best.offer(element, text_of(model, value.normal))) return true;
         }
-        for (Element* element : entry->elements.span()) {
-            perfect = best.offer(model, element, element->normal, query.get());
-            for (const Value& value : element->values.span()) {
-                if (perfect || !values) break;
-                perfect = best.offer(model, element, value.normal, query.get());
-            }
-            if (perfect) break;
-        }
-    }
-    if (!best.element) return ended;
-    set_if_wanted(score, best.score);
-    *found = best.element;
-    return ok;
+        return false;
+    };
+    return fuzzy::search(model->word_index, query.get(), offer, score, found);
 }
 
 }  // namespace
@@ -227,7 +186,7 @@ vorn_result find_by_string(vorn_lists_model* instance, void*, const char* text, 
         *element = found;
         return ok;
     }
-    VORN_TRY(fuzzy(model, text, score, &found));
+    VORN_TRY(fuzzy_search(model, text, score, &found));
     *element = found;
     return ok;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "lists/model/fuzzy.h"
 #include "lists/records/element.h"
 #include "runtime/containers/hashmap.h"
 #include "runtime/containers/hashtable.h"
@@ -57,10 +58,7 @@ struct Element : vorn_lists_element {
     uint8_t walk = 0;    // the finish's mark against loops
 };
 
-// The elements under one normalised word, in the order of indexing.
-struct Word {
-    Vector<Element> elements;
-};
+using Word = fuzzy::Word<Element>;
 
 struct HashEntry {
     Element* element;
@@ -84,7 +82,7 @@ struct Model {
     Block<uint32_t> range_reach;             // highest high bound of the ranges up to each one
     Vector<Owned<Level>> levels;
     Table<Element> display_index{container::locked | container::multi_value | container::borrowed_keys};
-    Table<Owned<Word>> word_index{container::locked};
+    fuzzy::WordIndex<Element> word_index{container::locked};
     bool fuzzy = false;
     Array<HashEntry, by_hash> hash_index;
     uint32_t hash_users = 0;

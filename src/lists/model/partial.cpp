@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
+#include "lists/model/fuzzy.h"
 #include "lists/records/element.h"
 #include "lists/records/list.h"
 #include "lists/registry/load_manager.h"
@@ -25,7 +27,10 @@ using vorn::ok;
 struct Value {
     char* name;
     char* text;
+    char* normal = nullptr;  // the text's normal form, while it waits to be indexed
 };
+
+int32_t by_value(const uint32_t& a, const uint32_t& b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 struct Element : vorn_lists_element {
     uint32_t id = 0;
@@ -37,7 +42,8 @@ struct Element : vorn_lists_element {
     uint32_t level = 0;
     bool has_index = false;
     vorn::Block<char> display;
-    vorn::Array<uint32_t> children;  // ids, in stored order
+    vorn::Block<char> normal;                                           // of the display text, for fuzzy search
+    vorn::Array<uint32_t, by_value> children{vorn::container::sorted};  // ids, each once
     vorn::Array<uint32_t> mapped;
     vorn::Array<Value> values;
 
@@ -45,6 +51,7 @@ struct Element : vorn_lists_element {
         for (const Value& value : values.span()) {
             vorn_memory_free(value.name);
             vorn_memory_free(value.text);
+            vorn_memory_free_if_set(value.normal);
         }
     }
 };
@@ -70,7 +77,8 @@ struct Model {
     vorn::Map64<Element> by_mapped;           // at_level(level, mapped mc)
     vorn::Vector<Element> ranged;
     vorn::Table<Element> display_index{vorn::container::multi_value | vorn::container::borrowed_keys};
-    vorn::Map64<Model> loaded;  // group keys, each filed under itself with the model as a mark
+    vorn::lists::fuzzy::WordIndex<Element> word_index;  // of the loaded elements, when the list matches fuzzily
+    vorn::Map64<Model> loaded;                          // group keys, each filed under itself with the model as a mark
     uint32_t groups_loaded = 0;
 };
 
@@ -115,10 +123,19 @@ vorn_result load_key(Model* model, uint32_t key) {
     return vorn_lists_load_manager_group_load(model->list, 0, key, 0, model->source_data, fetch_once, nullptr, nullptr);
 }
 
+vorn_result load_all(Model* model);
+
 // The group that files the value; above the highest index value, every group, since no group files it.
 vorn_result load_for(Model* model, uint32_t value) {
     const vorn_list* list = model->list;
     if (value <= list->highest_index || model->group_size == 0) return load_key(model, key_of(model, value));
+    return load_all(model);
+}
+
+// Every group from the lowest to the highest index value.
+vorn_result load_all(Model* model) {
+    const vorn_list* list = model->list;
+    if (model->group_size == 0) return load_key(model, 0);
     for (uint64_t key = key_of(model, list->lowest_index); key <= list->highest_index; key += model->group_size) {
         VORN_TRY(load_key(model, static_cast<uint32_t>(key)));
     }
@@ -230,6 +247,18 @@ vorn_result by_text(Model* model, const char* text, uint32_t level, Element** fo
     return ok;
 }
 
+// Over the loaded elements only: the display text of each candidate is scored, and on equal scores an element of the
+// wanted level wins over one that is not.
+vorn_result fuzzy_search(Model* model, const char* text, uint32_t level, uint32_t* score, Element** found) {
+    vorn::Block<char> query;
+    VORN_TRY(vorn_lists_text_normalize(text, query.out()));
+    const auto offer = [&](Element* element, vorn::lists::fuzzy::Best<Element>& best) {
+        return best.offer(element, element->normal.get(), element->level == level);
+    };
+    const vorn::Lock held(model->lock.get());
+    return vorn::lists::fuzzy::search(model->word_index, query.get(), offer, score, found);
+}
+
 // ---- Slots ----
 
 vorn_result model_create(vorn_lists_model** instance, vorn_list* list, uint32_t) {
@@ -274,6 +303,8 @@ vorn_result model_set_option(vorn_lists_model* instance, uint32_t option, const 
     } else if (option == vorn::lists::model_option::source_data) {
         if (!value || size != sizeof(void*)) return VORN_FAIL(invalid_argument);
         model->source_data = *static_cast<void* const*>(value);
+    } else if (option == vorn::lists::model_option::all_groups) {
+        return load_all(model);
     }
     return ok;
 }
@@ -307,6 +338,26 @@ vorn_result enter(Model* model, Element* element, bool has_range) {
     if (element->has_index) VORN_TRY(first(model->by_level_index, at_level(element->level, element->index), element));
     if (has_range) VORN_TRY(model->ranged.add(element));
     if (element->display) VORN_TRY(model->display_index.insert(element->display.get(), element));
+    if (!(model->list->flags & vorn::lists::list_flags::fuzzy) || !element->display) return ok;
+    VORN_TRY(vorn::lists::fuzzy::index_words(model->word_index, element, element->normal.get()));
+    if (!(model->list->catalog_flags & 0x1)) return ok;
+    for (Value& value : element->values.span()) {
+        VORN_TRY(vorn::lists::fuzzy::index_words(model->word_index, element, value.normal));
+        vorn_memory_free_if_set(std::exchange(value.normal, nullptr));
+    }
+    return ok;
+}
+
+// The normal forms that indexing needs, made before the indexes are locked. A display text's stays for scoring.
+vorn_result prepare_words(const Model* model, Element* element) {
+    if (!(model->list->flags & vorn::lists::list_flags::fuzzy) || !element->display) return ok;
+    VORN_TRY(vorn::lists::fuzzy::normal_form(element->display.get(), &element->normal));
+    if (!(model->list->catalog_flags & 0x1)) return ok;
+    for (Value& value : element->values.span()) {
+        vorn::Block<char> normal;
+        VORN_TRY(vorn::lists::fuzzy::normal_form(value.text, &normal));
+        vorn_memory_free_if_set(std::exchange(value.normal, normal.take()));
+    }
     return ok;
 }
 
@@ -315,6 +366,7 @@ vorn_result element_add(vorn_lists_model* instance, vorn_lists_element** given, 
     vorn::Owned<Element> element(given ? element_of(*given) : nullptr);
     VORN_TRY(check(model));
     if (!element) return VORN_FAIL(invalid_argument);
+    VORN_TRY(prepare_words(model, element.get()));
     const vorn::Lock held(model->lock.get());
     // Groups overlap: an element that a group filed already stays, and takes the newcomer's mapped mcs.
     if (Element* kept = model->by_id.find(element->id)) {
@@ -361,9 +413,19 @@ vorn_result find_by_string(vorn_lists_model* instance, void*, const char* text, 
     Model* model = model_of(instance);
     VORN_TRY(check(model));
     if (!element || vorn_string_is_empty(text)) return VORN_FAIL(invalid_argument);
+    const uint32_t count = level_count(model);
+    const uint32_t wanted = level == 0 || level > count ? count : level;
     Element* found = nullptr;
-    VORN_TRY(by_text(model, text, level, &found));
-    vorn::set_if_wanted(score, 100u);
+    vorn_result result = by_text(model, text, wanted, &found);
+    if (result == ok) {
+        vorn::set_if_wanted(score, 100u);
+        *element = found;
+        return ok;
+    }
+    if (!vorn_not_found(result)) return result;
+    result = fuzzy_search(model, text, wanted, score, &found);
+    if (vorn_not_found(result)) return VORN_STATUS(not_found);
+    VORN_TRY(result);
     *element = found;
     return ok;
 }
@@ -570,9 +632,11 @@ vorn_result range_high_set(vorn_lists_model*, vorn_lists_element* e, uint32_t hi
     element_of(e)->high = high;
     return ok;
 }
+// Children come in the order of their ids.
 vorn_result child_id_add(vorn_lists_model*, vorn_lists_element* e, void*, uint32_t id) {
     if (!e) return VORN_FAIL(invalid_argument);
-    return element_of(e)->children.add(id);
+    Element& element = *element_of(e);
+    return element.children.find(id) ? ok : element.children.add(id);
 }
 // A repeated name is dropped.
 vorn_result value_add(vorn_lists_model*, vorn_lists_element* e, const char* name, const char* text) {

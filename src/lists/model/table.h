@@ -41,6 +41,7 @@ inline constexpr uint32_t mapped_mc = 2;
 namespace model_option {
 inline constexpr uint32_t group_size = 1;   // a u64
 inline constexpr uint32_t source_data = 2;  // a void*: what a partial model fetches groups with, always
+inline constexpr uint32_t all_groups = 3;   // no value: a partial model loads every group that it has not yet
 }  // namespace model_option
 
 }  // namespace vorn::lists

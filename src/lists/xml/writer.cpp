@@ -239,6 +239,11 @@ vorn_result vorn_lists_xml_write(vorn_list* list, void* context, uint32_t level,
         VORN_TRY(set_number(root.get(), "REV", list->revision));
     }
     VORN_TRY(write_info(list, root.get()));
+    // Identities name every mapped mc, and a partial model knows those of the groups that it has loaded.
+    if (flags & flag::identities) {
+        VORN_TRY(ask(list, &vorn_lists_ram_model::model_set_option, vorn::lists::model_option::all_groups, nullptr,
+                     uint64_t{0}));
+    }
     if (flags & flag::one_level) {
         VORN_TRY(add_number_child(root.get(), "LEVEL", level));
         VORN_TRY(write_level(list, context, level, 0, flags, root.get()));

@@ -18,6 +18,7 @@
 #include "lists/records/list.h"
 #include "lists/storage/records.h"
 #include "lists/xml/reader.h"
+#include "lists/xml/writer.h"
 #include "support/fixture.h"
 
 namespace {
@@ -103,10 +104,11 @@ struct StorageRecords : support::Fixture {
         stop_packages();
     }
 
-    vorn_list* read_xml(const std::string& body, const char* lang = "1") {
+    vorn_list* read_xml(const std::string& body, const char* lang = "1",
+                        const vorn_lists_load_context* with = nullptr) {
         const std::string text = std::string("<LIST ID=\"12\" NAME=\"GENRES-US-DETAILED\" LANG=\"") + lang +
                                  "\" REV=\"5\">" + body + "</LIST>";
-        EXPECT_OK(vorn_lists_parser_xml_read_text(nullptr, text.c_str(), text.size(), &lists, &context));
+        EXPECT_OK(vorn_lists_parser_xml_read_text(nullptr, text.c_str(), text.size(), &lists, with ? with : &context));
         return lists.empty() ? nullptr : lists.at(lists.size() - 1);
     }
 
@@ -134,6 +136,7 @@ struct StorageRecords : support::Fixture {
 
     const vorn_lists_ram_model* table = vorn_lists_full_model();
     const vorn_lists_load_context context{"TEST", &source, table, 0};
+    const vorn_lists_load_context fuzzy{"TEST", &source, table, vorn::lists::load_flags::fuzzy};
     vorn::lists::Lists lists;
     Store store;
 };
@@ -337,6 +340,7 @@ struct PartialModel : StorageRecords {
     // What a look-up answers, as text: the result, or the id, level and display of the element.
     static std::string answer(vorn_list* list, vorn_result result, Element* element) {
         if (result != 0) return "result " + std::to_string(result & 0xFFFF);
+        if (!element) return "no element";
         const vorn_lists_ram_model* model = list->model_table;
         uint32_t id = 0, level = 0;
         const char* display = nullptr;
@@ -401,9 +405,10 @@ TEST_F(PartialModel, TwoModelsAnswerAlike) {
         ids.push_back(top_id);
         texts.push_back("top " + std::to_string(top));
     }
-    vorn_list* full = read_xml(body);
+    vorn_list* full = read_xml(body, "1", &fuzzy);
     ASSERT_OK(write(full));
     vorn_list* partial = read_partial();
+    ASSERT_TRUE(partial->flags & vorn::lists::list_flags::fuzzy);
 
     // (kind, value, level)
     std::vector<std::tuple<int, uint32_t, uint32_t>> queries;
@@ -439,6 +444,133 @@ TEST_F(PartialModel, TwoModelsAnswerAlike) {
         elements += answers[1].starts_with("result") ? 0 : 1;
     }
     EXPECT_GT(elements, queries.size() * 3 / 4) << "most look-ups find an element";
+
+    // A fuzzy search sees what is loaded: once every group is, texts that are no display text find the same element
+    // with the same score in both, at every level, as long as no two candidates score alike (the texts here are
+    // chosen so; the similarity does not weigh the order of characters much).
+    ASSERT_OK(
+        partial->model_table->model_set_option(partial->model, vorn::lists::model_option::all_groups, nullptr, 0));
+    const std::pair<const char*, const char*> near[] = {
+        {"leaf 1101 9", "1101/3/leaf 1101"}, {"middle 1100 leaves", "1100/2/middle 1100"},
+        {"TOP 4 again", "4000/1/top 4"},     {"leaf 6404 b", "6404/3/leaf 6404"},
+        {"unheard leaf 1101", "result 3"},
+    };
+    for (const auto& [text, expected] : near) {
+        for (uint32_t level = 0; level <= 3; ++level) {
+            std::string answers[2];
+            uint32_t scores[2] = {};
+            vorn_list* both[] = {full, partial};
+            for (int which = 0; which < 2; ++which) {
+                vorn_list* list = both[which];
+                Element* found = nullptr;
+                const vorn_result result =
+                    list->model_table->find_by_string(list->model, nullptr, text, level, &scores[which], &found);
+                answers[which] = answer(list, result, found);
+            }
+            EXPECT_EQ(answers[0], expected) << text << " at level " << level;
+            EXPECT_EQ(answers[1], answers[0]) << text << " at level " << level;
+            EXPECT_EQ(scores[1], scores[0]) << text;
+            if (answers[0].starts_with("result")) continue;
+            EXPECT_GE(scores[0], 10u) << text;
+            EXPECT_LT(scores[0], 100u) << text;
+        }
+    }
+}
+
+TEST_F(PartialModel, FuzzySearchSeesOnlyTheLoadedGroups) {
+    ASSERT_OK(write(read_xml(items(3000), "1", &fuzzy)));
+    const uint32_t size = header()->group_size.value;
+    ASSERT_GE(store.groups.size(), 3u);
+    vorn_list* list = read_partial();
+    const vorn_lists_ram_model* model = list->model_table;
+    const uint32_t loaded = 2 * size + 1, unloaded = size + 1;
+    Element* found = nullptr;
+    ASSERT_OK(model->find_by_id(list->model, nullptr, loaded, 0, &found));
+
+    uint32_t score = 0;
+    const std::string near = "item" + std::to_string(loaded) + " again";
+    ASSERT_OK(model->find_by_string(list->model, nullptr, near.c_str(), 0, &score, &found));
+    EXPECT_EQ(answer(list, 0, found), std::to_string(loaded) + "/1/item" + std::to_string(loaded));
+    EXPECT_LT(score, 100u);
+    // The text's own group is fetched for the exact search, but not the group of the element it is near to.
+    const std::string far = "item" + std::to_string(unloaded) + " again";
+    EXPECT_EQ(model->find_by_string(list->model, nullptr, far.c_str(), 0, &score, &found), 0x10170003u);
+    ASSERT_EQ(store.fetches.count(unloaded / size * size), 0u) << "the fixture must leave that group alone";
+    ASSERT_OK(model->find_by_id(list->model, nullptr, unloaded, 0, &found));
+    ASSERT_OK(model->find_by_string(list->model, nullptr, far.c_str(), 0, &score, &found));
+    EXPECT_EQ(answer(list, 0, found), std::to_string(unloaded) + "/1/item" + std::to_string(unloaded));
+}
+
+TEST_F(PartialModel, EqualFuzzyScoresGoToTheWantedLevelAndChildrenComeById) {
+    // Children listed against the order of their ids; two texts that a query scores alike, one level apart.
+    ASSERT_OK(write(read_xml(R"(<ITEM ID="10" ORD="1"><DISPLAY>alpha one</DISPLAY>
+        <ITEM ID="30" ORD="1"><DISPLAY>alpha two</DISPLAY></ITEM>
+        <ITEM ID="20" ORD="2"><DISPLAY>beta</DISPLAY></ITEM></ITEM>)",
+                             "1", &fuzzy)));
+    vorn_list* full = lists.at(0);
+    vorn_list* partial = read_partial();
+    struct Case {
+        vorn_list* list;
+        uint32_t level;
+        const char* expected;
+    };
+    // The full model leaves the level out of a fuzzy search: the first best stays.
+    for (const Case& each : {Case{full, 1, "30/2/alpha two"}, Case{full, 2, "30/2/alpha two"},
+                             Case{partial, 1, "10/1/alpha one"}, Case{partial, 2, "30/2/alpha two"}}) {
+        Element* found = nullptr;
+        uint32_t score = 0;
+        const vorn_result result =
+            each.list->model_table->find_by_string(each.list->model, nullptr, "alpha", each.level, &score, &found);
+        EXPECT_EQ(answer(each.list, result, found), each.expected) << each.level;
+        EXPECT_LT(score, 100u);
+    }
+
+    for (const auto& [list, expected] : {std::pair{full, "30 20"}, std::pair{partial, "20 30"}}) {
+        const vorn_lists_ram_model* model = list->model_table;
+        Element* top = nullptr;
+        ASSERT_OK(model->find_by_id(list->model, nullptr, 10, 1, &top));
+        std::string children;
+        for (uint32_t at = 0; at < 2; ++at) {
+            Element* child = nullptr;
+            uint32_t id = 0;
+            ASSERT_OK(model->child_get(list->model, top, nullptr, at, 1, &child));
+            ASSERT_OK(model->id_get(list->model, child, &id));
+            children += (at ? " " : "") + std::to_string(id);
+        }
+        EXPECT_EQ(children, expected);
+    }
+}
+
+TEST_F(PartialModel, WritingIdentitiesLoadsEveryGroupFirst) {
+    // Stored at one level, the ancestors carry their descendants' ids as mapped mcs, filed in groups far away.
+    std::string body;
+    for (uint32_t top = 1; top <= 400; ++top) {
+        body += "<ITEM ID=\"" + std::to_string(top) + "\" ORD=\"" + std::to_string(top) + "\"><DISPLAY>top " +
+                std::to_string(top) + std::string(40, 'x') + "</DISPLAY>";
+        for (uint32_t leaf = 1; leaf <= 2; ++leaf) {
+            const std::string id = std::to_string(100000 + top * 10 + leaf);
+            body += "<ITEM ID=\"" + id + "\" ORD=\"" + std::to_string(leaf) + "\"><DISPLAY>leaf " + id +
+                    "</DISPLAY></ITEM>";
+        }
+        body += "</ITEM>";
+    }
+    ASSERT_OK(write(read_xml(body), 1));
+    ASSERT_GE(store.groups.size(), 3u);
+    vorn_list* partial = read_partial();
+
+    char* text = nullptr;
+    ASSERT_OK(vorn_lists_xml_write(partial, nullptr, 0, 0x100, &text));
+    const std::string written = text;
+    vorn_memory_free(text);
+    uint32_t missing = 0;
+    for (uint32_t top = 1; top <= 400; ++top) {
+        for (uint32_t leaf = 1; leaf <= 2; ++leaf) {
+            const std::string mapping = "<ELEMENT MC=\"" + std::to_string(100000 + top * 10 + leaf) + "\"/>";
+            missing += written.find(mapping) == std::string::npos ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(missing, 0u) << "every mapped mc is written, wherever it is filed";
+    for (const auto& [key, group] : store.groups) EXPECT_EQ(store.fetches[key], 1) << key;
 }
 
 TEST_F(PartialModel, RenderHandsOutTheStoredCopyAfterTheCommit) {
