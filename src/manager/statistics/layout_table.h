@@ -8,16 +8,16 @@
 
 namespace sdkmgr::stats {
 
-struct FieldSpec {
+struct FieldLayout {
     const char* name;
     uint32_t type;
     uint32_t flags;
 };
 
-struct TableSpec {
+struct TableLayout {
     const char* name;
     uint32_t count;
-    FieldSpec fields[3];
+    FieldLayout fields[3];
 };
 
 enum TableIndex { scenario_table, event_table, occurrence_table, table_count };
@@ -30,13 +30,13 @@ inline constexpr uint32_t binary = MERVO_STORAGE_FIELD_BINARY;
 inline constexpr uint32_t key = MERVO_STORAGE_FLAG_KEY;
 inline constexpr uint32_t unique = MERVO_STORAGE_FLAG_KEY | MERVO_STORAGE_FLAG_UNIQUE;
 
-inline constexpr TableSpec table_specs[table_count] = {
+inline constexpr TableLayout table_layouts[table_count] = {
     {"vx_stats_scenario", 3, {{"client_id", text, 0}, {"scenario_id", text, 0}, {"scenario_blob", text, 0}}},
     {"vx_stats_event", 3, {{"client_id", text, 0}, {"event_blob", binary, 0}, {"event_hash", text, unique}}},
     {"vx_stats_occurrence", 2, {{"event_hash", text, key}, {"occurrence_blob", text, 0}}},
 };
 }  // namespace layout
 
-using layout::table_specs;
+using layout::table_layouts;
 
 }  // namespace sdkmgr::stats

@@ -34,14 +34,14 @@ constexpr vorn_result incorrect_usage = vorn::failure(vorn::Package::manager, vo
 constexpr vorn_result nothing_to_upload = vorn::status(vorn::Package::manager, vorn::Message::not_found);
 
 using sdkmgr::stats::event_table;
-using sdkmgr::stats::FieldSpec;
+using sdkmgr::stats::FieldLayout;
 using sdkmgr::stats::occurrence_table;
 using sdkmgr::stats::scenario_table;
 using sdkmgr::stats::store_name;
 using sdkmgr::stats::table_count;
-using sdkmgr::stats::table_specs;
+using sdkmgr::stats::table_layouts;
 using sdkmgr::stats::TableIndex;
-using sdkmgr::stats::TableSpec;
+using sdkmgr::stats::TableLayout;
 
 // The stored XML that one upload takes, tested before each scenario and each event.
 constexpr uint64_t upload_limit_bytes = 300000;
@@ -104,39 +104,40 @@ vorn_critsec* lock_of(const std::atomic<vorn_critsec*>& lock) { return lock.load
 
 // ---- Opening the store ----
 
-bool same_layout(mervo_storage_table_handle table, const TableSpec& spec) {
+bool same_layout(mervo_storage_table_handle table, const TableLayout& wanted) {
     Handle<mervo_storage_schema_s> schema;
     if (storage->table_schema_get(table, schema.out()) != vorn::ok) return false;
     uint32_t count = 0;
-    if (storage->field_count(schema.get(), &count) != vorn::ok || count != spec.count) return false;
+    if (storage->field_count(schema.get(), &count) != vorn::ok || count != wanted.count) return false;
     for (uint32_t i = 0; i < count; ++i) {
         const char* name = nullptr;
         uint32_t type = 0, flags = 0;
         if (storage->field_get(schema.get(), i, &name, &type, &flags) != vorn::ok) return false;
-        const FieldSpec& field = spec.fields[i];
+        const FieldLayout& field = wanted.fields[i];
         if (!vorn_string_equal(name, field.name, true) || type != field.type || flags != field.flags) return false;
     }
     return true;
 }
 
 // Opens a table of the layout, dropping one of another and making it anew.
-vorn_result table_open(const TableSpec& spec, mervo_storage_table_handle* out) {
+vorn_result table_open(const TableLayout& wanted, mervo_storage_table_handle* out) {
     Handle<mervo_storage_table_s> table;
-    if (storage->table_open(storage, store_name, spec.name, nullptr, MERVO_STORAGE_OPEN_EXISTING, table.out()) ==
+    if (storage->table_open(storage, store_name, wanted.name, nullptr, MERVO_STORAGE_OPEN_EXISTING, table.out()) ==
         vorn::ok) {
-        if (same_layout(table.get(), spec)) {
+        if (same_layout(table.get(), wanted)) {
             *out = table.take();
             return vorn::ok;
         }
         table.reset();
-        storage->table_drop(storage, store_name, spec.name, nullptr);
+        storage->table_drop(storage, store_name, wanted.name, nullptr);
     }
     Handle<mervo_storage_schema_s> schema;
     VORN_TRY(storage->schema_create(storage, schema.out()));
-    for (uint32_t i = 0; i < spec.count; ++i) {
-        VORN_TRY(storage->field_add(schema.get(), spec.fields[i].name, spec.fields[i].type, spec.fields[i].flags));
+    for (uint32_t i = 0; i < wanted.count; ++i) {
+        VORN_TRY(
+            storage->field_add(schema.get(), wanted.fields[i].name, wanted.fields[i].type, wanted.fields[i].flags));
     }
-    VORN_TRY(storage->table_create(storage, store_name, spec.name, nullptr, schema.get(), table.out()));
+    VORN_TRY(storage->table_create(storage, store_name, wanted.name, nullptr, schema.get(), table.out()));
     *out = table.take();
     return vorn::ok;
 }
@@ -527,7 +528,7 @@ vorn_result _sdkmgr_stats_store_open() {
     VORN_TRY(sdkmgr::storage::fetch(&fetched));
     storage = fetched.take();
     for (uint32_t index = 0; index < table_count; ++index) {
-        if (const vorn_result result = table_open(table_specs[index], &tables[index])) {
+        if (const vorn_result result = table_open(table_layouts[index], &tables[index])) {
             store_close();
             return VORN_REPORT(result);
         }

@@ -11,7 +11,7 @@ namespace {
 
 using Element = vorn_lists_element;
 
-struct Spec {
+struct ElementRow {
     uint32_t id;
     uint32_t mc = 0;
     uint32_t level = 1;
@@ -35,33 +35,33 @@ struct FullModel : support::Fixture {
         model = list->model;
     }
 
-    Element* build(const Spec& spec) {
+    Element* build(const ElementRow& row) {
         Element* element = nullptr;
         EXPECT_OK(table->element_create(model, nullptr, &element));
-        EXPECT_OK(table->id_set(model, element, spec.id));
-        EXPECT_OK(table->mc_set(model, element, spec.mc));
-        EXPECT_OK(table->level_set(model, element, spec.level));
-        EXPECT_OK(table->index_set(model, element, spec.index));
-        if (spec.display) {
-            EXPECT_OK(table->display_set(model, element, spec.display));
+        EXPECT_OK(table->id_set(model, element, row.id));
+        EXPECT_OK(table->mc_set(model, element, row.mc));
+        EXPECT_OK(table->level_set(model, element, row.level));
+        EXPECT_OK(table->index_set(model, element, row.index));
+        if (row.display) {
+            EXPECT_OK(table->display_set(model, element, row.display));
         }
-        EXPECT_OK(table->range_low_set(model, element, spec.low));
-        EXPECT_OK(table->range_high_set(model, element, spec.high));
-        if (spec.parent) {
-            const uint64_t parent = spec.parent;
+        EXPECT_OK(table->range_low_set(model, element, row.low));
+        EXPECT_OK(table->range_high_set(model, element, row.high));
+        if (row.parent) {
+            const uint64_t parent = row.parent;
             EXPECT_OK(table->link_set(model, element, nullptr, vorn::lists::link_kind::parent_id, &parent, 8));
         }
         return element;
     }
 
-    Element* add(const Spec& spec) {
-        Element* element = build(spec);
-        EXPECT_OK(table->element_add(model, &element, spec.low != 0 || spec.high != 0));
+    Element* add(const ElementRow& row) {
+        Element* element = build(row);
+        EXPECT_OK(table->element_add(model, &element, row.low != 0 || row.high != 0));
         return element;
     }
 
-    void add_all(std::initializer_list<Spec> specs) {
-        for (const Spec& spec : specs) add(spec);
+    void add_all(std::initializer_list<ElementRow> rows) {
+        for (const ElementRow& row : rows) add(row);
     }
 
     uint32_t id_of(Element* element) {
@@ -195,7 +195,7 @@ TEST_F(FullModel, ChildAndParentLinksListAChildOnceAndLevelsRiseAboveTheirParent
 TEST_F(FullModel, AnyParentLoopFailsTheFinish) {
     struct Case {
         const char* name;
-        std::vector<Spec> specs;
+        std::vector<ElementRow> rows;
     };
     const Case cases[] = {
         {"own parent", {{.id = 1, .parent = 1}}},
@@ -205,7 +205,7 @@ TEST_F(FullModel, AnyParentLoopFailsTheFinish) {
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         open();
-        for (const Spec& spec : each.specs) add(spec);
+        for (const ElementRow& row : each.rows) add(row);
         EXPECT_RESULT(table->load_finish(model), 0x90170009);
         vorn_list_destroy(std::exchange(list, nullptr));
     }

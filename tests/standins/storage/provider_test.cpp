@@ -43,7 +43,7 @@ struct Schema : Object {
     Schema() : Object(&mervo_storage_provider_interface::schema_free) {}
 };
 
-struct FieldSpec {
+struct FieldLayout {
     const char* name;
     uint32_t type;
     uint32_t flags;
@@ -55,11 +55,11 @@ using Row = std::vector<std::pair<std::string, std::string>>;
 struct Sqlite : testing::Test {
     ~Sqlite() override { mervo_storage_sqlite_set_size_limit(0); }
 
-    mervo_result create(const char* table_name, std::initializer_list<FieldSpec> fields, Table& table,
+    mervo_result create(const char* table_name, std::initializer_list<FieldLayout> fields, Table& table,
                         const char* store = "store.db") {
         Schema schema;
         EXPECT_OK(db.schema_create(schema.out()));
-        for (const FieldSpec& f : fields) EXPECT_OK(db.field_add(schema.get(), f.name, f.type, f.flags));
+        for (const FieldLayout& f : fields) EXPECT_OK(db.field_add(schema.get(), f.name, f.type, f.flags));
         return db.table_create(store, table_name, where(), schema.get(), table.out());
     }
 
