@@ -447,10 +447,7 @@ vorn_result level_element_count_get(vorn_lists_model* instance, uint32_t level, 
     Model* model = model_of(instance);
     VORN_TRY(check(model));
     if (!count || level == 0) return VORN_FAIL(invalid_argument);
-    const vorn_list* list = model->list;
-    if (level > list->level_count || !list->level_counts) return VORN_STATUS(not_found);
-    *count = list->level_counts.get()[level - 1];
-    return ok;
+    return vorn::lists::level_element_count(*model->list, level, count);
 }
 
 vorn_result find_by_level_index(vorn_lists_model* instance, void*, uint32_t level, uint32_t index,

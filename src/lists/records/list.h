@@ -99,6 +99,14 @@ inline void vorn_dispose(vorn_list* list) { vorn_list_release(list); }
 namespace vorn::lists {
 // Lists that a load gathers, each with one holder (or, before it is registered, owned).
 using Lists = Vector<Ref<vorn_list>>;
+
+// How many elements the list has at a level (from 1), as both models count them: the not-found status past the last
+// level or before the counts are known.
+inline vorn_result level_element_count(const vorn_list& list, uint32_t level, uint32_t* count) {
+    if (level > list.level_count || !list.level_counts) return status(Package::lists, Message::not_found);
+    *count = list.level_counts.get()[level - 1];
+    return ok;
+}
 }  // namespace vorn::lists
 
 // Fills the list's catalog keys, storage name and catalog flags from its name, and completes its language: a language
