@@ -1,0 +1,88 @@
+/*
+ * The list manager's table, registered under "_mervo_listmanager_interface": lists, their elements, correlates and
+ * locales for the library's own parts and for sibling libraries.
+ *
+ * Lists, elements, correlates and correlate sets are the list manager's records; locales are locale handles. What a
+ * slot hands out is the caller's until the matching release slot; texts are borrowed from the record they come from
+ * and live as long as it.
+ */
+#ifndef MERVO_LISTMANAGER_H
+#define MERVO_LISTMANAGER_H
+
+#include <stdint.h>
+
+#include "mervo/interfaces.h"
+
+MERVO_BEGIN_DECLARATIONS
+
+#define MERVO_LISTMANAGER_INTERFACE "_mervo_listmanager_interface"
+
+/* Told of the progress of a list download. A non-zero *abort asks the list manager to stop. */
+typedef mervo_result (*mervo_list_status_callback)(void* data, const void* status, uint8_t* abort);
+
+typedef struct mervo_listmanager_interface {
+    mervo_interface_release release;
+
+    /* Lists */
+    mervo_result (*list_retrieve)(const char* list_type, const char* language, const char* region,
+                                  const char* descriptor, mervo_user_handle user, mervo_list_status_callback status,
+                                  void* data, void** list);
+    mervo_result (*list_release)(void* list);
+    mervo_result (*list_update)(void* list, mervo_user_handle user, mervo_list_status_callback status, void* data,
+                                void** updated);
+    mervo_result (*list_type_get)(void* list, const char** list_type);
+    mervo_result (*list_language_get)(void* list, const char** language);
+    mervo_result (*list_region_get)(void* list, const char** region);
+    mervo_result (*list_descriptor_get)(void* list, const char** descriptor);
+    void* reserved8;
+    mervo_result (*list_level_count_get)(void* list, uint32_t* count);
+    mervo_result (*list_element_count_get)(void* list, uint32_t level, uint32_t* count);
+    mervo_result (*list_render)(void* list, uint32_t levels, uint32_t flags, const char** text);
+
+    /* Elements */
+    mervo_result (*element_get_by_id)(void* list, uint32_t id, uint32_t level, void** element);
+    mervo_result (*element_get_by_range)(void* list, uint32_t value, uint32_t level, void** element);
+    mervo_result (*element_get_by_string)(void* list, const char* text, uint32_t level, void** element);
+    mervo_result (*element_get)(void* list, uint32_t index, uint32_t level, void** element);
+    mervo_result (*element_release)(void* element);
+    mervo_result (*element_list_type_get)(void* element, const char** list_type);
+    mervo_result (*element_id_get)(void* element, uint32_t* id);
+    mervo_result (*element_submit_id_get)(void* element, uint32_t* id);
+    mervo_result (*element_display_get)(void* element, const char** display);
+    mervo_result (*element_level_get)(void* element, uint32_t* level);
+    mervo_result (*element_range_get)(void* element, uint32_t* low, uint32_t* high);
+    mervo_result (*element_value_get)(void* element, const char* key, const char** value);
+    mervo_result (*element_child_count_get)(void* element, uint32_t* count);
+    mervo_result (*element_child_get)(void* element, uint32_t index, void** child);
+    mervo_result (*element_parent_get)(void* element, void** parent);
+    mervo_result (*element_list_type_get_again)(void* element, const char** list_type);
+    mervo_result (*element_addref)(void* element);
+
+    /* Language codes */
+    mervo_result (*language_code_find)(const char* language, const char** code);
+    mervo_result (*language_code_get)(const char* language, const char** code);
+
+    /* Correlates */
+    mervo_result (*correlates_retrieve)(const char* name, mervo_user_handle user, mervo_list_status_callback status,
+                                        void* data, void** correlates);
+    mervo_result (*correlates_release)(void* correlates);
+    mervo_result (*correlates_revision_get)(void* correlates, uint32_t* revision);
+    mervo_result (*correlates_item_render)(void* correlates, uint32_t item, void** text);
+    mervo_result (*correlate_set_open)(void* correlates, uint32_t item, void** set);
+    mervo_result (*correlate_set_weight_get)(void* set, uint32_t id, uint32_t* weight);
+    mervo_result (*correlate_set_size_get)(void* set, uint32_t* size);
+    mervo_result (*correlate_set_pair_get)(void* set, uint32_t index, uint32_t* id, uint32_t* weight);
+    mervo_result (*correlate_set_release)(void* set);
+
+    /* Locales */
+    mervo_result (*locale_group_default_get)(const char* group, mervo_locale_handle* locale);
+    mervo_result (*locale_info_get)(mervo_locale_handle locale, const char** group, const char** language,
+                                    const char** region, const char** descriptor, const char** revision);
+    mervo_result (*locale_addref)(mervo_locale_handle locale);
+    mervo_result (*locale_release)(mervo_locale_handle locale);
+} mervo_listmanager_interface;
+MERVO_TABLE_SIZE(mervo_listmanager_interface, 352);
+
+MERVO_END_DECLARATIONS
+
+#endif
