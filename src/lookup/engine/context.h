@@ -9,6 +9,7 @@
 
 #include "mervo/kmo.h"
 #include "mervo/lookup.h"
+#include "mervo/storage.h"
 #include "runtime/containers/hashtable.h"
 #include "runtime/containers/stringmap.h"
 #include "runtime/containers/vector.h"
@@ -17,7 +18,6 @@
 struct vorn_hdo_node;
 struct vorn_stream_record;
 struct vorn_yelt_transaction;
-struct sdkmgr_query_cache_record;
 
 namespace sdkmgr::lookup {
 
@@ -48,8 +48,13 @@ inline constexpr uint32_t error = 13;
 
 }  // namespace sdkmgr::lookup
 
-// Releases a stored record that the query cache kept for a revision check.
-void _sdkmgr_lookup_yelt_cache_record_release(sdkmgr_query_cache_record* record);
+// A stored answer that the query cache keeps for a revision check, with the interface that releases it.
+struct sdkmgr_query_cache_record {
+    const mervo_storage_interface* storage = nullptr;
+    mervo_storage_record_handle record = nullptr;
+
+    ~sdkmgr_query_cache_record();
+};
 
 // One data item of a request: a text value or a tree (a data object read into one).
 struct sdkmgr_lookup_yelt_data {
@@ -91,9 +96,9 @@ struct sdkmgr_lookup_yelt_context {
     vorn::Block<char> service_url;
     vorn::Block<char> network_interface;
     vorn::Table<vorn::Owned<sdkmgr_lookup_yelt_slot>> slots{vorn::container::locked};
-    uint32_t pending = 0;                             // protocol requests added to the transaction
+    uint32_t pending = 0;                            // protocol requests added to the transaction
     vorn::Table<vorn::Ref<vorn_stream_record>> raw;  // ident -> answers from the cache or made here
-    vorn::Table<vorn::Guarded<sdkmgr_query_cache_record, _sdkmgr_lookup_yelt_cache_record_release>> expired;
+    vorn::Table<vorn::Owned<sdkmgr_query_cache_record>> expired;
     int32_t cache_expiration = -1;  // seconds; -1 when the user sets none
     uint32_t mode = 0;
     sdkmgr_lookup_status_callback status = nullptr;

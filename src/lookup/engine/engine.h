@@ -30,7 +30,7 @@ vorn_result _sdkmgr_lookup_yelt_shutdown();
 
 namespace sdkmgr::lookup {
 
-// The tables fetched at start, valid between init and shutdown.
+// The tables fetched at start, valid between init and shutdown; only those two write them.
 struct Interfaces {
     const mervo_kmo_interface* kmo = nullptr;
     const mervo_userinfo_interface* userinfo = nullptr;
@@ -38,7 +38,11 @@ struct Interfaces {
     const mervo_errorinfo_interface* errors = nullptr;
     const mervo_handlemanager_interface* handles = nullptr;
 };
-const Interfaces& interfaces();
+Interfaces& interfaces();
+
+// The list manager's locale slots; an empty slot does nothing and succeeds, and so does a NULL locale.
+vorn_result locale_addref(mervo_locale_handle locale);
+void locale_release(mervo_locale_handle locale);
 
 // Tells the caller's status callback of an error {24, 13, result, message}; what the callback leaves in the abort byte
 // is not used.
@@ -65,8 +69,8 @@ vorn_result _sdkmgr_lookup_yelt_request_data_kmo_set(sdkmgr_lookup_yelt_context*
                                                      const char* key, mervo_kmo_handle kmo, uint32_t ordinal);
 vorn_result _sdkmgr_lookup_yelt_request_data_render_set(sdkmgr_lookup_yelt_context* context, const char* ident,
                                                         const char* key, const mervo_kmo_interface* kmo_interface,
-                                                        mervo_kmo_handle kmo, uint32_t flags, const char* render_template,
-                                                        uint32_t ordinal);
+                                                        mervo_kmo_handle kmo, uint32_t flags,
+                                                        const char* render_template, uint32_t ordinal);
 vorn_result _sdkmgr_lookup_yelt_request_option_set(sdkmgr_lookup_yelt_context* context, const char* ident,
                                                    const char* key, const char* value);
 vorn_result _sdkmgr_lookup_yelt_option_set(sdkmgr_lookup_yelt_context* context, const char* key, const char* value);
@@ -75,8 +79,8 @@ vorn_result _sdkmgr_lookup_yelt_option_set(sdkmgr_lookup_yelt_context* context, 
 vorn_result _sdkmgr_lookup_yelt_data_add(sdkmgr_lookup_yelt_request* request, const char* key, const char* value,
                                          uint32_t ordinal);
 // The same with a tree, which the item holds with a reference of its own.
-vorn_result _sdkmgr_lookup_yelt_data_add_node(sdkmgr_lookup_yelt_request* request, const char* key,
-                                              vorn_hdo_node* node, uint32_t ordinal);
+vorn_result _sdkmgr_lookup_yelt_data_add_node(sdkmgr_lookup_yelt_request* request, const char* key, vorn_hdo_node* node,
+                                              uint32_t ordinal);
 
 // The progress callback of every transaction of a context.
 vorn_result _sdkmgr_lookup_yelt_status_forward(void* context, uint32_t status, uint64_t a, uint64_t b, uint64_t c,
@@ -98,8 +102,7 @@ vorn_result _sdkmgr_lookup_yelt_user_register(sdkmgr_lookup_yelt_context* contex
 vorn_result _sdkmgr_lookup_yelt_hello_add(vorn_yelt_transaction* transaction, mervo_user_handle user);
 vorn_result _sdkmgr_lookup_yelt_transaction_options_set(sdkmgr_lookup_yelt_context* context, mervo_user_handle user,
                                                         mervo_locale_handle locale, vorn_yelt_transaction* transaction);
-vorn_result _sdkmgr_lookup_yelt_request_build(sdkmgr_lookup_yelt_context* context,
-                                              sdkmgr_lookup_yelt_request* request);
+vorn_result _sdkmgr_lookup_yelt_request_build(sdkmgr_lookup_yelt_context* context, sdkmgr_lookup_yelt_request* request);
 vorn_result _sdkmgr_lookup_yelt_chained_request_add(sdkmgr_lookup_yelt_context* context,
                                                     const sdkmgr_lookup_yelt_request* request, uint32_t extra_bits,
                                                     const char* input_ident, const char* new_ident);
@@ -143,9 +146,8 @@ vorn_result _sdkmgr_lookup_yelt_track_matched_mark(const sdkmgr_lookup_yelt_requ
 vorn_result _sdkmgr_lookup_yelt_track_response_build(vorn_hdo_node* response);
 vorn_result _sdkmgr_lookup_yelt_video_match_count(vorn_hdo_node* response, uint32_t code, uint32_t* count);
 bool _sdkmgr_lookup_yelt_aspect_ratio_match(vorn_hdo_node* object, const char* wanted);
-vorn_result _sdkmgr_lookup_yelt_video_response_build(const sdkmgr_lookup_yelt_request* request,
-                                                     vorn_hdo_node* response, const char* context_name,
-                                                     vorn_hdo_node** built);
+vorn_result _sdkmgr_lookup_yelt_video_response_build(const sdkmgr_lookup_yelt_request* request, vorn_hdo_node* response,
+                                                     const char* context_name, vorn_hdo_node** built);
 vorn_result _sdkmgr_lookup_yelt_acr_response_build(const sdkmgr_lookup_yelt_request* request, vorn_hdo_node* response,
                                                    const char* context_name, vorn_hdo_node** built);
 
@@ -153,5 +155,5 @@ vorn_result _sdkmgr_lookup_yelt_acr_response_build(const sdkmgr_lookup_yelt_requ
 
 vorn_result _sdkmgr_lookup_yelt_result_get(sdkmgr_lookup_yelt_context* context, const char* ident, void** object,
                                            const sdkmgr_kmo_provider** table);
-vorn_result _sdkmgr_lookup_yelt_result_stream_get(sdkmgr_lookup_yelt_context* context, const char* ident,
-                                                  void** stream, const sdkmgr_iostream_callbacks** callbacks);
+vorn_result _sdkmgr_lookup_yelt_result_stream_get(sdkmgr_lookup_yelt_context* context, const char* ident, void** stream,
+                                                  const sdkmgr_iostream_callbacks** callbacks);
