@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "lists/catalog/catalog_row.h"
 #include "lists/model/fuzzy.h"
 #include "lists/records/element.h"
 #include "lists/records/list.h"
@@ -326,6 +327,12 @@ vorn_result element_free(vorn_lists_model*, vorn_lists_element* element) {
     return ok;
 }
 
+// A text that names the element already (a value equal to its display text) is filed once. Called under the lock.
+vorn_result enter_text(Model* model, Element* element, const char* text) {
+    if (vorn_string_is_empty(text) || model->display_index.find(text) == element) return ok;
+    return model->display_index.insert(text, element);
+}
+
 // Files the element in each index that has no element there yet. Called under the lock.
 vorn_result enter(Model* model, Element* element, bool has_range) {
     const auto first = [](vorn::Map64<Element>& index, uint64_t key, Element* e) -> vorn_result {
@@ -337,10 +344,14 @@ vorn_result enter(Model* model, Element* element, bool has_range) {
     // An element left out of its level has no index, and stays out of the level.
     if (element->has_index) VORN_TRY(first(model->by_level_index, at_level(element->level, element->index), element));
     if (has_range) VORN_TRY(model->ranged.add(element));
-    if (element->display) VORN_TRY(model->display_index.insert(element->display.get(), element));
+    const bool match_values = (model->list->catalog_flags & vorn::lists::catalog_flags::match_values) != 0;
+    if (element->display) VORN_TRY(enter_text(model, element, element->display.get()));
+    if (match_values) {
+        for (const Value& value : element->values.span()) VORN_TRY(enter_text(model, element, value.text));
+    }
     if (!(model->list->flags & vorn::lists::list_flags::fuzzy) || !element->display) return ok;
     VORN_TRY(vorn::lists::fuzzy::index_words(model->word_index, element, element->normal.get()));
-    if (!(model->list->catalog_flags & 0x1)) return ok;
+    if (!match_values) return ok;
     for (Value& value : element->values.span()) {
         VORN_TRY(vorn::lists::fuzzy::index_words(model->word_index, element, value.normal));
         vorn_memory_free_if_set(std::exchange(value.normal, nullptr));
@@ -352,7 +363,7 @@ vorn_result enter(Model* model, Element* element, bool has_range) {
 vorn_result prepare_words(const Model* model, Element* element) {
     if (!(model->list->flags & vorn::lists::list_flags::fuzzy) || !element->display) return ok;
     VORN_TRY(vorn::lists::fuzzy::normal_form(element->display.get(), &element->normal));
-    if (!(model->list->catalog_flags & 0x1)) return ok;
+    if (!(model->list->catalog_flags & vorn::lists::catalog_flags::match_values)) return ok;
     for (Value& value : element->values.span()) {
         vorn::Block<char> normal;
         VORN_TRY(vorn::lists::fuzzy::normal_form(value.text, &normal));

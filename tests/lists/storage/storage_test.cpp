@@ -104,10 +104,10 @@ struct StorageRecords : support::Fixture {
         stop_packages();
     }
 
-    vorn_list* read_xml(const std::string& body, const char* lang = "1",
-                        const vorn_lists_load_context* with = nullptr) {
-        const std::string text = std::string("<LIST ID=\"12\" NAME=\"GENRES-US-DETAILED\" LANG=\"") + lang +
-                                 "\" REV=\"5\">" + body + "</LIST>";
+    vorn_list* read_xml(const std::string& body, const char* lang = "1", const vorn_lists_load_context* with = nullptr,
+                        const char* name = "GENRES-US-DETAILED") {
+        const std::string text =
+            std::string("<LIST ID=\"12\" NAME=\"") + name + "\" LANG=\"" + lang + "\" REV=\"5\">" + body + "</LIST>";
         EXPECT_OK(vorn_lists_parser_xml_read_text(nullptr, text.c_str(), text.size(), &lists, with ? with : &context));
         return lists.empty() ? nullptr : lists.at(lists.size() - 1);
     }
@@ -473,6 +473,50 @@ TEST_F(PartialModel, TwoModelsAnswerAlike) {
             if (answers[0].starts_with("result")) continue;
             EXPECT_GE(scores[0], 10u) << text;
             EXPECT_LT(scores[0], 100u) << text;
+        }
+    }
+}
+
+TEST_F(PartialModel, CustomValueTextsAreFoundWhereTheCatalogMatchesValues) {
+    // Elements over several groups, each with a custom value that is no display text.
+    std::string body;
+    for (uint32_t n = 1; n <= 3000; ++n) {
+        const std::string id = std::to_string(n);
+        body += "<ITEM ID=\"" + id + "\" ORD=\"" + id + "\"><DISPLAY>item" + id + std::string(40, 'x') +
+                "</DISPLAY><ALIAS>alias " + id + "</ALIAS></ITEM>";
+    }
+    struct Case {
+        const char* name;
+        bool values_match;
+    };
+    for (const Case& each : {Case{"GENREMAPS", true}, Case{"GENRES-US-DETAILED", false}}) {
+        store.header.clear();
+        store.groups.clear();
+        vorn_list* full = read_xml(body, "1", nullptr, each.name);
+        ASSERT_OK(write(full));
+        ASSERT_GT(store.groups.size(), 2u);
+        vorn_list* partial = read_partial();
+        for (const uint32_t n : {1u, 1777u, 2999u}) {
+            for (const std::string& text : {"alias " + std::to_string(n), "ALIAS " + std::to_string(n)}) {
+                std::string answers[2];
+                vorn_list* both[] = {full, partial};
+                for (int which = 0; which < 2; ++which) {
+                    vorn_list* list = both[which];
+                    Element* found = nullptr;
+                    uint32_t score = 0;
+                    const vorn_result result =
+                        list->model_table->find_by_string(list->model, nullptr, text.c_str(), 0, &score, &found);
+                    answers[which] = answer(list, result, found);
+                    if (result == 0) {
+                        EXPECT_EQ(score, 100u) << text;
+                    }
+                }
+                const std::string expected =
+                    each.values_match ? std::to_string(n) + "/1/item" + std::to_string(n) + std::string(40, 'x')
+                                      : "result 3";
+                EXPECT_EQ(answers[0], expected) << each.name << " " << text;
+                EXPECT_EQ(answers[1], expected) << each.name << " " << text;
+            }
         }
     }
 }
