@@ -31,8 +31,6 @@ struct Value {
     char* normal = nullptr;  // the text's normal form, while it waits to be indexed
 };
 
-int32_t by_value(const uint32_t& a, const uint32_t& b) { return a < b ? -1 : (a > b ? 1 : 0); }
-
 struct Element : vorn_lists_element {
     uint32_t id = 0;
     uint32_t mc = 0;
@@ -43,8 +41,8 @@ struct Element : vorn_lists_element {
     uint32_t level = 0;
     bool has_index = false;
     vorn::Block<char> display;
-    vorn::Block<char> normal;                                           // of the display text, for fuzzy search
-    vorn::Array<uint32_t, by_value> children{vorn::container::sorted};  // ids, each once
+    vorn::Block<char> normal;                                 // of the display text, for fuzzy search
+    vorn::Array<uint32_t> children{vorn::container::sorted};  // ids, each once
     vorn::Array<uint32_t> mapped;
     vorn::Array<Value> values;
 
