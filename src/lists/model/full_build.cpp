@@ -322,6 +322,9 @@ vorn_result finish(Model* model) {
     }
     VORN_TRY(fill_levels(model));
     VORN_TRY(fill_ranges(model));
+    // A stored list matches fuzzily as its header says, which the reader learns after the model was made.
+    model->fuzzy = (model->list->flags & list_flags::fuzzy) != 0;
+    if (model->fuzzy) VORN_TRY(model->word_index.create());
     for (Element* element : model->elements.span()) {
         if (!element->stub) VORN_TRY(index_texts(model, element));
     }

@@ -521,6 +521,35 @@ TEST_F(PartialModel, CustomValueTextsAreFoundWhereTheCatalogMatchesValues) {
     }
 }
 
+TEST_F(PartialModel, AStoredListMatchesFuzzilyAsItsHeaderSaysInBothModels) {
+    struct Case {
+        bool written_fuzzy;
+        bool read_fuzzy;
+    };
+    const vorn_lists_load_context partial{"TEST", &source, vorn_lists_partial_model(),
+                                          vorn::lists::load_flags::partial};
+    const vorn_lists_load_context fuzzy_partial{"TEST", &source, vorn_lists_partial_model(),
+                                                vorn::lists::load_flags::partial | vorn::lists::load_flags::fuzzy};
+    for (const Case& each : {Case{true, false}, Case{false, true}}) {
+        store.header.clear();
+        store.groups.clear();
+        ASSERT_OK(write(read_xml(items(3), "1", each.written_fuzzy ? &fuzzy : &context)));
+        const std::string expected = each.written_fuzzy ? "2/1/item2" : "result 3";
+        for (const vorn_lists_load_context* with :
+             {each.read_fuzzy ? &fuzzy : &context, each.read_fuzzy ? &fuzzy_partial : &partial}) {
+            ASSERT_OK(vorn_lists_parser_storage_read(&store, store.header.data(), store.header.size(), &lists, with));
+            vorn_list* list = lists.at(lists.size() - 1);
+            EXPECT_EQ((list->flags & vorn::lists::list_flags::fuzzy) != 0, each.written_fuzzy);
+            Element* found = nullptr;
+            uint32_t score = 0;
+            const vorn_result result =
+                list->model_table->find_by_string(list->model, nullptr, "item2 again", 0, &score, &found);
+            EXPECT_EQ(answer(list, result, found), expected)
+                << each.written_fuzzy << each.read_fuzzy << (with->model == table ? " full" : " partial");
+        }
+    }
+}
+
 TEST_F(PartialModel, FuzzySearchSeesOnlyTheLoadedGroups) {
     ASSERT_OK(write(read_xml(items(3000), "1", &fuzzy)));
     const uint32_t size = header()->group_size.value;
