@@ -638,6 +638,24 @@ vorn_result range_high_set(vorn_lists_model*, vorn_lists_element* e, uint32_t hi
     element_of(e)->high = high;
     return ok;
 }
+// Levels count down from the parent, as a loader may set them in any order.
+vorn_result parent_set(vorn_lists_model*, vorn_lists_element* e, vorn_lists_element* p) {
+    if (!e || !p) return VORN_FAIL(invalid_argument);
+    Element& element = *element_of(e);
+    const Element& parent = *element_of(p);
+    element.parent = parent.id;
+    if (parent.level != 0 && parent.level >= element.level) element.level = parent.level + 1;
+    return ok;
+}
+// Links are ids: the child's record is no longer needed, and goes.
+vorn_result child_add(vorn_lists_model*, vorn_lists_element* e, vorn_lists_element* c) {
+    if (!e || !c) return VORN_FAIL(invalid_argument);
+    Element& element = *element_of(e);
+    const uint32_t id = element_of(c)->id;
+    if (!element.children.find(id)) VORN_TRY(element.children.add(id));
+    vorn::destroy(element_of(c));
+    return ok;
+}
 // Children come in the order of their ids.
 vorn_result child_id_add(vorn_lists_model*, vorn_lists_element* e, void*, uint32_t id) {
     if (!e) return VORN_FAIL(invalid_argument);
@@ -708,6 +726,8 @@ constexpr vorn_lists_ram_model table{
     .display_set = display_set,
     .range_low_set = range_low_set,
     .range_high_set = range_high_set,
+    .parent_set = parent_set,
+    .child_add = child_add,
     .child_id_add = child_id_add,
     .value_add = value_add,
     .index_set = index_set,

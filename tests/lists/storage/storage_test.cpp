@@ -550,6 +550,32 @@ TEST_F(PartialModel, AStoredListMatchesFuzzilyAsItsHeaderSaysInBothModels) {
     }
 }
 
+TEST_F(PartialModel, ALinkedChildIsKeptByItsIdAndItsRecordGoes) {
+    const vorn_lists_load_context partial{"TEST", nullptr, vorn_lists_partial_model(),
+                                          vorn::lists::load_flags::partial};
+    vorn_list* list = nullptr;
+    ASSERT_OK(vorn_list_create(&list, &partial));
+    ASSERT_OK(lists.add(vorn::Ref<vorn_list>(list)));
+    list->level_count = 3;
+    const vorn_lists_ram_model* model = list->model_table;
+    Element *parent = nullptr, *child = nullptr;
+    for (const auto& [element, id, level] : {std::tuple{&parent, 10u, 2u}, std::tuple{&child, 20u, 1u}}) {
+        ASSERT_OK(model->element_create(list->model, nullptr, element));
+        ASSERT_OK(model->id_set(list->model, *element, id));
+        ASSERT_OK(model->level_set(list->model, *element, level));
+    }
+    ASSERT_OK(model->parent_set(list->model, child, parent));
+    uint32_t level = 0;
+    ASSERT_OK(model->level_get(list->model, child, &level));
+    EXPECT_EQ(level, 3u) << "a child sits below its parent";
+    // The fixture finds the child's record left over if it is not freed here.
+    ASSERT_OK(model->child_add(list->model, parent, child));
+    ASSERT_OK(model->element_add(list->model, &parent, 0));
+    uint32_t children = 0;
+    ASSERT_OK(model->child_count_get(list->model, parent, 1, &children));
+    EXPECT_EQ(children, 1u);
+}
+
 TEST_F(PartialModel, FuzzySearchSeesOnlyTheLoadedGroups) {
     ASSERT_OK(write(read_xml(items(3000), "1", &fuzzy)));
     const uint32_t size = header()->group_size.value;
