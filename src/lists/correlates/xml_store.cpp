@@ -391,7 +391,7 @@ vorn_result newer_maps(const char* name, uint32_t revision, void* source_data, c
                        MapsHandle& maps) {
     const char* service = nullptr;
     VORN_TRY(service_name(name, maps_descriptor, &service));
-    if (!service) return vorn::ok;
+    if (!service || !source) return vorn::ok;
     vorn_list_handle* fresh = nullptr;
     VORN_TRY(vorn_lists_retrieve_newer(service, maps_language_id, revision, source_data, source,
                                        vorn::lists::load_flags::fuzzy, &fresh));
