@@ -1,4 +1,3 @@
-#include <atomic>
 #include <string>
 
 #include "held.h"
@@ -181,11 +180,7 @@ TEST_F(StoredCorrelates, TheLastSetAndAnOpenerThatLetsGoAtOnceEndTheObjectOnce) 
         vorn_lists_correlate_set* set = nullptr;
         ASSERT_OK(vorn_lists_correlates_get_set(handle, 3, &set));
         ASSERT_OK(vorn_lists_correlates_handle_release(handle));
-        std::atomic<int> ready{0};
         support::run_on_threads(2, [&](int index) {
-            ++ready;
-            while (ready.load() < 2) {
-            }
             if (index == 0) {
                 EXPECT_OK(vorn_lists_correlates_set_release(set));
                 return;

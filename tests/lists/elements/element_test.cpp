@@ -200,11 +200,7 @@ TEST_F(Elements, TheLastElementAndAFinderThatLetsGoAtOnceEndTheListOnce) {
         vorn_lists_element* element = &model_of(other->model)->root;
         vorn_lists_element_addref(element);
         vorn_list_release(other);
-        std::atomic<int> ready{0};
         support::run_on_threads(2, [&](int index) {
-            ++ready;
-            while (ready.load() < 2) {
-            }
             if (index == 0) {
                 EXPECT_OK(vorn_lists_element_release(element));
                 return;
