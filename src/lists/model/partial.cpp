@@ -638,7 +638,7 @@ vorn_result range_high_set(vorn_lists_model*, vorn_lists_element* e, uint32_t hi
     element_of(e)->high = high;
     return ok;
 }
-// Levels count down from the parent, as a loader may set them in any order.
+// A child sits a level below its parent, whichever of the two was given its level first.
 vorn_result parent_set(vorn_lists_model*, vorn_lists_element* e, vorn_lists_element* p) {
     if (!e || !p) return VORN_FAIL(invalid_argument);
     Element& element = *element_of(e);
