@@ -255,6 +255,83 @@ TEST_F(Front, RenderWritesListXmlThroughTheSink) {
     EXPECT_OK(vorn_lists_handle_release(handle));
 }
 
+// Takes storage records, and tells what each list's begin answers.
+struct RecordsSink {
+    std::map<std::string, vorn_result> begins;  // answers by name; 0 for the others
+    std::vector<std::string> calls;
+};
+
+constexpr sdkmgr_lists_sink records_sink{
+    .begin = [](void* data, const char* name, uint32_t, const char*, uint32_t) -> vorn_result {
+        auto& sink = *static_cast<RecordsSink*>(data);
+        sink.calls.push_back(std::string("begin ") + name);
+        return sink.begins[name];
+    },
+    .commit = [](void* data, const char* name) -> vorn_result {
+        static_cast<RecordsSink*>(data)->calls.push_back(std::string("commit ") + name);
+        return 0;
+    },
+    .init_data_write = [](void*, const char*, const void*, uint64_t) -> vorn_result { return 0; },
+    .group_write = [](void*, const char*, uint32_t, void*, uint64_t) -> vorn_result { return 0; },
+};
+
+TEST_F(Front, StorageRenderWritesEachRelatedListAfterTheList) {
+    source.texts["GENRES-US-DETAILED"] = genres("GENRES-US-DETAILED", R"(<ITEM ID="1"><DISPLAY>Rock</DISPLAY></ITEM>)");
+    source.texts["GENREMAPS"] = genres("GENREMAPS", R"(<ITEM ID="50" MC="1"><DISPLAY>Hard Rock</DISPLAY></ITEM>)");
+    vorn_list_handle* handle = retrieve();
+    ASSERT_NE(handle, nullptr);
+    const std::vector<std::string> both = {"begin GENRES-US-DETAILED", "commit GENRES-US-DETAILED", "begin GENREMAPS",
+                                           "commit GENREMAPS"};
+    const struct {
+        const char* what;
+        vorn_result list_begin, related_begin;
+        bool wants_copy;
+        vorn_result answer;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"both written", 0, 0, false, 0, both},
+        {"a current list still lets a newer related list be stored",
+         416,
+         0,
+         false,
+         416,
+         {"begin GENRES-US-DETAILED", "begin GENREMAPS", "commit GENREMAPS"}},
+        {"a current related list is passed over",
+         0,
+         416,
+         false,
+         0,
+         {"begin GENRES-US-DETAILED", "commit GENRES-US-DETAILED", "begin GENREMAPS"}},
+        {"a related list that fails fails the render",
+         0,
+         0x90800001,
+         false,
+         0x90800001,
+         {"begin GENRES-US-DETAILED", "commit GENRES-US-DETAILED", "begin GENREMAPS"}},
+        {"a copy asked for without a source to read it",
+         0,
+         0,
+         true,
+         0x90170001,
+         {"begin GENRES-US-DETAILED", "commit GENRES-US-DETAILED"}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        RecordsSink sink;
+        sink.begins["GENRES-US-DETAILED"] = each.list_begin;
+        sink.begins["GENREMAPS"] = each.related_begin;
+        vorn_list_handle* stored = handle;
+        EXPECT_EQ(
+            vorn_lists_render(handle, 2, 0, 0x100, &sink, &records_sink, nullptr, each.wants_copy ? &stored : nullptr),
+            each.answer);
+        EXPECT_EQ(sink.calls, each.calls);
+        if (each.wants_copy) {
+            EXPECT_EQ(stored, nullptr);
+        }
+    }
+    EXPECT_OK(vorn_lists_handle_release(handle));
+}
+
 TEST_F(Front, LoadGivesAHandleForEveryListOfTheSource) {
     source.texts[""] = genres("GENRES-US-DETAILED", "") + genres("LANGUAGES", "") + genres("NO-SUCH-LIST", "");
     constexpr sdkmgr_lists_source everything{
