@@ -12,6 +12,9 @@ VORN_SOURCE(manager, "sdkmgr_lists_storage_maintenance");
 
 using namespace sdkmgr::lists_store;
 
+// The normal end of a walk; callers expect it, so it is not reported.
+constexpr vorn_result walk_ended = vorn::failure(vorn::Package::manager, vorn::Message::index_out_of_range);
+
 struct sdkmgr_lists_manifest_iter {
     sdkmgr_lists_store* store = nullptr;
     uint32_t entry = 0;
@@ -47,7 +50,9 @@ bool drop_instance(sdkmgr_lists_store& store, const list_instance& instance) {
     return true;
 }
 
-vorn_result store_of(uint8_t kind, sdkmgr_lists_store** store) { return _sdkmgr_lists_store_get(kind, 0, store, nullptr); }
+vorn_result store_of(uint8_t kind, sdkmgr_lists_store** store) {
+    return _sdkmgr_lists_store_get(kind, 0, store, nullptr);
+}
 
 }  // namespace
 
@@ -249,9 +254,9 @@ bool has_language(const list_manifest& entry, const char* language) {
 
 }  // namespace
 
-vorn_result _sdkmgr_lists_store_default_region_get(sdkmgr_lists_store* store, const char* region,
-                                                   const char* language, const char* descriptor,
-                                                   const char** region_out, const char** descriptor_out) {
+vorn_result _sdkmgr_lists_store_default_region_get(sdkmgr_lists_store* store, const char* region, const char* language,
+                                                   const char* descriptor, const char** region_out,
+                                                   const char** descriptor_out) {
     if (!store) return VORN_FAIL(invalid_argument);
     vorn::set_if_wanted(region_out, nullptr);
     vorn::set_if_wanted(descriptor_out, nullptr);
@@ -265,9 +270,8 @@ vorn_result _sdkmgr_lists_store_default_region_get(sdkmgr_lists_store* store, co
         for (const list_manifest* entry : store->manifest->manifests) {
             const char* entry_region = nullptr;
             const char* entry_descriptor = nullptr;
-            if (!entry->name ||
-                vorn_lists_catalog_info(entry->name, nullptr, &entry_region, &entry_descriptor, nullptr, nullptr) !=
-                    vorn::ok) {
+            if (!entry->name || vorn_lists_catalog_info(entry->name, nullptr, &entry_region, &entry_descriptor, nullptr,
+                                                        nullptr) != vorn::ok) {
                 continue;
             }
             if (entry_region && asked_region && !same_key(entry_region, asked_region)) continue;
@@ -319,7 +323,7 @@ vorn_result _sdkmgr_lists_manifest_iter_next(sdkmgr_lists_manifest_iter* iterato
         const vorn::Lock held(locks.manifest);
         const lists_manifests* manifest = iterator->store->manifest;
         for (;;) {
-            if (!manifest || iterator->entry >= manifest->manifests.count) return VORN_STATUS(index_out_of_range);
+            if (!manifest || iterator->entry >= manifest->manifests.count) return walk_ended;
             const list_manifest& entry = *manifest->manifests.items[iterator->entry];
             if (iterator->instance < entry.instances.count) {
                 name = entry.name;

@@ -796,8 +796,8 @@ vorn_result _sdkmgr_lists_reader_release(sdkmgr_lists_store_reader* reader, uint
 }
 
 vorn_result _sdkmgr_lists_writer_create(sdkmgr_lists_store* store, const char* name, uint32_t list_id,
-                                        const char* language, uint32_t revision, uint32_t default_levels,
-                                        uint8_t kind, sdkmgr_lists_store_writer** out) {
+                                        const char* language, uint32_t revision, uint32_t default_levels, uint8_t kind,
+                                        sdkmgr_lists_store_writer** out) {
     if (!store || vorn_string_is_empty(name) || vorn_string_is_empty(language) || kind > kind_correlates || !out) {
         return VORN_FAIL(invalid_argument);
     }
