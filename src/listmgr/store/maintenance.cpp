@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "listmgr/store/locales.h"
 #include "listmgr/store/records.h"
 #include "lists/catalog/codes.h"
 #include "lists/catalog/front.h"
@@ -114,6 +115,7 @@ vorn_result delete_kind(uint8_t kind) {
         }
         if (store) init_table_renew(*store);
     }
+    _sdkmgr_locales_store_deleted(kind);
     _sdkmgr_lists_store_release(store);
     return first_failure != vorn::ok ? first_failure : answer;
 }

@@ -544,11 +544,12 @@ constexpr sdkmgr::storage::StoreHooks hooks{
 
 vorn_result _sdkmgr_lists_storage_init() {
     if (locks.map) return vorn::ok;
-    vorn::Ref<vorn_critsec> map, open, manifest;
+    vorn::Ref<vorn_critsec> map, open, manifest, locales;
+    VORN_TRY(vorn_critsec_create(locales.out()));
     VORN_TRY(vorn_critsec_create(map.out()));
     VORN_TRY(vorn_critsec_create(open.out()));
     VORN_TRY(vorn_critsec_create(manifest.out()));
-    locks = {.map = map.take(), .open = open.take(), .manifest = manifest.take()};
+    locks = {.map = map.take(), .open = open.take(), .manifest = manifest.take(), .locales = locales.take()};
     sdkmgr::storage::hooks_set(sdkmgr::storage::StoreId::list_store, &hooks);
     return vorn::ok;
 }
@@ -564,8 +565,9 @@ vorn_result _sdkmgr_lists_storage_shutdown() {
         while (DataTable* table = std::exchange(store->tables, store->tables->next)) vorn::destroy(table);
         store_destroy(store);
     }
+    locales_teardown();
     vorn_memory_free(std::exchange(location, nullptr));
-    for (vorn_critsec* lock : {locks.manifest, locks.open, locks.map}) vorn_critsec_delete(lock);
+    for (vorn_critsec* lock : {locks.locales, locks.manifest, locks.open, locks.map}) vorn_critsec_delete(lock);
     locks = {};
     return vorn::ok;
 }
