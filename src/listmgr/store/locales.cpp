@@ -239,6 +239,8 @@ vorn_result instances_of(sdkmgr_lists_store* store, vorn::Block<Instance>* copie
         Instance instance{};
         const vorn_result next = _sdkmgr_lists_manifest_iter_next(walk, &instance.list_key, &instance.region,
                                                                   &instance.descriptor, &instance.language);
+        // A list that the catalog does not know counts for no group; the walk goes on past it.
+        if (vorn_not_found(next) && !vorn_failed(next)) continue;
         if (next != vorn::ok) {
             *ended = next == no_such_locale ? vorn::ok : next;
             break;

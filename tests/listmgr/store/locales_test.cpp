@@ -166,6 +166,8 @@ TEST_F(AvailableLocales, TheLastMemberMakesTheLocaleAvailable) {
     };
     for (const GenresCase& row : cases) {
         SCOPED_TRACE(std::string(row.origins) + " " + row.genres);
+        // A list that the catalog does not know hides nothing stored after it.
+        store("NO-SUCH-LIST", "1", 99);
         store_all(music_members, "1");
         store(row.origins, "1", 6);
         EXPECT_EQ(count(), 0u);

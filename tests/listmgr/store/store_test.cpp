@@ -409,6 +409,17 @@ TEST_F(ListStore, EventsArriveWithNoStoreLockHeld) {
     EXPECT_EQ(events, (std::vector<int32_t>{0, 3, 2}));
 }
 
+// What holders leave open at the end goes with the module.
+TEST_F(ListStore, LeftoversGoWithTheModule) {
+    sdkmgr_lists_store* store = open();
+    ASSERT_OK(write(store, "GENRES-US-DETAILED", 7, "1", content("eng", 4)));
+    sdkmgr_lists_store_reader* reader = nullptr;
+    ASSERT_OK(_sdkmgr_lists_reader_open(store, "GENRES-US-DETAILED", "1", &reader));
+    sdkmgr_lists_store_view* view = nullptr;
+    ASSERT_OK(_sdkmgr_lists_reader_group_read(reader, 2, &view));
+    _sdkmgr_lists_view_release(view);
+}
+
 struct Table {
     const char* key;
     uint32_t key_type;
@@ -438,7 +449,7 @@ TEST_F(ListStore, ManifestsTableIsCheckedByItsFields) {
 }
 
 // The manifest is a stored format: these bytes are what older stores hold.
-TEST(ListManifest, PacksToTheStoredBytes) {
+TEST_F(ListStore, ManifestPacksToTheStoredBytes) {
     std::string expected = "\x0a\x2e\x0a\x06GENRES\x12\x20";
     expected += std::string("\x0a\x01") + "1" + "\x12\x0a" + "init_7_wc1" + "\x1a\x0b" + "ldata_7_wc1";
     expected += std::string("\x20\x01\x28\x04", 4);
