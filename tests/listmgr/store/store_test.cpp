@@ -481,7 +481,8 @@ TEST_F(ListStore, ManifestPacksToTheStoredBytes) {
     ASSERT_OK(lists_manifests_unpack(8, "\x0a\x06\x0a\x04GENR", &unpacked));
     EXPECT_EQ(sdkmgr::lists_store::write_counter_of(*unpacked->manifests.items[0]), 1u);
     EXPECT_OK(lists_manifests_free_unpacked(unpacked));
-    EXPECT_EQ(lists_manifests_free_unpacked(reinterpret_cast<lists_manifests*>(instance)), 0x90210001u);
+    list_instance other;
+    EXPECT_EQ(lists_manifests_free_unpacked(reinterpret_cast<lists_manifests*>(&other)), 0x90210001u);
 }
 
 TEST_F(ListStore, DefaultRegionIsTheMostStoredAndTiesGoByTheRegionTable) {
