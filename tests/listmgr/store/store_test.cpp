@@ -1,10 +1,12 @@
 #include "listmgr/store/store.h"
 
+#include <atomic>
 #include <future>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "listmgr/store/manifest.h"
@@ -407,6 +409,37 @@ TEST_F(ListStore, EventsArriveWithNoStoreLockHeld) {
     });
     ASSERT_OK(write("GENRES-US-DETAILED", 7, "1", content("eng", 4)));
     EXPECT_EQ(events, (std::vector<int32_t>{0, 3, 2}));
+}
+
+// Readers on other threads always see one whole revision while updates land and prune the ones before.
+TEST_F(ListStore, ReadersSeeWholeRevisionsWhileUpdatesPrune) {
+    sdkmgr_lists_store* store = open();
+    ASSERT_OK(write(store, "GENRES-US-DETAILED", 7, "1", content("eng", 1)));
+    std::atomic<bool> done{false};
+    const auto reading = [&] {
+        while (!done.load()) {
+            sdkmgr_lists_store_reader* reader = nullptr;
+            ASSERT_OK(_sdkmgr_lists_reader_open(store, "GENRES-US-DETAILED", "1", &reader));
+            uint32_t revision = 0;
+            EXPECT_OK(_sdkmgr_lists_reader_property_get(reader, sdkmgr::lists_store::property_revision, &revision));
+            sdkmgr_lists_store_view* view = nullptr;
+            EXPECT_OK(_sdkmgr_lists_reader_group_read(reader, 2, &view));
+            EXPECT_EQ(text_of(view), content("eng", revision).groups[2]);
+            EXPECT_OK(_sdkmgr_lists_reader_init_read(reader, &view));
+            EXPECT_EQ(text_of(view), content("eng", revision).init);
+            EXPECT_OK(_sdkmgr_lists_reader_release(reader, 1));
+        }
+    };
+    std::thread first(reading), second(reading);
+    for (uint32_t revision = 2; revision <= 12; ++revision) {
+        ASSERT_OK(write(store, "GENRES-US-DETAILED", 7, "1", content("eng", revision)));
+    }
+    done = true;
+    first.join();
+    second.join();
+    EXPECT_EQ(read(store, "GENRES-US-DETAILED", "1"), content("eng", 12));
+    _sdkmgr_lists_store_release(store);
+    EXPECT_EQ(reread("GENRES-US-DETAILED", "1"), content("eng", 12));
 }
 
 // What holders leave open at the end goes with the module.
