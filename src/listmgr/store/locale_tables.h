@@ -2,6 +2,9 @@
 // Rows are in the order in which a locale loads its members; stored texts hold these spellings.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 
@@ -43,66 +46,45 @@ inline constexpr Member playlist[] = {
 };
 static_assert(std::size(playlist) == 12);
 
-inline constexpr Member video[] = {
-    {"mervo_list_type_genres_video", L},
-    {"mervo_list_type_featuretypes", L},
-    {"mervo_list_type_videoregions", L},
-    {"mervo_list_type_videotypes", L},
-    {"mervo_list_type_mediatypes", L},
-    {"mervo_list_type_ratings", L},
-    {"mervo_list_type_ratingtypes", L},
-    {"mervo_list_type_contributors", L},
-    {"mervo_list_type_videoserialtypes", L},
-    {"list_type_videocolortypes", L},
-    {"mervo_list_type_videostorytype", L},
-    {"mervo_list_type_videoaudience", L},
-    {"mervo_list_type_videomood", L},
-    {"mervo_list_type_videoreputation", L},
-    {"mervo_list_type_videoscenario", L},
-    {"mervo_list_type_videosettingenv", L},
-    {"mervo_list_type_videosettingperiod", L},
-    {"mervo_list_type_videosource", L},
-    {"mervo_list_type_videostyle", L},
-    {"mervo_list_type_videotopic", L},
-    {"mervo_list_type_worktypes", L},
-    {"mervo_list_type_mediaspaces", L},
-    {"mervo_list_type_origins", L},
+// The members that the video and epg groups share, in the same order at their ends.
+inline constexpr Member video_common[] = {
+    {"mervo_list_type_ratings", L},         {"mervo_list_type_ratingtypes", L},
+    {"mervo_list_type_contributors", L},    {"mervo_list_type_videoserialtypes", L},
+    {"list_type_videocolortypes", L},       {"mervo_list_type_videostorytype", L},
+    {"mervo_list_type_videoaudience", L},   {"mervo_list_type_videomood", L},
+    {"mervo_list_type_videoreputation", L}, {"mervo_list_type_videoscenario", L},
+    {"mervo_list_type_videosettingenv", L}, {"mervo_list_type_videosettingperiod", L},
+    {"mervo_list_type_videosource", L},     {"mervo_list_type_videostyle", L},
+    {"mervo_list_type_videotopic", L},      {"mervo_list_type_worktypes", L},
+    {"mervo_list_type_mediaspaces", L},     {"mervo_list_type_origins", L},
     {"mervo_list_type_languages", L},
 };
-static_assert(std::size(video) == 24);
 
-inline constexpr Member epg[] = {
-    {"mervo_list_type_epgviewingtypes", L},
-    {"mervo_list_type_epgaudiotypes", L},
-    {"mervo_list_type_epgvideotypes", L},
-    {"mervo_list_type_epgcaptiontypes", L},
-    {"mervo_list_type_ipgcat_l1", L},
-    {"mervo_list_type_ipgcat_l2", L},
-    {"mervo_list_type_epgproductionyypes", L},
-    {"mervo_list_type_epgdevicetypes", L},
-    {"mervo_list_type_genres_video", L},
-    {"mervo_list_type_videotypes", L},
-    {"mervo_list_type_ratings", L},
-    {"mervo_list_type_ratingtypes", L},
-    {"mervo_list_type_contributors", L},
-    {"mervo_list_type_videoserialtypes", L},
-    {"list_type_videocolortypes", L},
-    {"mervo_list_type_videostorytype", L},
-    {"mervo_list_type_videoaudience", L},
-    {"mervo_list_type_videomood", L},
-    {"mervo_list_type_videoreputation", L},
-    {"mervo_list_type_videoscenario", L},
-    {"mervo_list_type_videosettingenv", L},
-    {"mervo_list_type_videosettingperiod", L},
-    {"mervo_list_type_videosource", L},
-    {"mervo_list_type_videostyle", L},
-    {"mervo_list_type_videotopic", L},
-    {"mervo_list_type_worktypes", L},
-    {"mervo_list_type_mediaspaces", L},
-    {"mervo_list_type_origins", L},
-    {"mervo_list_type_languages", L},
+inline constexpr Member video_first[] = {
+    {"mervo_list_type_genres_video", L}, {"mervo_list_type_featuretypes", L}, {"mervo_list_type_videoregions", L},
+    {"mervo_list_type_videotypes", L},   {"mervo_list_type_mediatypes", L},
 };
-static_assert(std::size(epg) == 29);
+
+inline constexpr Member epg_first[] = {
+    {"mervo_list_type_epgviewingtypes", L},    {"mervo_list_type_epgaudiotypes", L},
+    {"mervo_list_type_epgvideotypes", L},      {"mervo_list_type_epgcaptiontypes", L},
+    {"mervo_list_type_ipgcat_l1", L},          {"mervo_list_type_ipgcat_l2", L},
+    {"mervo_list_type_epgproductionyypes", L}, {"mervo_list_type_epgdevicetypes", L},
+    {"mervo_list_type_genres_video", L},       {"mervo_list_type_videotypes", L},
+};
+
+template <size_t first, size_t second>
+constexpr std::array<Member, first + second> joined(const Member (&a)[first], const Member (&b)[second]) {
+    std::array<Member, first + second> rows{};
+    std::copy(a, a + first, rows.begin());
+    std::copy(b, b + second, rows.begin() + first);
+    return rows;
+}
+
+inline constexpr auto video = joined(video_first, video_common);
+static_assert(video.size() == 24);
+inline constexpr auto epg = joined(epg_first, video_common);
+static_assert(epg.size() == 29);
 }  // namespace rows
 
 struct Group {
@@ -115,8 +97,8 @@ struct Group {
 inline constexpr Group groups[] = {
     {music, rows::music, std::size(rows::music)},
     {playlist, rows::playlist, std::size(rows::playlist)},
-    {video, rows::video, std::size(rows::video)},
-    {epg, rows::epg, std::size(rows::epg)},
+    {video, rows::video.data(), rows::video.size()},
+    {epg, rows::epg.data(), rows::epg.size()},
 };
 inline constexpr uint32_t largest_group = 29;
 

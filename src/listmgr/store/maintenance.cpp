@@ -126,6 +126,20 @@ vorn_result _sdkmgr_lists_store_lists_delete() { return delete_kind(kind_lists);
 
 vorn_result _sdkmgr_lists_store_correlates_delete() { return delete_kind(kind_correlates); }
 
+namespace {
+
+// The storage interface and the current folder, for a call on the whole file.
+vorn_result file_access(sdkmgr::storage::Interface* storage, vorn::Block<char>* folder) {
+    const vorn_result fetched = sdkmgr::storage::fetch(storage);
+    if (fetched != vorn::ok) {
+        if (!vorn_not_found(fetched)) VORN_LOG(error, "Error getting storage interface (0x%x).", fetched);
+        return fetched;
+    }
+    return _sdkmgr_lists_store_location_copy(folder->out());
+}
+
+}  // namespace
+
 vorn_result _sdkmgr_lists_storage_compact() {
     for (const uint8_t kind : {kind_lists, kind_correlates}) {
         sdkmgr_lists_store* store = nullptr;
@@ -134,13 +148,8 @@ vorn_result _sdkmgr_lists_storage_compact() {
         _sdkmgr_lists_store_release(store);
     }
     sdkmgr::storage::Interface storage;
-    const vorn_result fetched = sdkmgr::storage::fetch(&storage);
-    if (fetched != vorn::ok) {
-        if (!vorn_not_found(fetched)) VORN_LOG(error, "Error getting storage interface (0x%x).", fetched);
-        return fetched;
-    }
     vorn::Block<char> folder;
-    VORN_TRY(_sdkmgr_lists_store_location_copy(folder.out()));
+    VORN_TRY(file_access(&storage, &folder));
     const vorn_result compacted = storage->compact(storage.get(), file_name, folder.get());
     if (compacted != vorn::ok) VORN_LOG(warning, "Error compacting lists store (0x%x).", compacted);
     return compacted;
@@ -150,13 +159,8 @@ vorn_result _sdkmgr_lists_storage_validate(mervo_storage_validation* validation)
     if (!validation) return VORN_FAIL(invalid_argument);
     *validation = {};
     sdkmgr::storage::Interface storage;
-    const vorn_result fetched = sdkmgr::storage::fetch(&storage);
-    if (fetched != vorn::ok) {
-        if (!vorn_not_found(fetched)) VORN_LOG(error, "Error getting storage interface (0x%x).", fetched);
-        return fetched;
-    }
     vorn::Block<char> folder;
-    VORN_TRY(_sdkmgr_lists_store_location_copy(folder.out()));
+    VORN_TRY(file_access(&storage, &folder));
     // Both kinds live in one file, which is validated once for each.
     constexpr const char* warnings[] = {"Error validating correlates store (0x%x).",
                                         "Error validating lists store (0x%x)."};
@@ -178,21 +182,17 @@ vorn_result _sdkmgr_lists_storage_validate(mervo_storage_validation* validation)
 
 namespace {
 
-const char* public_of(const char* engine_key) {
-    if (!engine_key) return nullptr;
+// The key in the other naming through the list manager's map; the key itself when the map has none.
+const char* mapped(const char* key, vorn_result (*Names::*way)(const char*, const char**)) {
+    if (!key) return nullptr;
     const Names* map = names();
     const char* found = nullptr;
-    if (map && map->to_public && map->to_public(engine_key, &found) == vorn::ok && found) return found;
-    return engine_key;
+    if (map && map->*way && (map->*way)(key, &found) == vorn::ok && found) return found;
+    return key;
 }
 
-const char* engine_of(const char* public_key) {
-    if (!public_key) return nullptr;
-    const Names* map = names();
-    const char* found = nullptr;
-    if (map && map->to_engine && map->to_engine(public_key, &found) == vorn::ok && found) return found;
-    return public_key;
-}
+const char* public_of(const char* engine_key) { return mapped(engine_key, &Names::to_public); }
+const char* engine_of(const char* public_key) { return mapped(public_key, &Names::to_engine); }
 
 const char* legacy_language(const char* stored) {
     const char* mapped = nullptr;
