@@ -442,6 +442,25 @@ TEST_F(ListStore, ReadersSeeWholeRevisionsWhileUpdatesPrune) {
     EXPECT_EQ(reread("GENRES-US-DETAILED", "1"), content("eng", 12));
 }
 
+// The storage exports reach the list store: its folder, compaction (which prunes) and validation.
+TEST_F(ListStore, StorageExportsReachTheListStore) {
+    support::TemporaryFolder other;
+    ASSERT_OK(mervo_manager_storage_location_set(MERVO_STORAGE_LISTSCACHE, other.path().c_str()));
+    ASSERT_OK(write("GENRES-US-DETAILED", 7, "1", content("eng", 4)));
+    ASSERT_OK(write("GENRES-US-DETAILED", 7, "1", content("eng", 5)));
+    EXPECT_EQ(table_names(), std::vector<std::string>{});
+    location = other.path();
+    EXPECT_EQ(table_names(), (std::vector<std::string>{"ldata_7_wc1", "ldata_7_wc2"}));
+
+    ASSERT_OK(mervo_manager_storage_compact(MERVO_STORAGE_LISTSCACHE, 0));
+    EXPECT_EQ(table_names(), std::vector<std::string>{"ldata_7_wc2"});
+    EXPECT_EQ(reread("GENRES-US-DETAILED", "1"), content("eng", 5));
+    mervo_storage_validation validation{};
+    validation.code = 1;
+    ASSERT_OK(mervo_manager_storage_validate(MERVO_STORAGE_LISTSCACHE, &validation));
+    EXPECT_EQ(validation.code, 0u);
+}
+
 // What holders leave open at the end goes with the module.
 TEST_F(ListStore, LeftoversGoWithTheModule) {
     sdkmgr_lists_store* store = open();
