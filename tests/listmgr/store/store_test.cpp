@@ -1,5 +1,8 @@
 #include "listmgr/store/store.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <future>
 #include <map>
@@ -287,6 +290,45 @@ TEST_F(ListStore, AFailedUpdateLeavesTheOldOrTheNewRevisionWhole) {
         EXPECT_EQ(reread("GENRES-US-DETAILED", "30"), content("ger", 9));
         ASSERT_OK(_sdkmgr_lists_store_lists_delete());
     }
+}
+
+// The process dies at each storage call of an update in turn: after it, the old revision or the new one is there whole,
+// and the next update works.
+TEST_F(ListStore, AnUpdateKilledAtAnyStorageCallLosesNothing) {
+    constexpr int killed = 9;
+    constexpr int finished = 3;
+    ASSERT_OK(write("GENRES-US-DETAILED", 7, "1", content("eng", 1)));
+    uint32_t revision = 1;
+    for (uint64_t n = 1;; ++n) {
+        SCOPED_TRACE("killed at call " + std::to_string(n));
+        // Nothing of the store is open here, so the child opens its own files.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            uint64_t calls = 0;
+            provider.before_each([&calls, n](const char* slot) {
+                static const std::set<std::string> releasing{"table_close", "schema_free", "record_free",
+                                                             "cursor_free"};
+                if (!releasing.contains(slot) && ++calls == n) _exit(killed);
+            });
+            write("GENRES-US-DETAILED", 7, "1", content("eng", revision + 1, 4));
+            _exit(finished);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const Stored stored = reread("GENRES-US-DETAILED", "1");
+        if (stored.revision == revision + 1) {
+            EXPECT_EQ(stored, content("eng", revision + 1, 4));
+        } else {
+            EXPECT_EQ(stored, content("eng", revision)) << stored.init;
+        }
+        revision = stored.revision;
+        if (WEXITSTATUS(status) == finished) break;
+        ASSERT_EQ(WEXITSTATUS(status), killed);
+    }
+    ASSERT_OK(write("GENRES-US-DETAILED", 7, "1", content("eng", revision + 1)));
+    EXPECT_EQ(reread("GENRES-US-DETAILED", "1"), content("eng", revision + 1));
 }
 
 TEST_F(ListStore, AListWithoutGroupsIsStoredAndReadable) {
