@@ -33,7 +33,8 @@ struct Candidate {
     Candidate* next = nullptr;
 };
 
-// Everything is under `locks.locales`, which is never held while a store lock is taken.
+// Everything is under `locks.locales`. No store lock is held while it is taken, and no store lock but the map lock
+// (for the folder) is taken inside it.
 struct State {
     sdkmgr::storage::Interface storage;
     TableHandle table;

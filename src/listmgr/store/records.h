@@ -62,7 +62,8 @@ struct Locks {
     vorn_critsec* map = nullptr;
     vorn_critsec* open = nullptr;
     vorn_critsec* manifest = nullptr;
-    vorn_critsec* locales = nullptr;  // the available-locale table's, taken with no store lock held
+    // The available-locale table's: taken with no store lock held, and inside it only the map lock, briefly.
+    vorn_critsec* locales = nullptr;
 };
 extern constinit Locks locks;
 
