@@ -38,7 +38,10 @@ vorn_result vorn_lists_reload(vorn_list_handle* handle, void* source_data, const
                               uint32_t load_flags, vorn_list_handle** fresh);
 
 // Writes the list through the sink: kind 1 as list XML, under key 0 and then the sink's; with flag 0x100 the related
-// lists follow it in the same text. The sink's answer vorn::lists::sink_holds_revision is passed on.
+// lists follow it in the same text. Kind 2 writes storage records of the list and then of each related list, with
+// `stored` (which needs `store_source`) the stored copy of the list itself. The sink's answer
+// vorn::lists::sink_holds_revision for the list is passed on once the related lists are written; a related list's
+// is passed over, and its failure ends the render.
 vorn_result vorn_lists_render(vorn_list_handle* handle, uint32_t kind, uint32_t level, uint32_t flags, void* sink_data,
                               const sdkmgr_lists_sink* sink, const sdkmgr_lists_source* store_source,
                               vorn_list_handle** stored);

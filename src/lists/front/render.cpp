@@ -43,6 +43,32 @@ vorn_result render_xml(vorn_list_handle* handle, uint32_t level, uint32_t flags,
     return vorn::lists::sink_commit(sink, sink_data, name);
 }
 
+// The list, then each related list in table order, through one sink. A related list whose stored copy is current
+// (416) is passed over. The list's own 416 does not stop the walk, since a companion may have changed without it: the
+// answer is then 416, unless a related list failed.
+vorn_result render_records(vorn_list_handle* handle, uint32_t level, uint32_t flags, void* sink_data,
+                           const sdkmgr_lists_sink* sink, const sdkmgr_lists_source* store_source,
+                           vorn_list_handle** stored) {
+    vorn_list* list = handle->list;
+    const vorn_result own =
+        vorn_lists_storage_write(list, handle->context, level, flags, sink_data, sink, store_source, stored);
+    if (own != vorn::ok && own != vorn::lists::sink_holds_revision) return own;
+    for (uint32_t at = 0;; ++at) {
+        vorn::Ref<vorn_list> related;
+        if (vorn_lists_related_get(list, at, related.out()) != vorn::ok) break;
+        const vorn_result result =
+            vorn_lists_storage_write(related.get(), nullptr, level, flags, sink_data, sink, store_source, nullptr);
+        if (result != vorn::ok && result != vorn::lists::sink_holds_revision) {
+            if (stored) {
+                vorn_lists_handle_free(*stored);
+                *stored = nullptr;
+            }
+            return result;
+        }
+    }
+    return own;
+}
+
 }  // namespace
 
 vorn_result vorn_lists_render(vorn_list_handle* handle, uint32_t kind, uint32_t level, uint32_t flags, void* sink_data,
@@ -52,5 +78,5 @@ vorn_result vorn_lists_render(vorn_list_handle* handle, uint32_t kind, uint32_t 
     vorn::set_if_wanted(stored, nullptr);
     if (kind == vorn::lists::render_kind::list_xml) return render_xml(handle, level, flags, sink_data, sink);
     if (kind != vorn::lists::render_kind::records) return VORN_FAIL(invalid_argument);
-    return vorn_lists_storage_write(handle->list, handle->context, level, flags, sink_data, sink, store_source, stored);
+    return render_records(handle, level, flags, sink_data, sink, store_source, stored);
 }
