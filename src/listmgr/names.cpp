@@ -24,6 +24,11 @@ const char* _sdkmgr_lists_name_translate(const char* name) {
     return partner ? partner : name;
 }
 
+vorn_result _sdkmgr_lists_name_partner_get(const char* name, const char** partner) {
+    if (!partner) return VORN_FAIL(invalid_argument);
+    return name_map.lookup(name, partner);
+}
+
 vorn_result _sdkmgr_lists_value_key_get(const char* list_type, const char** value_key) {
     if (!value_key) return VORN_FAIL(invalid_argument);
     return value_key_map.lookup(list_type, value_key);

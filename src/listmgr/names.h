@@ -9,6 +9,9 @@
 // engine key, an engine key its public key, a short name its engine key.
 const char* _sdkmgr_lists_name_translate(const char* name);
 
+// The partner that the map holds for a name; the map's not-found status when it holds none.
+vorn_result _sdkmgr_lists_name_partner_get(const char* name, const char** partner);
+
 // The data-object value key of a public list type; 0x100D0003 for a type that has none.
 vorn_result _sdkmgr_lists_value_key_get(const char* list_type, const char** value_key);
 
