@@ -1,12 +1,26 @@
-# mervo_add_layer(<name> [STANDS_ON <layer>...] [USES <library>...])
+# mervo_add_layer(<name> [FOLDER <folder>] [STANDS_ON <layer>...] [USES <library>...])
 #
-# Makes the static library mervo_<name> of every source below src/<name>. Of the folders posix/ and win/ it takes the
-# one that suits the target system.
+# Makes the static library mervo_<name> of every source below src/<folder> (by default src/<name>). Of the folders
+# posix/ and win/ it takes the one that suits the target system. A sub-folder that is a layer of its own, added
+# earlier, is left to that layer.
 function(mervo_add_layer name)
-    cmake_parse_arguments(PARSE_ARGV 1 layer "" "" "STANDS_ON;USES")
+    cmake_parse_arguments(PARSE_ARGV 1 layer "" "FOLDER" "STANDS_ON;USES")
+    if(NOT layer_FOLDER)
+        set(layer_FOLDER "${name}")
+    endif()
 
-    set(folder "${PROJECT_SOURCE_DIR}/src/${name}")
+    set(folder "${PROJECT_SOURCE_DIR}/src/${layer_FOLDER}")
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE "${folder}" "${folder}/*.cpp")
+    get_property(taken GLOBAL PROPERTY MERVO_LAYER_FOLDERS)
+    foreach(other IN LISTS taken)
+        string(FIND "${other}" "${layer_FOLDER}/" at)
+        if(at EQUAL 0)
+            string(LENGTH "${layer_FOLDER}/" skip)
+            string(SUBSTRING "${other}" ${skip} -1 inner)
+            list(FILTER sources EXCLUDE REGEX "^${inner}/")
+        endif()
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY MERVO_LAYER_FOLDERS "${layer_FOLDER}")
     if(WIN32)
         list(FILTER sources EXCLUDE REGEX "^posix/")
     else()

@@ -135,7 +135,8 @@ vorn_result _sdkmgr_lists_writer_group_write(sdkmgr_lists_store_writer* writer, 
 // NULL) receives a reader of the written instance.
 vorn_result _sdkmgr_lists_writer_commit(sdkmgr_lists_store_writer* writer, sdkmgr_lists_store_reader** reader);
 
-// Ends a write, committed or not: an uncommitted one applies nothing. NULL answers 0.
+// Ends a write, committed or not. What an uncommitted one wrote lies in tables and under keys that no manifest names,
+// and the next write of the list replaces it. NULL answers 0.
 vorn_result _sdkmgr_lists_writer_release(sdkmgr_lists_store_writer* writer);
 
 // ---- Maintenance ----
