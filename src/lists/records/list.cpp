@@ -4,6 +4,7 @@
 
 #include "lists/records/related.h"
 #include "lists/registry/registry.h"
+#include "lists/sources/tables.h"
 #include "runtime/text/string.h"
 #include "runtime/text/utf.h"
 
