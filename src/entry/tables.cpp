@@ -72,11 +72,16 @@ constexpr Action manager_start_table[] = {
 };
 
 constexpr vorn_result (*const registration_table[])() = {
-    _sdkmgr_handlemanager_init, _sdkmgr_errorinfo_init,       _sdkmgr_serialization_init,
-    _sdkmgr_userinfo_init,      _sdkmgr_iostream_init,        _sdkmgr_kmo_interface_init,
+    _sdkmgr_handlemanager_init,
+    _sdkmgr_errorinfo_init,
+    _sdkmgr_serialization_init,
+    _sdkmgr_userinfo_init,
+    _sdkmgr_iostream_init,
+    _sdkmgr_kmo_interface_init,
     _sdkmgr_stats_interface_init,
     // The look-up provider fetches the list manager's table when it starts.
-    _sdkmgr_lists_interface_init, _sdkmgr_cds_interface_init,
+    _sdkmgr_lists_interface_init,
+    _sdkmgr_cds_interface_init,
 };
 
 constexpr Action teardown_table[] = {

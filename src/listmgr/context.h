@@ -38,7 +38,7 @@ struct sdkmgr_list_load_ctx {
 
     uint32_t magic = type_value;
     vorn::Vector<vorn::Owned<sdkmgr_list_load_entry>> entries{vorn::container::locked};
-    vorn::Ref<vorn_critsec> entry_lock;  // makes finding or adding an entry one step
+    vorn::Ref<vorn_critsec> entry_lock;               // makes finding or adding an entry one step
     std::atomic<sdkmgr_lists_store*> store{nullptr};  // opened on first need
     sdkmgr::lists::NameLock held_lock;                // from the sink's begin to its commit
     sdkmgr_lists_store_writer* writer = nullptr;

@@ -270,9 +270,7 @@ constexpr mervo_listmanager_interface table{
 };
 
 // Names as the store answers them to its callers.
-vorn_result partner(const char* key, const char** found) {
-    return _sdkmgr_lists_name_partner_get(key, found);
-}
+vorn_result partner(const char* key, const char** found) { return _sdkmgr_lists_name_partner_get(key, found); }
 
 constexpr sdkmgr::lists_store::Names store_names{.to_public = partner, .to_engine = partner};
 

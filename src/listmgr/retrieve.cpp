@@ -277,10 +277,9 @@ vorn_result _sdkmgr_lists_retrieve(const char* list_type, const char* language, 
     // Without a user nothing is loaded: only a list that the engine holds can answer, so no lock is needed.
     if (!user) {
         ListRef list;
-        const vorn_result result =
-            _sdkmgr_lists_load(list_key, language, _sdkmgr_lists_name_translate(region),
-                               _sdkmgr_lists_name_translate(descriptor), nullptr, nullptr, nullptr, nullptr,
-                               load::fuzzy, list.out());
+        const vorn_result result = _sdkmgr_lists_load(list_key, language, _sdkmgr_lists_name_translate(region),
+                                                      _sdkmgr_lists_name_translate(descriptor), nullptr, nullptr,
+                                                      nullptr, nullptr, load::fuzzy, list.out());
         if (vorn_not_found(result)) return VORN_STATUS(list_unavailable);
         VORN_TRY(result);
         *list_out = list.take();
@@ -331,8 +330,8 @@ vorn_result _sdkmgr_lists_retrieve(const char* list_type, const char* language, 
     return vorn::ok;
 }
 
-vorn_result _sdkmgr_lists_update(void* list_data, mervo_user_handle user, mervo_list_status_callback status,
-                                 void* data, void** updated_out) {
+vorn_result _sdkmgr_lists_update(void* list_data, mervo_user_handle user, mervo_list_status_callback status, void* data,
+                                 void** updated_out) {
     auto* list = static_cast<sdkmgr_list*>(list_data);
     if (!list || !updated_out) return VORN_FAIL(invalid_argument);
     uint32_t chosen = 0;
@@ -341,9 +340,7 @@ vorn_result _sdkmgr_lists_update(void* list_data, mervo_user_handle user, mervo_
         VORN_LOG(warning, "Attempt to update list but online not allowed");
         return VORN_FAIL(list_unavailable);
     }
-    const auto answer = [](vorn_result result) {
-        return aborted(result) ? VORN_FAIL(aborted) : VORN_REPORT(result);
-    };
+    const auto answer = [](vorn_result result) { return aborted(result) ? VORN_FAIL(aborted) : VORN_REPORT(result); };
     uint32_t flags = 0;
     VORN_TRY(vorn_lists_get_flags(list->handle, &flags));
 
@@ -351,8 +348,8 @@ vorn_result _sdkmgr_lists_update(void* list_data, mervo_user_handle user, mervo_
     {
         vorn::Ref<sdkmgr_list_load_ctx> context;
         VORN_TRY(new_context(user, status, data, context));
-        const vorn_result reloaded = vorn_lists_reload(list->handle, context.get(), &sdkmgr_lists_online_source,
-                                                       flags & ~load::partial, &fresh);
+        const vorn_result reloaded =
+            vorn_lists_reload(list->handle, context.get(), &sdkmgr_lists_online_source, flags & ~load::partial, &fresh);
         _sdkmgr_lists_load_ctx_release(context.take(), fresh ? 1 : 0);
         if (reloaded != vorn::ok) return answer(reloaded);
     }

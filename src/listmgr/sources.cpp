@@ -3,9 +3,9 @@
 #include <atomic>
 #include <string_view>
 
+#include "listmgr/store/store.h"
 #include "lists/catalog/catalog_row.h"
 #include "lists/catalog/front.h"
-#include "listmgr/store/store.h"
 #include "manager/interfaces/iostream.h"
 #include "runtime/text/format.h"
 #include "runtime/text/string.h"
@@ -241,7 +241,8 @@ vorn_result sink_begin(void* data, const char* name, uint32_t list_id, const cha
     const vorn_result opened = _sdkmgr_lists_reader_open(store, name, stored_language, &reader);
     if (opened == vorn::ok) {
         uint32_t stored = 0;
-        const vorn_result read = _sdkmgr_lists_reader_property_get(reader, sdkmgr::lists_store::property_revision, &stored);
+        const vorn_result read =
+            _sdkmgr_lists_reader_property_get(reader, sdkmgr::lists_store::property_revision, &stored);
         _sdkmgr_lists_reader_release(reader, 0);
         VORN_TRY(read);
         if (stored >= revision) return holds_revision;
@@ -262,7 +263,8 @@ vorn_result sink_commit(void* data, const char* name) {
     sdkmgr_list_load_entry* entry = nullptr;
     vorn_result result = _sdkmgr_lists_load_entry_get(context, name, &entry);
     sdkmgr_lists_store_reader* reader = nullptr;
-    if (result == vorn::ok) result = _sdkmgr_lists_writer_commit(context->writer, context->reload_after_write ? &reader : nullptr);
+    if (result == vorn::ok)
+        result = _sdkmgr_lists_writer_commit(context->writer, context->reload_after_write ? &reader : nullptr);
     if (reader) {
         _sdkmgr_lists_reader_release(entry->reader, 0);
         entry->reader = reader;
@@ -321,10 +323,8 @@ constinit const sdkmgr_lists_source sdkmgr_lists_text_source{
     .open = text_open, .init_data_get = nullptr, .whole_data_get = text_whole_get, .group_data_get = nullptr};
 constinit const sdkmgr_lists_source sdkmgr_lists_store_source{
     .open = store_open, .init_data_get = store_init_get, .whole_data_get = nullptr, .group_data_get = store_group_get};
-constinit const sdkmgr_lists_sink sdkmgr_lists_store_sink{.begin = sink_begin,
-                                                          .commit = sink_commit,
-                                                          .init_data_write = sink_init_write,
-                                                          .group_write = sink_group_write};
+constinit const sdkmgr_lists_sink sdkmgr_lists_store_sink{
+    .begin = sink_begin, .commit = sink_commit, .init_data_write = sink_init_write, .group_write = sink_group_write};
 constinit const sdkmgr_lists_sink sdkmgr_lists_capture_sink{
     .begin = nullptr, .commit = nullptr, .init_data_write = nullptr, .group_write = capture_group_write};
 

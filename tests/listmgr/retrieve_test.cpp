@@ -68,9 +68,9 @@ TEST_F(Retrieve, TheLookupModeChoosesTheSourceAndWhetherTheStoreIsWritten) {
 
 TEST_F(Retrieve, WithoutUserOnlyAListThatTheEngineHoldsIsFound) {
     void* list = nullptr;
-    EXPECT_RESULT(table->list_retrieve("mervo_list_type_moods", "eng", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       &list),
-                  0x108002D1);
+    EXPECT_RESULT(
+        table->list_retrieve("mervo_list_type_moods", "eng", nullptr, nullptr, nullptr, nullptr, nullptr, &list),
+        0x108002D1);
     EXPECT_EQ(service.fetches(), 0);
     EXPECT_EQ(stored_revision(), 0u) << "nothing was written";
 
@@ -85,14 +85,25 @@ TEST_F(Retrieve, WithoutUserOnlyAListThatTheEngineHoldsIsFound) {
 TEST_F(Retrieve, AStatusCallbackThatAbortsEndsTheRetrieveAsAborted) {
     const auto abort_at_once = [](void*, uint32_t, uint32_t, uint64_t, uint64_t, uint8_t* abort) { *abort = 1; };
     void* list = nullptr;
-    EXPECT_RESULT(table->list_retrieve("mervo_list_type_moods", "eng", nullptr, nullptr, user(), abort_at_once,
-                                       nullptr, &list),
-                  0x108001A0);
+    EXPECT_RESULT(
+        table->list_retrieve("mervo_list_type_moods", "eng", nullptr, nullptr, user(), abort_at_once, nullptr, &list),
+        0x108001A0);
     EXPECT_EQ(list, nullptr);
     EXPECT_EQ(stored_revision(), 0u);
 }
 
+// Enough elements that the store holds them in several groups, which a stored list fetches as look-ups need them.
+std::string many_items() {
+    std::string items;
+    for (uint32_t id = 100; id < 3100; ++id) {
+        items += "<ITEM ID=\"" + std::to_string(id) + "\" ORD=\"" + std::to_string(id) + "\"><DISPLAY>mood" +
+                 std::to_string(id) + std::string(60, 'x') + "</DISPLAY></ITEM>";
+    }
+    return items;
+}
+
 TEST_F(Retrieve, TwoCallersOfAStoredListShareOneInstanceThatOutlivesTheFirstRecord) {
+    service.serve("MOODS-VX-DEFAULT", 1, support::moods(1, many_items()));
     const mervo_user_handle online = user();
     release(retrieve(online));  // now in the store only
 
@@ -112,11 +123,12 @@ TEST_F(Retrieve, TwoCallersOfAStoredListShareOneInstanceThatOutlivesTheFirstReco
     uint32_t id = 0;
     EXPECT_OK(table->element_id_get(parent, &id));
     EXPECT_EQ(id, 10u);
+    // The second caller's look-ups fetch groups that nobody read yet.
     void* other = nullptr;
-    ASSERT_OK(table->element_get_by_id(second, 20, 0, &other));
+    ASSERT_OK(table->element_get_by_id(second, 3099, 0, &other));
     const char* display = nullptr;
     EXPECT_OK(table->element_display_get(other, &display));
-    EXPECT_STREQ(display, "Bright");
+    EXPECT_EQ(std::string(display), "mood3099" + std::string(60, 'x'));
     for (void* element : {child, parent, other}) EXPECT_OK(table->element_release(element));
     release(second);
 }
