@@ -22,6 +22,17 @@ struct sdkmgr_lists_store_reader;
 struct sdkmgr_lists_store_view;
 struct sdkmgr_lists_store_writer;
 
+// The status fields that a list query reports through: the caller's callback with its data, the user it is sent for,
+// and the running percent and byte totals.
+struct sdkmgr_list_status_record {
+    mervo_list_status_callback callback = nullptr;
+    void* data = nullptr;
+    mervo_user_handle user = nullptr;  // without one the service is never asked
+    uint32_t percent = 0;
+    uint64_t bytes_sent = 0;
+    uint64_t bytes_received = 0;
+};
+
 struct sdkmgr_list_load_entry {
     vorn::Block<char> name;
     sdkmgr_lists_store_reader* reader = nullptr;
@@ -42,12 +53,7 @@ struct sdkmgr_list_load_ctx {
     std::atomic<sdkmgr_lists_store*> store{nullptr};  // opened on first need
     sdkmgr::lists::NameLock held_lock;                // from the sink's begin to its commit
     sdkmgr_lists_store_writer* writer = nullptr;
-    mervo_list_status_callback status = nullptr;
-    void* status_data = nullptr;
-    mervo_user_handle user = nullptr;
-    uint32_t percent = 0;
-    uint64_t bytes_sent = 0;
-    uint64_t bytes_received = 0;
+    sdkmgr_list_status_record report;
     uint32_t level_count = 0;  // of writes; 0: all levels
     uint8_t correlates = 0;
     uint8_t reload_after_write = 0;

@@ -58,9 +58,9 @@ const char* key_of(vorn_list_handle* handle, vorn_result (*get)(vorn_list_handle
 vorn_result new_context(mervo_user_handle user, mervo_list_status_callback status, void* data,
                         vorn::Ref<sdkmgr_list_load_ctx>& context) {
     VORN_TRY(_sdkmgr_lists_load_ctx_create(context.out()));
-    context->user = user;
-    context->status = status;
-    context->status_data = data;
+    context->report.user = user;
+    context->report.callback = status;
+    context->report.data = data;
     return vorn::ok;
 }
 

@@ -14,7 +14,7 @@ VORN_SOURCE(manager, "sdkmgr_impl_lists_storage");
 
 namespace {
 
-constinit std::atomic<sdkmgr_lists_fetcher> fetcher{nullptr};
+constinit std::atomic<sdkmgr_lists_fetcher> fetcher{_sdkmgr_lists_fetch};
 constinit std::atomic<bool> force_update{false};
 
 constexpr vorn_result holds_revision = vorn::lists::sink_holds_revision;
@@ -51,7 +51,7 @@ bool absent(vorn_result result) {
 vorn_result online_open(void* data, const char* name, const char* language, uint32_t revision) {
     sdkmgr_list_load_ctx* context = sdkmgr_load_ctx_of(data);
     if (!context) return VORN_FAIL(invalid_argument);
-    if (!context->user) return VORN_STATUS(list_unavailable);
+    if (!context->report.user) return VORN_STATUS(list_unavailable);
     sdkmgr_list_load_entry* entry = nullptr;
     VORN_TRY(_sdkmgr_lists_load_entry_get(context, name, &entry));
     uint32_t catalog_flags = 0;
@@ -68,9 +68,8 @@ vorn_result online_open(void* data, const char* name, const char* language, uint
         vorn_string_snprintf(revision_text, sizeof revision_text, "%u", revision);
     }
     const sdkmgr_lists_fetcher fetch = fetcher.load(std::memory_order_acquire);
-    if (!fetch) return VORN_STATUS(list_unavailable);
     mervo_iostream_handle stream = nullptr;
-    VORN_TRY(fetch(name, revision_text, language, context, &stream));
+    VORN_TRY(fetch(name, revision_text, language, &context->report, &stream));
     vorn::Ref<vorn_stream_record> data_stream;
     const vorn_result wrapped = _sdkmgr_iostream_to_stream(stream, data_stream.out());
     _sdkmgr_iostream_release(stream);
@@ -328,7 +327,9 @@ constinit const sdkmgr_lists_sink sdkmgr_lists_store_sink{
 constinit const sdkmgr_lists_sink sdkmgr_lists_capture_sink{
     .begin = nullptr, .commit = nullptr, .init_data_write = nullptr, .group_write = capture_group_write};
 
-void _sdkmgr_lists_fetcher_set(sdkmgr_lists_fetcher fetch) { fetcher.store(fetch, std::memory_order_release); }
+void _sdkmgr_lists_fetcher_set(sdkmgr_lists_fetcher fetch) {
+    fetcher.store(fetch ? fetch : _sdkmgr_lists_fetch, std::memory_order_release);
+}
 
 vorn_result _sdkmgr_lists_force_update_set(uint8_t force) {
     force_update.store(force != 0, std::memory_order_relaxed);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "listmgr/context.h"
+#include "listmgr/query.h"
 #include "lists/sources/tables.h"
 #include "mervo/iostream.h"
 
@@ -22,11 +23,11 @@ struct sdkmgr_list_text_source_data {
     uint64_t size = 0;
 };
 
-// How the service source fetches: list XML for blank-separated names in one exchange, reporting through the
-// context's status fields and sending for its user. The stream is the caller's.
+// How the service source fetches: list XML for blank-separated names in one exchange, reporting through the status
+// record and sending for its user. The stream is the caller's. The list query is the fetcher; tests stand in for it.
 using sdkmgr_lists_fetcher = vorn_result (*)(const char* names, const char* revision, const char* language,
-                                             sdkmgr_list_load_ctx* context, mervo_iostream_handle* stream);
-// NULL: the service source finds nothing (0x108002D1).
+                                             sdkmgr_list_status_record* status, mervo_iostream_handle* stream);
+// NULL puts the list query back.
 void _sdkmgr_lists_fetcher_set(sdkmgr_lists_fetcher fetcher);
 
 // Every service fetch asks for revision "0", so that the service answers with the whole list. Always 0.

@@ -38,7 +38,7 @@ public:
 
     static ScriptedService* current;
 
-    static vorn_result fetch(const char* names, const char* revision, const char*, sdkmgr_list_load_ctx* context,
+    static vorn_result fetch(const char* names, const char* revision, const char*, sdkmgr_list_status_record* status,
                              mervo_iostream_handle* stream) {
         ScriptedService& self = *current;
         std::string answer = "<RESPONSES>";
@@ -50,9 +50,9 @@ public:
                 answer += found->second.xml;
             }
         }
-        if (context && context->status) {
+        if (status && status->callback) {
             uint8_t abort = 0;
-            context->status(context->status_data, MERVO_LIST_STATUS_CONNECTING, 0, 0, 0, &abort);
+            status->callback(status->data, MERVO_LIST_STATUS_CONNECTING, 0, 0, 0, &abort);
             if (abort) return 0x108001A0;
         }
         static constexpr sdkmgr_iostream_callbacks callbacks{
