@@ -81,6 +81,17 @@ vorn_result render_into_store(vorn_list_handle* handle, sdkmgr_list_load_ctx* co
                              context, &sdkmgr_lists_store_sink, stored ? &sdkmgr_lists_store_source : nullptr, stored);
 }
 
+// A record over the handle that takes the context over (which may be empty); the handle is released when no record
+// can be made.
+vorn_result adopt(vorn_list_handle* handle, vorn::Ref<sdkmgr_list_load_ctx>& context, sdkmgr_list** list) {
+    if (const vorn_result made = _sdkmgr_lists_list_create(handle, context.get(), list); made != vorn::ok) {
+        vorn_lists_handle_release(handle);
+        return made;
+    }
+    static_cast<void>(context.take());
+    return vorn::ok;
+}
+
 }  // namespace
 
 vorn_result _sdkmgr_lists_lookup_mode_get(mervo_user_handle user, uint32_t* mode_out) {
@@ -219,13 +230,7 @@ vorn_result _sdkmgr_lists_load(const char* list_key, const char* language, const
     VORN_TRY(new_context(user, status, data, context));
     vorn_list_handle* handle = nullptr;
     VORN_TRY(vorn_lists_retrieve(list_key, language, region, descriptor, context.get(), source, load_flags, &handle));
-    const vorn_result made = _sdkmgr_lists_list_create(handle, context.get(), list);
-    if (made != vorn::ok) {
-        vorn_lists_handle_release(handle);
-        return made;
-    }
-    static_cast<void>(context.take());
-    return vorn::ok;
+    return adopt(handle, context, list);
 }
 
 vorn_result _sdkmgr_lists_store_reload(vorn_list_handle* handle, uint32_t load_flags, sdkmgr_list** list) {
@@ -254,15 +259,7 @@ vorn_result _sdkmgr_lists_render_to_storage(sdkmgr_list* list, uint32_t level_co
         VORN_TRY(render_into_store(list->handle, context.get(), level_count, stored_out ? &stored : nullptr));
     }
     if (!stored_out) return vorn::ok;
-    if (stored) {
-        const vorn_result made = _sdkmgr_lists_list_create(stored, context.get(), stored_out);
-        if (made != vorn::ok) {
-            vorn_lists_handle_release(stored);
-            return made;
-        }
-        static_cast<void>(context.take());
-        return vorn::ok;
-    }
+    if (stored) return adopt(stored, context, stored_out);
     uint32_t flags = 0;
     VORN_TRY(vorn_lists_get_flags(list->handle, &flags));
     return _sdkmgr_lists_store_reload(list->handle, flags | load::partial, stored_out);
@@ -361,9 +358,9 @@ vorn_result _sdkmgr_lists_update(void* list_data, mervo_user_handle user, mervo_
         return vorn::ok;
     }
     ListRef newer;
-    if (const vorn_result made = _sdkmgr_lists_list_create(fresh, nullptr, newer.out()); made != vorn::ok) {
-        vorn_lists_handle_release(fresh);
-        return made;
+    {
+        vorn::Ref<sdkmgr_list_load_ctx> none;
+        VORN_TRY(adopt(fresh, none, newer.out()));
     }
     if (chosen & mode::no_store) {
         *updated_out = newer.take();
@@ -407,17 +404,9 @@ vorn_result _sdkmgr_lists_update(void* list_data, mervo_user_handle user, mervo_
     if (written != vorn::ok && written != holds_revision) return answer(written);
     ListRef result;
     if (written == holds_revision) {
-        vorn_list_handle* handle = newer->handle;
-        VORN_TRY(answer(_sdkmgr_lists_load(key_of(handle, vorn_lists_get_type), key_of(handle, vorn_lists_get_language),
-                                           key_of(handle, vorn_lists_get_region),
-                                           key_of(handle, vorn_lists_get_descriptor), nullptr, nullptr, nullptr,
-                                           &sdkmgr_lists_store_source, flags | load::partial, result.out())));
+        VORN_TRY(answer(_sdkmgr_lists_store_reload(newer->handle, flags | load::partial, result.out())));
     } else {
-        if (const vorn_result made = _sdkmgr_lists_list_create(stored, context.get(), result.out()); made != vorn::ok) {
-            vorn_lists_handle_release(stored);
-            return made;
-        }
-        static_cast<void>(context.take());
+        VORN_TRY(adopt(stored, context, result.out()));
     }
     *updated_out = result.take();
     return vorn::ok;

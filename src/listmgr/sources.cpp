@@ -80,12 +80,16 @@ vorn_result online_open(void* data, const char* name, const char* language, uint
     return vorn::ok;
 }
 
-void online_free(void* free_context, void*, vorn_stream_record*) {
+void init_free(void* free_context, void*, vorn_stream_record*) {
     auto* entry = static_cast<sdkmgr_list_load_entry*>(free_context);
     if (!entry) return;
     _sdkmgr_lists_view_release(entry->init);
     entry->init = nullptr;
-    entry->data.reset();
+}
+
+void online_free(void* free_context, void* data, vorn_stream_record* stream) {
+    init_free(free_context, data, stream);
+    if (auto* entry = static_cast<sdkmgr_list_load_entry*>(free_context)) entry->data.reset();
 }
 
 vorn_result online_whole_get(void* data, const char* name, void** bytes, uint64_t* size, vorn_stream_record** stream,
@@ -144,13 +148,6 @@ vorn_result store_open(void* data, const char* name, const char* language, uint3
     }
     entry->loaded_from_store = true;
     return vorn::ok;
-}
-
-void init_free(void* free_context, void*, vorn_stream_record*) {
-    auto* entry = static_cast<sdkmgr_list_load_entry*>(free_context);
-    if (!entry) return;
-    _sdkmgr_lists_view_release(entry->init);
-    entry->init = nullptr;
 }
 
 vorn_result store_init_get(void* data, const char* name, void** bytes, uint64_t* size, vorn_stream_record** stream,

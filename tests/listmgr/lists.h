@@ -17,6 +17,28 @@
 
 namespace support {
 
+// An I/O stream's data over a text, with the callbacks that read it once and free it.
+struct TextStream {
+    std::string bytes;
+    size_t at = 0;
+};
+
+inline constexpr sdkmgr_iostream_callbacks text_stream_callbacks{
+    .reserved = nullptr,
+    .read = [](void* data, void* buffer, uint64_t size, uint64_t* count) -> mervo_result {
+        auto& text = *static_cast<TextStream*>(data);
+        *count = text.bytes.copy(static_cast<char*>(buffer), size, text.at);
+        text.at += *count;
+        return 0;
+    },
+    .write = nullptr,
+    .reset = nullptr,
+    .release = [](void* data) -> mervo_result {
+        delete static_cast<TextStream*>(data);
+        return 0;
+    },
+};
+
 // Answers each fetch with the list of that name when its revision is newer than the one asked for, as the service
 // does; otherwise with a response that holds no list.
 class ScriptedService {
@@ -55,33 +77,13 @@ public:
             status->callback(status->data, MERVO_LIST_STATUS_CONNECTING, 0, 0, 0, &abort);
             if (abort) return 0x108001A0;
         }
-        static constexpr sdkmgr_iostream_callbacks callbacks{
-            .reserved = nullptr,
-            .read = [](void* data, void* buffer, uint64_t size, uint64_t* count) -> mervo_result {
-                auto& text = *static_cast<Text*>(data);
-                *count = text.bytes.copy(static_cast<char*>(buffer), size, text.at);
-                text.at += *count;
-                return 0;
-            },
-            .write = nullptr,
-            .reset = nullptr,
-            .release = [](void* data) -> mervo_result {
-                delete static_cast<Text*>(data);
-                return 0;
-            },
-        };
-        auto* text = new Text{answer};
-        const vorn_result made = _sdkmgr_iostream_create(MERVO_NO_OWNER, text, &callbacks, stream);
+        auto* text = new TextStream{answer};
+        const vorn_result made = _sdkmgr_iostream_create(MERVO_NO_OWNER, text, &text_stream_callbacks, stream);
         if (made != 0) delete text;
         return made;
     }
 
 private:
-    struct Text {
-        std::string bytes;
-        size_t at = 0;
-    };
-
     std::mutex mutex_;
     std::map<std::string, Served> lists_;
     int fetches_ = 0;

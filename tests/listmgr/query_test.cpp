@@ -20,11 +20,6 @@ struct ScriptedLookups {
 
     static ScriptedLookups* current;
 
-    struct Stream {
-        std::string bytes;
-        size_t at = 0;
-    };
-
     static mervo_lookup_provider_interface table() {
         mervo_lookup_provider_interface t{};
         t.capabilities = [](uint32_t* word) {
@@ -60,23 +55,8 @@ struct ScriptedLookups {
             return mervo_result{current->abort_seen ? 0x108001A0u : 0u};
         };
         t.result_stream_get = [](void*, const char* id, void** data, const sdkmgr_iostream_callbacks** callbacks) {
-            static constexpr sdkmgr_iostream_callbacks stream_callbacks{
-                .reserved = nullptr,
-                .read = [](void* stream, void* buffer, uint64_t size, uint64_t* count) -> mervo_result {
-                    auto& text = *static_cast<Stream*>(stream);
-                    *count = text.bytes.copy(static_cast<char*>(buffer), size, text.at);
-                    text.at += *count;
-                    return 0;
-                },
-                .write = nullptr,
-                .reset = nullptr,
-                .release = [](void* stream) -> mervo_result {
-                    delete static_cast<Stream*>(stream);
-                    return 0;
-                },
-            };
-            *data = new Stream{current->responses[id]};
-            *callbacks = &stream_callbacks;
+            *data = new support::TextStream{current->responses[id]};
+            *callbacks = &support::text_stream_callbacks;
             return mervo_result{0};
         };
         t.release = [](void*) { return mervo_result{0}; };
