@@ -217,6 +217,24 @@ TEST_F(Interface, ElementSlotsAnswerThroughTheTable) {
     for (void* element : {calm, bright, child}) EXPECT_OK(table->element_release(element));
 }
 
+TEST_F(Interface, WrappingAListThatNoRecordCanBeMadeForFailsAndLeavesTheHandle) {
+    ASSERT_NE(list, nullptr);
+    // The engine's handle to the list that the fixture's record holds.
+    vorn_list_handle* handle = nullptr;
+    ASSERT_OK(vorn_lists_retrieve("vorn_list_moods", "eng", nullptr, nullptr, nullptr, nullptr, 1, &handle));
+    void* wrapped = nullptr;
+    {
+        const support::allocator::Refusal refused;
+        EXPECT_RESULT(_sdkmgr_lists_list_wrap(handle, &wrapped), 0x90800002);
+    }
+    EXPECT_EQ(wrapped, nullptr);
+    ASSERT_OK(_sdkmgr_lists_list_wrap(handle, &wrapped)) << "the handle is still the caller's";
+    uint8_t updated = 1;
+    EXPECT_OK(_sdkmgr_lists_list_updated_get(wrapped, &updated));
+    EXPECT_EQ(updated, 0);
+    release(static_cast<sdkmgr_list*>(wrapped));
+}
+
 TEST_F(Interface, EmptySlotsAreThoseOfCorrelatesAndLocales) {
     EXPECT_EQ(table->correlates_retrieve, nullptr);
     EXPECT_EQ(table->locale_release, nullptr);

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,54 @@ TEST_F(Front, RenderWritesListXmlThroughTheSink) {
     EXPECT_EQ(sink.commits, 1);
     EXPECT_RESULT(vorn_lists_render(handle, 3, 0, 0, &sink, &sink_table, nullptr, nullptr), 0x90170001);
     EXPECT_RESULT(vorn_lists_render(handle, 2, 0, 0x10, &sink, &sink_table, nullptr, nullptr), 0x9017000B);
+    EXPECT_OK(vorn_lists_handle_release(handle));
+}
+
+// A store by list name: a begin answers 416 for a name whose revision is held, and 0 otherwise.
+struct RecordSink {
+    std::set<std::string> current;
+    std::vector<std::string> committed;
+    std::string failing;  // a name whose header write fails
+};
+
+constexpr sdkmgr_lists_sink record_sink_table{
+    .begin = [](void* data, const char* name, uint32_t, const char*, uint32_t) -> vorn_result {
+        return static_cast<RecordSink*>(data)->current.count(name) ? 416 : 0;
+    },
+    .commit = [](void* data, const char* name) -> vorn_result {
+        static_cast<RecordSink*>(data)->committed.emplace_back(name);
+        return 0;
+    },
+    .init_data_write = [](void* data, const char* name, const void*, uint64_t) -> vorn_result {
+        return static_cast<RecordSink*>(data)->failing == name ? 0x90800043 : 0;
+    },
+    .group_write = [](void*, const char*, uint32_t, void*, uint64_t) -> vorn_result { return 0; },
+};
+
+TEST_F(Front, StorageRenderWritesTheRelatedListsAlsoWhenTheListItselfIsCurrent) {
+    source.texts["GENRES-US-DETAILED"] = genres("GENRES-US-DETAILED", R"(<ITEM ID="1"><DISPLAY>Rock</DISPLAY></ITEM>)");
+    source.texts["GENREMAPS"] = genres("GENREMAPS", R"(<ITEM ID="50" MC="1"><DISPLAY>Hard Rock</DISPLAY></ITEM>)");
+    vorn_list_handle* handle = retrieve();
+    ASSERT_NE(handle, nullptr);
+
+    RecordSink sink;
+    ASSERT_OK(vorn_lists_render(handle, 2, 0, 0x100, &sink, &record_sink_table, nullptr, nullptr));
+    EXPECT_THAT(sink.committed, testing::ElementsAre("GENRES-US-DETAILED", "GENREMAPS"));
+
+    // Only the companion changed: it is written, and the answer says that the list itself was current.
+    sink.committed.clear();
+    sink.current = {"GENRES-US-DETAILED"};
+    EXPECT_EQ(vorn_lists_render(handle, 2, 0, 0x100, &sink, &record_sink_table, nullptr, nullptr), 416u);
+    EXPECT_THAT(sink.committed, testing::ElementsAre("GENREMAPS"));
+
+    // A related list that fails ends the render with its failure; one that is current is passed over.
+    sink.committed.clear();
+    sink.failing = "GENREMAPS";
+    EXPECT_RESULT(vorn_lists_render(handle, 2, 0, 0x100, &sink, &record_sink_table, nullptr, nullptr), 0x90800043);
+    sink.current = {"GENRES-US-DETAILED", "GENREMAPS"};
+    sink.failing.clear();
+    EXPECT_EQ(vorn_lists_render(handle, 2, 0, 0x100, &sink, &record_sink_table, nullptr, nullptr), 416u);
+    EXPECT_TRUE(sink.committed.empty());
     EXPECT_OK(vorn_lists_handle_release(handle));
 }
 
