@@ -6,6 +6,7 @@
 #include "listmgr/store/store.h"
 #include "lists/catalog/catalog_row.h"
 #include "lists/catalog/front.h"
+#include "manager/environment/environment.h"
 #include "manager/interfaces/iostream.h"
 #include "runtime/text/format.h"
 #include "runtime/text/string.h"
@@ -62,7 +63,8 @@ vorn_result online_open(void* data, const char* name, const char* language, uint
     if (catalog_flags & vorn::lists::catalog_flags::cds_id_map) return vorn::ok;
 
     char revision_text[32];
-    if (force_update.load(std::memory_order_relaxed)) {
+    // MERVO_LISTS_FORCE_UPDATE at the start forces every fetch, as does the list manager's own flag.
+    if (force_update.load(std::memory_order_relaxed) || _sdkmgr_env_lists_force_update()) {
         vorn_string_copy(revision_text, sizeof revision_text, "0");
     } else {
         vorn_string_snprintf(revision_text, sizeof revision_text, "%u", revision);

@@ -235,6 +235,18 @@ TEST_F(Interface, WrappingAListThatNoRecordCanBeMadeForFailsAndLeavesTheHandle) 
     release(static_cast<sdkmgr_list*>(wrapped));
 }
 
+TEST_F(Interface, ATextLoadGivesEveryListOfTheText) {
+    const std::string text = support::moods(4) + R"(<LIST ID="5" NAME="RATINGS" REV="2"><ITEM ID="1"/></LIST>)";
+    vorn::Vector<vorn_list_handle> handles;
+    ASSERT_OK(_sdkmgr_lists_text_load(text.c_str(), &handles));
+    ASSERT_EQ(handles.size(), 2u);
+    const char* name = nullptr;
+    EXPECT_OK(vorn_lists_get_name(handles.at(1), &name));
+    EXPECT_STREQ(name, "RATINGS");
+    while (!handles.empty()) EXPECT_OK(vorn_lists_handle_release(handles.take_at(0)));
+    EXPECT_RESULT(_sdkmgr_lists_text_load(nullptr, &handles), 0x90800001);
+}
+
 TEST_F(Interface, EmptySlotsAreThoseOfCorrelatesAndLocales) {
     EXPECT_EQ(table->correlates_retrieve, nullptr);
     EXPECT_EQ(table->locale_release, nullptr);
