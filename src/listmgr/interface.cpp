@@ -13,6 +13,7 @@
 #include "lists/lists.h"
 #include "manager/registry/registry.h"
 #include "mervo/listmanager.h"
+#include "runtime/core/package.h"
 #include "runtime/text/format.h"
 
 VORN_SOURCE(manager, "sdkmgr_intf_lists");
@@ -274,8 +275,20 @@ vorn_result partner(const char* key, const char** found) { return _sdkmgr_lists_
 
 constexpr sdkmgr::lists_store::Names store_names{.to_public = partner, .to_engine = partner};
 
-// The parts of the start, each undone by the stop in reverse.
-vorn_result start_store() {
+vorn_result names_start() {
+    if (const vorn_result result = _sdkmgr_lists_names_build()) {
+        _sdkmgr_lists_names_destroy();
+        return VORN_REPORT(result);
+    }
+    return vorn::ok;
+}
+
+vorn_result names_stop() {
+    _sdkmgr_lists_names_destroy();
+    return vorn::ok;
+}
+
+vorn_result store_start() {
     VORN_TRY(_sdkmgr_lists_locks_create());
     if (const vorn_result result = _sdkmgr_lists_storage_init()) {
         _sdkmgr_lists_locks_destroy();
@@ -287,32 +300,31 @@ vorn_result start_store() {
     return vorn::ok;
 }
 
-void stop_store() {
+vorn_result store_stop() {
     // Lists that outlive the stop must not touch their readers, which the store's stop frees.
     _sdkmgr_lists_store_running_set(false);
     _sdkmgr_lists_storage_shutdown();
     _sdkmgr_lists_store_names_set(nullptr);
     _sdkmgr_lists_locks_destroy();
+    return vorn::ok;
 }
+
+// The list manager's parts in the order of their start; the stop undoes them from the last. Correlates and locales
+// take their places behind the store.
+constexpr vorn::Step parts[] = {
+    {names_start, names_stop},
+    {store_start, store_stop},
+};
 
 }  // namespace
 
 vorn_result _sdkmgr_lists_interface_init() {
     VORN_TRY(sdkmgr::register_own(MERVO_LISTMANAGER_INTERFACE, table));
-    if (const vorn_result result = _sdkmgr_lists_names_build()) {
-        _sdkmgr_lists_names_destroy();
-        return VORN_REPORT(result);
-    }
-    if (const vorn_result result = start_store()) {
-        _sdkmgr_lists_names_destroy();
-        return result;
-    }
-    return vorn::ok;
+    return vorn::start_steps(parts);
 }
 
 vorn_result _sdkmgr_lists_interface_shutdown() {
-    stop_store();
-    _sdkmgr_lists_names_destroy();
+    vorn::stop_steps(parts);
     return vorn::ok;
 }
 
