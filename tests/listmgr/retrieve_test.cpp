@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "lists.h"
 
@@ -131,6 +132,20 @@ TEST_F(Retrieve, TwoCallersOfAStoredListShareOneInstanceThatOutlivesTheFirstReco
     EXPECT_EQ(std::string(display), "mood3099" + std::string(60, 'x'));
     for (void* element : {child, parent, other}) EXPECT_OK(table->element_release(element));
     release(second);
+}
+
+TEST_F(Retrieve, CallersAtOnceWaitForTheFirstAndShareWhatItLoaded) {
+    const mervo_user_handle online = user();
+    constexpr int callers = 8;
+    std::vector<sdkmgr_list*> got(callers, nullptr);
+    support::run_on_threads(callers, [&](int index) { got[static_cast<size_t>(index)] = retrieve(online); });
+    EXPECT_EQ(service.fetches(), 1) << "one caller fetched and wrote back; the others found its stored copy";
+    for (sdkmgr_list* list : got) {
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->handle->list, got[0]->handle->list);
+        release(list);
+    }
+    EXPECT_EQ(stored_revision(), 1u);
 }
 
 TEST_F(Retrieve, WritingTheSameRevisionAgainAnswers416AndWritesNothing) {
