@@ -143,8 +143,8 @@ TEST_F(Retrieve, CallersAtOnceWaitForTheFirstAndShareWhatItLoaded) {
     for (sdkmgr_list* list : got) {
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->handle->list, got[0]->handle->list);
-        release(list);
     }
+    for (sdkmgr_list* list : got) release(list);
     EXPECT_EQ(stored_revision(), 1u);
 }
 
