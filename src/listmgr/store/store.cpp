@@ -558,10 +558,14 @@ vorn_result _sdkmgr_lists_storage_shutdown() {
     sdkmgr::storage::hooks_set(sdkmgr::storage::StoreId::list_store, nullptr);
     // What holders left behind: their readers, tables and stores go with the module.
     while (sdkmgr_lists_store* store = std::exchange(stores, stores ? stores->next : nullptr)) {
-        while (sdkmgr_lists_store_reader* reader = std::exchange(store->readers, store->readers->next)) {
+        while (sdkmgr_lists_store_reader* reader = store->readers) {
+            store->readers = reader->next;
             vorn::destroy(reader);
         }
-        while (DataTable* table = std::exchange(store->tables, store->tables->next)) vorn::destroy(table);
+        while (DataTable* table = store->tables) {
+            store->tables = table->next;
+            vorn::destroy(table);
+        }
         store_destroy(store);
     }
     vorn_memory_free(std::exchange(location, nullptr));
