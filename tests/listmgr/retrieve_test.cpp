@@ -148,6 +148,26 @@ TEST_F(Retrieve, CallersAtOnceWaitForTheFirstAndShareWhatItLoaded) {
     EXPECT_EQ(stored_revision(), 1u);
 }
 
+TEST_F(Retrieve, AStoredListLeftOverAtTheStopEndsWithoutTouchingTheStore) {
+    sdkmgr_list* left = retrieve(user());
+    ASSERT_NE(left, nullptr);
+    ASSERT_TRUE(from_store(left));
+    vorn_list_handle* handle = left->handle;
+    give_back(storage);
+    storage = nullptr;
+    give_back(table);
+    table = nullptr;
+    for (mervo_user_handle each : users) EXPECT_OK(mervo_manager_user_release(each));
+    users.clear();
+    // The store stops before the list engine, which then ends the list: its hold on the load context goes without the
+    // store's readers, which went with the store.
+    mervo_manager_shutdown();
+    // The caller's record gives back the last hold, again without the store; the engine's handle to the ended list
+    // can only be freed.
+    EXPECT_OK(_sdkmgr_lists_list_release(left));
+    vorn_memory_free(handle);
+}
+
 TEST_F(Retrieve, WritingTheSameRevisionAgainAnswers416AndWritesNothing) {
     sdkmgr_list* list = retrieve(user(mervo_lookupmode_online_nocache));
     ASSERT_NE(list, nullptr);
