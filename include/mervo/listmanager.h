@@ -17,8 +17,22 @@ MERVO_BEGIN_DECLARATIONS
 
 #define MERVO_LISTMANAGER_INTERFACE "_mervo_listmanager_interface"
 
-/* Told of the progress of a list download. A non-zero *abort asks the list manager to stop. */
-typedef mervo_result (*mervo_list_status_callback)(void* data, const void* status, uint8_t* abort);
+/*
+ * Told of the progress of a list download: `status` is one of MERVO_LIST_STATUS_..., with the percent done and the
+ * bytes sent and received so far. Setting *abort to 1 asks the list manager to stop; the operation then answers that
+ * it was aborted.
+ */
+typedef void (*mervo_list_status_callback)(void* data, uint32_t status, uint32_t percent, uint64_t bytes_sent,
+                                           uint64_t bytes_received, uint8_t* abort);
+
+#define MERVO_LIST_STATUS_BEGIN 1u
+#define MERVO_LIST_STATUS_PROGRESS 2u
+#define MERVO_LIST_STATUS_COMPLETE 3u
+#define MERVO_LIST_STATUS_ERROR 4u
+#define MERVO_LIST_STATUS_CONNECTING 5u
+#define MERVO_LIST_STATUS_SENDING 6u
+#define MERVO_LIST_STATUS_RECEIVING 7u
+#define MERVO_LIST_STATUS_DISCONNECTED 8u
 
 typedef struct mervo_listmanager_interface {
     mervo_interface_release release;
@@ -37,7 +51,8 @@ typedef struct mervo_listmanager_interface {
     void* reserved8;
     mervo_result (*list_level_count_get)(void* list, uint32_t* count);
     mervo_result (*list_element_count_get)(void* list, uint32_t level, uint32_t* count);
-    mervo_result (*list_render)(void* list, uint32_t levels, uint32_t flags, const char** text);
+    /* The list as list XML, in a new block of the library's heap that the caller frees. */
+    mervo_result (*list_render)(void* list, uint32_t levels, uint32_t flags, char** text);
 
     /* Elements */
     mervo_result (*element_get_by_id)(void* list, uint32_t id, uint32_t level, void** element);

@@ -6,6 +6,7 @@
 #include "datatree/hdo2/hdo2.h"
 #include "entry/steps.h"
 #include "kmo/core/kmo.h"
+#include "listmgr/listmgr.h"
 #include "lists/package.h"
 #include "lookup/content/provider.h"
 #include "manager/errors/errors.h"
@@ -71,8 +72,16 @@ constexpr Action manager_start_table[] = {
 };
 
 constexpr vorn_result (*const registration_table[])() = {
-    _sdkmgr_handlemanager_init, _sdkmgr_errorinfo_init,     _sdkmgr_serialization_init,   _sdkmgr_userinfo_init,
-    _sdkmgr_iostream_init,      _sdkmgr_kmo_interface_init, _sdkmgr_stats_interface_init, _sdkmgr_cds_interface_init,
+    _sdkmgr_handlemanager_init,
+    _sdkmgr_errorinfo_init,
+    _sdkmgr_serialization_init,
+    _sdkmgr_userinfo_init,
+    _sdkmgr_iostream_init,
+    _sdkmgr_kmo_interface_init,
+    _sdkmgr_stats_interface_init,
+    // The look-up provider fetches the list manager's table when it starts.
+    _sdkmgr_lists_interface_init,
+    _sdkmgr_cds_interface_init,
 };
 
 constexpr Action teardown_table[] = {
@@ -80,6 +89,8 @@ constexpr Action teardown_table[] = {
     {_sdkmgr_storage_maintenance_stop},
     // The content cache holds a storage interface, which keeps the storage provider's client busy.
     {_sdkmgr_cds_interface_shutdown},
+    // Before the lists package stops: lists that are left over then no longer touch the store.
+    {_sdkmgr_lists_interface_shutdown},
     {release_idle_clients},
     {log_shutdown},
     {enter_manager_lock},

@@ -1,7 +1,10 @@
 #include "lists/records/list.h"
 
+#include <atomic>
+
 #include "lists/records/related.h"
 #include "lists/registry/registry.h"
+#include "lists/sources/tables.h"
 #include "runtime/text/string.h"
 #include "runtime/text/utf.h"
 
@@ -28,10 +31,31 @@ void vorn_list_release(vorn_list* list) {
     if (list && vorn_lists_manager_release(list) != vorn::ok) vorn_list_destroy(list);
 }
 
+namespace {
+
+constinit std::atomic<const vorn_lists_source_keeper*> source_keeper{nullptr};
+
+}  // namespace
+
+void vorn_lists_source_keeper_set(const vorn_lists_source_keeper* keeper) {
+    source_keeper.store(keeper, std::memory_order_release);
+}
+
+void vorn_list_source_data_keep(vorn_list* list, void* source_data) {
+    const vorn_lists_source_keeper* keeper = source_keeper.load(std::memory_order_acquire);
+    if (!list || list->kept_source_data || !source_data || !keeper || !keeper->keep) return;
+    if (keeper->keep(list->source, source_data)) list->kept_source_data = source_data;
+}
+
 void vorn_list_destroy(vorn_list* list) {
     if (!list) return;
     vorn_lists_related_clear(list);
     if (list->model && list->model_table->model_destroy) list->model_table->model_destroy(list->model);
+    // The model's elements are gone, so nothing fetches through the data any more.
+    if (list->kept_source_data) {
+        const vorn_lists_source_keeper* keeper = source_keeper.load(std::memory_order_acquire);
+        if (keeper && keeper->release) keeper->release(list->source, list->kept_source_data, list->updated ? 1 : 0);
+    }
     vorn_lists_load_manager_group_state_free(&list->group_loads);
     list->magic = 0;
     vorn::destroy(list);

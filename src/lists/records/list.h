@@ -55,6 +55,8 @@ struct vorn_list : vorn_lists_registered {
     vorn::Block<char> tag;
     // Kept so that a partial model can fetch element groups later.
     const sdkmgr_lists_source* source = nullptr;
+    // The source data that the source's keeper lets the list hold until it is destroyed, or NULL.
+    void* kept_source_data = nullptr;
     // The index values that the stored element groups cover.
     uint32_t lowest_index = 0;
     uint32_t highest_index = 0;
@@ -108,6 +110,9 @@ inline vorn_result level_element_count(const vorn_list& list, uint32_t level, ui
     return ok;
 }
 }  // namespace vorn::lists
+
+// Holds the source data that a stored list fetches through, when the source's keeper lets it. Once per list.
+void vorn_list_source_data_keep(vorn_list* list, void* source_data);
 
 // Fills the list's catalog keys, storage name and catalog flags from its name, and completes its language: a language
 // id without a code takes the code, and a code without an id the id. An old descriptor ("list_desc_legacy") is taken to

@@ -57,3 +57,15 @@ inline constexpr uint32_t records = 2;
 inline constexpr vorn_result sink_holds_revision = 416;
 
 }  // namespace vorn::lists
+
+// Who answers for the source data of stored lists. A partial list fetches its groups through the source data that it
+// was read with, for as long as it lives, whoever loaded it and whoever holds it later; so the data's owner is told
+// when a list takes the data and when that list ends. `keep` says whether the list now holds the data: only then is
+// `release` called, once, as the list is destroyed, with whether a reload found the list outdated.
+struct vorn_lists_source_keeper {
+    bool (*keep)(const sdkmgr_lists_source* source, void* source_data);
+    void (*release)(const sdkmgr_lists_source* source, void* source_data, uint8_t updated);
+};
+
+// The keeper of every stored list from now on; NULL for none. The table must outlive every list.
+void vorn_lists_source_keeper_set(const vorn_lists_source_keeper* keeper);

@@ -189,7 +189,11 @@ vorn_result fill(vorn_list* list, const HeaderRecord& header, void* source_data)
     VORN_TRY(ask(list, &Model::model_set_loader, vorn_lists_parser_storage_group_load));
     uint8_t whole = 0;
     VORN_TRY(ask(list, &Model::model_is_kind, vorn::lists::model_kind::whole, &whole));
-    if (whole) VORN_TRY(load_all(list, group_size, source_data));
+    if (whole) {
+        VORN_TRY(load_all(list, group_size, source_data));
+    } else {
+        vorn_list_source_data_keep(list, source_data);
+    }
     return ask(list, &Model::load_finish);
 }
 

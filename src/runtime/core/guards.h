@@ -1,6 +1,7 @@
 // Guards that own what a function holds, so that it can return from anywhere. The guards of locks are in sync.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <type_traits>

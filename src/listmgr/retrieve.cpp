@@ -1,0 +1,413 @@
+#include <string_view>
+
+#include "listmgr/list.h"
+#include "listmgr/locks.h"
+#include "listmgr/names.h"
+#include "listmgr/sources.h"
+#include "listmgr/store/store.h"
+#include "lists/catalog/front.h"
+#include "lists/lists.h"
+#include "manager/users/userinfo.h"
+#include "runtime/text/string.h"
+
+VORN_SOURCE(manager, "sdkmgr_intf_lists");
+
+namespace {
+
+namespace mode = sdkmgr::lists::mode;
+namespace load = sdkmgr::lists::load;
+using sdkmgr::lists::NameLock;
+using ListRef = vorn::Ref<sdkmgr_list>;
+using StoreRef = vorn::Guarded<sdkmgr_lists_store, _sdkmgr_lists_store_release>;
+
+constexpr vorn_result holds_revision = vorn::lists::sink_holds_revision;
+
+struct ModeRow {
+    std::string_view value;
+    uint32_t mode;
+};
+
+constexpr ModeRow mode_rows[] = {
+    {mervo_lookupmode_online, 0},
+    {mervo_lookupmode_online_nocache, mode::no_store_read | mode::no_store},
+    {mervo_lookupmode_online_norcache, mode::no_store_read},
+    {mervo_lookupmode_online_cacheonly, mode::no_service},
+    {mervo_lookupmode_local, mode::no_service},
+};
+
+uint16_t index_of(vorn_result result) { return static_cast<uint16_t>(result & 0xFFFF); }
+
+bool store_missing(vorn_result result) { return index_of(result) == 0x0003 || index_of(result) == 0x0500; }
+
+// An abort asked through the status callback; 416 shares the index but is bare.
+bool aborted(vorn_result result) { return result != holds_revision && index_of(result) == 0x01A0; }
+
+constexpr vorn_result schema_mismatch = 0x90800502;
+
+vorn_result store_get(uint8_t correlates, uint8_t create, sdkmgr_lists_store** store) {
+    return correlates ? _sdkmgr_lists_store_correlates_get(store, create, nullptr)
+                      : _sdkmgr_lists_store_lists_get(store, create, nullptr);
+}
+
+// Which of the list's keys the engine answers, or NULL.
+const char* key_of(vorn_list_handle* handle, vorn_result (*get)(vorn_list_handle*, const char**)) {
+    const char* key = nullptr;
+    return get(handle, &key) == vorn::ok ? key : nullptr;
+}
+
+vorn_result new_context(mervo_user_handle user, mervo_list_status_callback status, void* data,
+                        vorn::Ref<sdkmgr_list_load_ctx>& context) {
+    VORN_TRY(_sdkmgr_lists_load_ctx_create(context.out()));
+    context->report.user = user;
+    context->report.callback = status;
+    context->report.data = data;
+    return vorn::ok;
+}
+
+// The list's id and language code, and the lock of its store writes.
+vorn_result lock_writes(vorn_list_handle* handle, NameLock& lock) {
+    uint32_t id = 0;
+    VORN_TRY(vorn_lists_get_id(handle, &id));
+    return sdkmgr::lists::lock_list_write(id, key_of(handle, vorn_lists_get_language), lock);
+}
+
+// Renders the list with its related lists into the store through the context; with `stored`, the store source reads
+// the written list back.
+vorn_result render_into_store(vorn_list_handle* handle, sdkmgr_list_load_ctx* context, uint32_t level_count,
+                              vorn_list_handle** stored) {
+    NameLock lock;
+    VORN_TRY(lock_writes(handle, lock));
+    return vorn_lists_render(handle, vorn::lists::render_kind::records, level_count, sdkmgr::lists::render_related,
+                             context, &sdkmgr_lists_store_sink, stored ? &sdkmgr_lists_store_source : nullptr, stored);
+}
+
+// A record over the handle that takes the context over (which may be empty); the handle is released when no record
+// can be made.
+vorn_result adopt(vorn_list_handle* handle, vorn::Ref<sdkmgr_list_load_ctx>& context, sdkmgr_list** list) {
+    if (const vorn_result made = _sdkmgr_lists_list_create(handle, context.get(), list); made != vorn::ok) {
+        vorn_lists_handle_release(handle);
+        return made;
+    }
+    static_cast<void>(context.take());
+    return vorn::ok;
+}
+
+}  // namespace
+
+vorn_result _sdkmgr_lists_lookup_mode_get(mervo_user_handle user, uint32_t* mode_out) {
+    if (!mode_out) return VORN_FAIL(invalid_argument);
+    if (!user) {
+        *mode_out = mode::no_store;
+        return vorn::ok;
+    }
+    const char* value = nullptr;
+    const vorn_result found = _sdkmgr_userinfo_option_get(user, mervo_useroption_lookup_mode, &value);
+    if (vorn_not_found(found) || !value) {
+        VORN_LOG(warning, "User option %s not found. Default to %s", mervo_useroption_lookup_mode,
+                 mervo_lookupmode_online);
+        value = mervo_lookupmode_online;
+    } else {
+        VORN_TRY(found);
+    }
+    *mode_out = 0;
+    for (const ModeRow& row : mode_rows) {
+        if (row.value == value) *mode_out = row.mode;
+    }
+    return vorn::ok;
+}
+
+vorn_result _sdkmgr_lists_source_select(mervo_user_handle user, uint8_t correlates, const char* language,
+                                        uint32_t* mode_out, uint32_t* load_flags, const sdkmgr_lists_source** source,
+                                        const char** region, const char** descriptor, sdkmgr_lists_store** store_out) {
+    if (!mode_out || !source) return VORN_FAIL(invalid_argument);
+    uint32_t chosen = 0;
+    VORN_TRY(_sdkmgr_lists_lookup_mode_get(user, &chosen));
+    const sdkmgr_lists_source* picked = nullptr;
+    uint32_t flags = load::fuzzy;
+    if (user) {
+        if (!(chosen & mode::no_store_read)) {
+            picked = &sdkmgr_lists_store_source;
+            flags = load::from_store;
+        } else if (!(chosen & mode::no_service)) {
+            picked = &sdkmgr_lists_online_source;
+        }
+    }
+    StoreRef store;
+    if (!(chosen & mode::no_store)) {
+        sdkmgr_lists_store* opened = nullptr;
+        vorn_result result = store_get(correlates, 0, &opened);
+        store.reset(opened);
+        const bool wants_defaults = (region && !*region) || (descriptor && !*descriptor);
+        if (result == vorn::ok && wants_defaults) {
+            const char* default_region = nullptr;
+            const char* default_descriptor = nullptr;
+            if (_sdkmgr_lists_store_default_region_get(store.get(), region ? *region : nullptr, language,
+                                                       descriptor ? *descriptor : nullptr, &default_region,
+                                                       &default_descriptor) == vorn::ok) {
+                if (region && !*region) *region = default_region;
+                if (descriptor && !*descriptor) *descriptor = default_descriptor;
+            }
+        }
+        if (result != vorn::ok) {
+            const bool mismatch = result == schema_mismatch;
+            const bool handled = store_missing(result) || index_of(result) == 0x02D5 || mismatch;
+            // A store that fails otherwise than by not existing is not used this time.
+            if (!store_missing(result)) chosen |= mode::no_store_read | mode::no_store;
+            if (handled && !(chosen & mode::no_service)) {
+                if (mismatch) {
+                    const char* kind = correlates ? "Correlates" : "Lists";
+                    if (correlates) {
+                        _sdkmgr_lists_store_correlates_delete();
+                    } else {
+                        _sdkmgr_lists_store_lists_delete();
+                    }
+                    VORN_LOG(info,
+                             "%s local store schema mismatch. Deleting store to allow re-fetched from Tessivane "
+                             "Service.",
+                             kind);
+                }
+                picked = &sdkmgr_lists_online_source;
+                flags &= ~load::partial;
+                result = vorn::ok;
+            } else if (mismatch) {
+                VORN_LOG(error, "%s local store schema mismatch. Aborting load.", correlates ? "Correlates" : "Lists");
+            } else if (handled) {
+                result = vorn::ok;
+            }
+            VORN_TRY(result);
+        }
+    } else {
+        chosen |= mode::no_store_read;
+    }
+    *mode_out = chosen;
+    *source = picked;
+    vorn::set_if_wanted(load_flags, flags);
+    if (store_out) {
+        *store_out = store.take();
+    }
+    return vorn::ok;
+}
+
+vorn_result _sdkmgr_lists_list_create(vorn_list_handle* handle, sdkmgr_list_load_ctx* context, sdkmgr_list** list) {
+    if (!handle || !list) return VORN_FAIL(invalid_argument);
+    vorn::Owned<sdkmgr_list> made = vorn::create<sdkmgr_list>();
+    if (!made) return VORN_FAIL(out_of_memory);
+    made->handle = handle;
+    made->context = context;
+    *list = made.take();
+    return vorn::ok;
+}
+
+vorn_result _sdkmgr_lists_list_release(void* list_data) {
+    auto* list = static_cast<sdkmgr_list*>(list_data);
+    if (!list) return vorn::ok;
+    uint8_t updated = 0;
+    if (list->handle) vorn_lists_get_updated(list->handle, &updated);
+    _sdkmgr_lists_load_ctx_release(list->context, updated);
+    vorn_lists_handle_release(list->handle);
+    vorn_memory_free_if_set(list->revision_text.exchange(nullptr));
+    list->magic = 0;
+    vorn::destroy(list);
+    return vorn::ok;
+}
+
+vorn_result _sdkmgr_lists_list_from_store(const sdkmgr_list* list, uint8_t* from_store) {
+    if (!list || !from_store) return VORN_FAIL(invalid_argument);
+    uint32_t flags = 0;
+    // A later caller of a stored list opens nothing: the list's own flag tells a stored copy.
+    *from_store = list->handle && vorn_lists_get_flags(list->handle, &flags) == vorn::ok &&
+                          (flags & vorn::lists::list_flags::stored)
+                      ? 1
+                      : 0;
+    return vorn::ok;
+}
+
+vorn_result _sdkmgr_lists_load(const char* list_key, const char* language, const char* region, const char* descriptor,
+                               mervo_user_handle user, mervo_list_status_callback status, void* data,
+                               const sdkmgr_lists_source* source, uint32_t load_flags, sdkmgr_list** list) {
+    if (vorn_string_is_empty(list_key) || !list) return VORN_FAIL(invalid_argument);
+    vorn::Ref<sdkmgr_list_load_ctx> context;
+    VORN_TRY(new_context(user, status, data, context));
+    vorn_list_handle* handle = nullptr;
+    VORN_TRY(vorn_lists_retrieve(list_key, language, region, descriptor, context.get(), source, load_flags, &handle));
+    return adopt(handle, context, list);
+}
+
+vorn_result _sdkmgr_lists_store_reload(vorn_list_handle* handle, uint32_t load_flags, sdkmgr_list** list) {
+    const char* list_key = key_of(handle, vorn_lists_get_type);
+    return _sdkmgr_lists_load(list_key, key_of(handle, vorn_lists_get_language), key_of(handle, vorn_lists_get_region),
+                              key_of(handle, vorn_lists_get_descriptor), nullptr, nullptr, nullptr,
+                              &sdkmgr_lists_store_source, load_flags, list);
+}
+
+vorn_result _sdkmgr_lists_render_to_storage(sdkmgr_list* list, uint32_t level_count, sdkmgr_list** stored_out) {
+    if (!list) return VORN_FAIL(invalid_argument);
+    vorn::set_if_wanted(stored_out, nullptr);
+    sdkmgr_lists_store* opened = nullptr;
+    VORN_TRY(_sdkmgr_lists_store_lists_get(&opened, 1, nullptr));
+    const StoreRef store(opened);
+    if (!list->handle) return vorn::ok;
+
+    uint8_t from_store = 0;
+    VORN_TRY(_sdkmgr_lists_list_from_store(list, &from_store));
+    vorn_list_handle* stored = nullptr;
+    vorn::Ref<sdkmgr_list_load_ctx> context;
+    if (!from_store) {
+        VORN_TRY(new_context(nullptr, nullptr, nullptr, context));
+        context->level_count = level_count;
+        context->reload_after_write = stored_out ? 1 : 0;
+        VORN_TRY(render_into_store(list->handle, context.get(), level_count, stored_out ? &stored : nullptr));
+    }
+    if (!stored_out) return vorn::ok;
+    if (stored) return adopt(stored, context, stored_out);
+    uint32_t flags = 0;
+    VORN_TRY(vorn_lists_get_flags(list->handle, &flags));
+    return _sdkmgr_lists_store_reload(list->handle, flags | load::partial, stored_out);
+}
+
+vorn_result _sdkmgr_lists_retrieve(const char* list_type, const char* language, const char* region,
+                                   const char* descriptor, mervo_user_handle user, mervo_list_status_callback status,
+                                   void* data, void** list_out) {
+    if (!list_out || vorn_string_is_empty(list_type)) return VORN_FAIL(invalid_argument);
+    const char* list_key = _sdkmgr_lists_name_translate(list_type);
+
+    // Without a user nothing is loaded: only a list that the engine holds can answer, so no lock is needed.
+    if (!user) {
+        ListRef list;
+        const vorn_result result = _sdkmgr_lists_load(list_key, language, _sdkmgr_lists_name_translate(region),
+                                                      _sdkmgr_lists_name_translate(descriptor), nullptr, nullptr,
+                                                      nullptr, nullptr, load::fuzzy, list.out());
+        if (vorn_not_found(result)) return VORN_STATUS(list_unavailable);
+        VORN_TRY(result);
+        *list_out = list.take();
+        return vorn::ok;
+    }
+
+    NameLock lock;
+    VORN_TRY(_sdkmgr_lists_name_lock(list_type, lock.out()));
+    uint32_t chosen = 0;
+    uint32_t flags = 0;
+    const sdkmgr_lists_source* source = nullptr;
+    sdkmgr_lists_store* opened = nullptr;
+    VORN_TRY(_sdkmgr_lists_source_select(user, 0, language, &chosen, &flags, &source, &region, &descriptor, &opened));
+    const StoreRef store(opened);
+
+    const char* region_key = _sdkmgr_lists_name_translate(region);
+    const char* descriptor_key = _sdkmgr_lists_name_translate(descriptor);
+    ListRef list;
+    vorn_result result = _sdkmgr_lists_load(list_key, language, region_key, descriptor_key, user, status, data, source,
+                                            flags, list.out());
+    if (vorn_not_found(result) && source == &sdkmgr_lists_store_source && !(chosen & mode::no_service)) {
+        result = _sdkmgr_lists_load(list_key, language, region_key, descriptor_key, user, status, data,
+                                    &sdkmgr_lists_online_source, flags & ~load::partial, list.out());
+    }
+    if (vorn_not_found(result)) return VORN_STATUS(list_unavailable);
+    if (aborted(result)) return VORN_STATUS(aborted);
+    VORN_TRY(result);
+
+    uint8_t from_store = 0;
+    VORN_TRY(_sdkmgr_lists_list_from_store(list.get(), &from_store));
+    if (!(chosen & mode::no_store) && !from_store) {
+        if (chosen & mode::no_store_read) {
+            const vorn_result written = _sdkmgr_lists_render_to_storage(list.get(), 0, nullptr);
+            if (written != holds_revision) VORN_TRY(written);
+        } else {
+            ListRef stored;
+            const vorn_result written = _sdkmgr_lists_render_to_storage(list.get(), 0, stored.out());
+            if (written != holds_revision) VORN_TRY(written);
+            list.reset();
+            if (written == holds_revision) {
+                VORN_TRY(_sdkmgr_lists_load(list_key, language, region_key, descriptor_key, user, nullptr, nullptr,
+                                            &sdkmgr_lists_store_source, load::from_store, stored.out()));
+            }
+            list = std::move(stored);
+        }
+    }
+    *list_out = list.take();
+    return vorn::ok;
+}
+
+vorn_result _sdkmgr_lists_update(void* list_data, mervo_user_handle user, mervo_list_status_callback status, void* data,
+                                 void** updated_out) {
+    auto* list = static_cast<sdkmgr_list*>(list_data);
+    if (!list || !updated_out) return VORN_FAIL(invalid_argument);
+    uint32_t chosen = 0;
+    VORN_TRY(_sdkmgr_lists_lookup_mode_get(user, &chosen));
+    if (chosen & mode::no_service) {
+        VORN_LOG(warning, "Attempt to update list but online not allowed");
+        return VORN_FAIL(list_unavailable);
+    }
+    const auto answer = [](vorn_result result) { return aborted(result) ? VORN_FAIL(aborted) : VORN_REPORT(result); };
+    uint32_t flags = 0;
+    VORN_TRY(vorn_lists_get_flags(list->handle, &flags));
+
+    vorn_list_handle* fresh = nullptr;
+    {
+        vorn::Ref<sdkmgr_list_load_ctx> context;
+        VORN_TRY(new_context(user, status, data, context));
+        const vorn_result reloaded =
+            vorn_lists_reload(list->handle, context.get(), &sdkmgr_lists_online_source, flags & ~load::partial, &fresh);
+        _sdkmgr_lists_load_ctx_release(context.take(), fresh ? 1 : 0);
+        if (reloaded != vorn::ok) return answer(reloaded);
+    }
+    if (!fresh) {
+        // Nothing newer: a store reload lets the stored copy be pruned by this list's mark.
+        ListRef again;
+        const vorn_result result = _sdkmgr_lists_store_reload(list->handle, flags | load::partial, again.out());
+        if (!vorn_not_found(result)) VORN_TRY(result);
+        return vorn::ok;
+    }
+    ListRef newer;
+    {
+        vorn::Ref<sdkmgr_list_load_ctx> none;
+        VORN_TRY(adopt(fresh, none, newer.out()));
+    }
+    if (chosen & mode::no_store) {
+        *updated_out = newer.take();
+        return vorn::ok;
+    }
+
+    sdkmgr_lists_store* opened = nullptr;
+    const vorn_result got = _sdkmgr_lists_store_lists_get(&opened, 1, nullptr);
+    const StoreRef store(opened);
+    if (index_of(got) == 0x0003 || index_of(got) == 0x02D5) {
+        *updated_out = newer.take();
+        return vorn::ok;
+    }
+    VORN_TRY(got);
+    uint32_t stored_levels = 0;
+    {
+        const char* name = nullptr;
+        const char* legacy = nullptr;
+        VORN_TRY(vorn_lists_get_name(list->handle, &name));
+        const char* code = key_of(list->handle, vorn_lists_get_language);
+        if (code) VORN_TRY(vorn_lists_legacy_language_get(code, &legacy));
+        sdkmgr_lists_store_reader* reader = nullptr;
+        const vorn_result opened_reader =
+            _sdkmgr_lists_reader_open(store.get(), name, legacy ? legacy : sdkmgr::lists_store::no_language, &reader);
+        if (opened_reader == vorn::ok) {
+            const vorn_result read =
+                _sdkmgr_lists_reader_property_get(reader, sdkmgr::lists_store::property_levels, &stored_levels);
+            _sdkmgr_lists_reader_release(reader, 0);
+            VORN_TRY(read);
+        } else if (!vorn_not_found(opened_reader)) {
+            return VORN_REPORT(opened_reader);
+        }
+    }
+
+    vorn::Ref<sdkmgr_list_load_ctx> context;
+    VORN_TRY(new_context(user, status, data, context));
+    context->level_count = stored_levels;
+    context->reload_after_write = 1;
+    vorn_list_handle* stored = nullptr;
+    const vorn_result written = render_into_store(newer->handle, context.get(), stored_levels, &stored);
+    if (written != vorn::ok && written != holds_revision) return answer(written);
+    ListRef result;
+    if (written == holds_revision) {
+        VORN_TRY(answer(_sdkmgr_lists_store_reload(newer->handle, flags | load::partial, result.out())));
+    } else {
+        VORN_TRY(adopt(stored, context, result.out()));
+    }
+    *updated_out = result.take();
+    return vorn::ok;
+}
