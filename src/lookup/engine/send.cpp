@@ -18,28 +18,9 @@ using Context = sdkmgr_lookup_yelt_context;
 
 namespace code {
 inline constexpr uint32_t success = 10000;
-inline constexpr uint32_t unchanged = 10005;  // the revision that was asked about is current
 inline constexpr uint32_t not_in_cache = 10004;
 inline constexpr uint32_t no_match = 50002;
 }  // namespace code
-
-bool is_success(uint32_t response_code) { return response_code / 10000 == 1; }
-
-// A fresh answer replaces what the context kept for the ident: an expired record sent for a revision check, or an
-// answer made here. Only "unchanged" leaves the kept one to be read.
-void kept_answers_forget(Context* context) {
-    for (const auto [ident, slot] : context->slots) {
-        uint32_t response_code = 0;
-        vorn::Ref<vorn_stream_record> stream;
-        if (vorn_yelt_transaction_get_response(context->transaction.get(), ident, stream.out(), &response_code) !=
-            vorn::ok) {
-            continue;
-        }
-        if (is_success(response_code) && response_code != code::unchanged) {
-            _sdkmgr_lookup_yelt_response_forget(context, ident);
-        }
-    }
-}
 
 bool still_asked(Context* context, const char* ident) {
     vorn::Ref<vorn_hdo_node> request;
@@ -62,8 +43,8 @@ vorn_result _sdkmgr_lookup_yelt_send(Context* context) {
         return VORN_REPORT(result);
     }
     result = _sdkmgr_lookup_yelt_hello_response_check(context);
+    // The write also drops what the context kept for idents that have a fresh answer now.
     if (result == vorn::ok) _sdkmgr_lookup_yelt_cache_write(context);
-    kept_answers_forget(context);
     return result;
 }
 
