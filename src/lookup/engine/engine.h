@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "lookup/engine/context.h"
+#include "mervo/kmo.h"
 #include "mervo/listmanager.h"
 #include "runtime/core/result.h"
 
@@ -91,7 +92,7 @@ vorn_result _sdkmgr_lookup_yelt_status_forward(void* context, uint32_t status, u
 namespace sdkmgr::lookup {
 inline constexpr uint32_t album_render_flags = 0x10080000;
 inline constexpr uint32_t album_cache_render_flags = 1;
-const char* album_template();
+const sdkmgr_kmo_render_entry* album_template();
 }  // namespace sdkmgr::lookup
 
 // ---- Execution (execute.cpp, register.cpp, send.cpp, chunks.cpp) ----
