@@ -19,11 +19,11 @@ struct yelt_response_record;
 
 namespace vorn::yelt {
 
-// One RESPONSE of an answer: where its start tag begins and where its end tag ends in the plain body, its IDENT
-// (unescaped) and CODE.
+// One RESPONSE of an answer: where its start tag begins and where its end tag ends in the plain body (0 when the body
+// ends before it does), its IDENT (unescaped) and CODE.
 struct Found {
     uint64_t offset;
-    uint64_t end;           // 0 for a RESPONSE that the body cuts short
+    uint64_t end;
     uint64_t ident_offset;  // into the record's ident texts
     uint64_t ident_length;
     uint32_t code;
@@ -70,9 +70,8 @@ inline void vorn_dispose(yelt_response_record* record) { yelt_response_record_re
 // A new stream over the plain answer from its start; it holds a reference to the record.
 vorn_result yelt_stream_open(yelt_response_record* record, vorn_stream_record** stream);
 
-// A new stream over the first RESPONSE whose IDENT is `ident`, from its start tag to the end of its end tag, and its
-// CODE. None: 0x10160003; a body that cannot be read up to there: its failure. The stream of a RESPONSE that the body
-// cuts short reads what there is and then fails with 0x90160120.
+// A new stream from the start tag of the first RESPONSE whose IDENT is `ident`, and its CODE. None: 0x10160003; a
+// body that cannot be read up to there: its failure.
 vorn_result yelt_stream_find_response(yelt_response_record* record, std::string_view ident, vorn_stream_record** stream,
                                       uint32_t* code);
 

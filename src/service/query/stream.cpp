@@ -1,5 +1,5 @@
 // Reading an answer: the body is inflated once, and one pass of the event parser notes where each RESPONSE begins with
-// its IDENT and CODE, and where it ends. A stream for an ident then reads the plain body of that RESPONSE.
+// its IDENT and CODE, and where it ends. A stream for an ident then reads the plain body of that RESPONSE alone.
 #include "runtime/io/stream.h"
 
 #include <algorithm>
@@ -18,17 +18,18 @@ namespace {
 
 constexpr vorn::Source query_log{static_cast<vorn::Package>(0x34), VORN_SOURCE_NAME("yelt_stream")};
 constexpr uint32_t longest_code = 31;
-constexpr uint64_t none = UINT64_MAX;
 
 // The RESPONSE whose start tag is being read.
 struct Scan {
     yelt_response_record& record;
     const char* plain;
     bool capturing = false;
-    uint32_t depth = 0;          // of the element being read inside the outermost RESPONSE; 0 outside one
-    uint64_t open_found = none;  // the noted entry of that RESPONSE
     bool has_ident = false;
     bool has_code = false;
+    uint32_t depth = 0;          // elements open, the one whose start tag is being read included
+    uint32_t capture_depth = 0;  // that of the RESPONSE whose start tag is being read
+    uint32_t open_depth = 0;     // that of the noted RESPONSE still open, or 0
+    uint64_t open_found = 0;     // its place among the noted ones
     vorn::yelt::Found current{};
     uint64_t ident_capacity = 0;
     uint64_t ident_used = 0;
@@ -60,18 +61,10 @@ vorn_result end_capture(Scan& scan) {
         if (!vorn::resize(record.found, wanted)) return VORN_FAIL(out_of_memory);
         scan.found_capacity = wanted;
     }
+    scan.open_depth = scan.capture_depth;
     scan.open_found = record.found_count;
     record.found.get()[record.found_count++] = scan.current;
     return vorn::ok;
-}
-
-// Notes where the outermost RESPONSE ends once its end tag is read.
-void close_element(Scan& scan, const char* close, uint64_t close_length) {
-    if (scan.depth == 0 || --scan.depth > 0) return;
-    if (scan.open_found != none) {
-        scan.record.found.get()[scan.open_found].end = static_cast<uint64_t>(close - scan.plain) + close_length;
-    }
-    scan.open_found = none;
 }
 
 vorn_result on_event(vorn::xml::Event event, void* context, const char* first, uint64_t first_length,
@@ -81,13 +74,10 @@ vorn_result on_event(vorn::xml::Event event, void* context, const char* first, u
     switch (event) {
         case vorn::xml::Event::start:
             VORN_TRY(end_capture(scan));
-            if (scan.depth > 0) {
-                ++scan.depth;
-                return vorn::ok;
-            }
+            ++scan.depth;
             if (std::string_view(second, second_length) != "RESPONSE") return vorn::ok;
-            scan.depth = 1;
             scan.capturing = true;
+            scan.capture_depth = scan.depth;
             scan.has_ident = scan.has_code = false;
             scan.current = {.offset = static_cast<uint64_t>(first - scan.plain)};
             return vorn::ok;
@@ -106,7 +96,13 @@ vorn_result on_event(vorn::xml::Event event, void* context, const char* first, u
             return vorn::ok;
         case vorn::xml::Event::end:
             VORN_TRY(end_capture(scan));
-            close_element(scan, second, second_length);
+            if (scan.open_depth != 0 && scan.open_depth == scan.depth) {
+                // The text behind the end event is the ">" or "/>" that closes the element, in the body itself.
+                scan.record.found.get()[scan.open_found].end =
+                    static_cast<uint64_t>(second - scan.plain) + second_length;
+                scan.open_depth = 0;
+            }
+            --scan.depth;
             return vorn::ok;
         default: return end_capture(scan);
     }
@@ -144,18 +140,17 @@ vorn_result index(yelt_response_record& record) {
     return vorn::ok;
 }
 
-// A stream over the plain body from an offset to an end, which fails there when the body was cut short before it.
+// A stream over the plain body from an offset to an end.
 struct Reader {
     yelt_response_record* record;
     uint64_t position;
     uint64_t end;
-    bool cut_short;
 };
 
 vorn_result read(void* context, void* buffer, uint64_t capacity, uint64_t* read) {
     Reader& reader = *static_cast<Reader*>(context);
     const uint64_t left = reader.end - reader.position;
-    if (left == 0) return reader.cut_short ? VORN_FAIL(syntax_error) : VORN_STATUS(end_of_file);
+    if (left == 0) return VORN_STATUS(end_of_file);
     *read = std::min(left, capacity);
     vorn_memory_copy(buffer, reader.record->plain() + reader.position, *read);
     reader.position += *read;
@@ -170,11 +165,10 @@ void close(void* context) {
 constexpr vorn_stream_callbacks reader_callbacks{
     .read = read, .write = nullptr, .flush = nullptr, .reset = nullptr, .close = close};
 
-vorn_result open_at(yelt_response_record* record, uint64_t offset, uint64_t end, bool cut_short,
-                    vorn_stream_record** stream) {
+vorn_result open_at(yelt_response_record* record, uint64_t offset, uint64_t end, vorn_stream_record** stream) {
     vorn::Block<Reader> reader = vorn::allocate<Reader>(1);
     if (!reader) return VORN_FAIL(out_of_memory);
-    *reader = {record, offset, end, cut_short};
+    *reader = {record, offset, end};
     VORN_TRY(vorn_stream_create(stream, 1024, &reader_callbacks, reader.get()));
     static_cast<void>(reader.take());
     record->references.add();
@@ -190,7 +184,7 @@ void yelt_response_record_release(yelt_response_record* record) {
 vorn_result yelt_stream_open(yelt_response_record* record, vorn_stream_record** stream) {
     if (!record || !stream) return VORN_FAIL(invalid_argument);
     VORN_TRY(index(*record));
-    return open_at(record, 0, record->plain_length, false, stream);
+    return open_at(record, 0, record->plain_length, stream);
 }
 
 vorn_result yelt_stream_find_response(yelt_response_record* record, std::string_view ident, vorn_stream_record** stream,
@@ -206,8 +200,8 @@ vorn_result yelt_stream_find_response(yelt_response_record* record, std::string_
         return record->index_result != vorn::ok ? vorn_source.pass_on(__LINE__, record->index_result)
                                                 : VORN_STATUS(not_found);
     }
-    const bool cut_short = match->end == 0;
-    VORN_TRY(open_at(record, match->offset, cut_short ? record->plain_length : match->end, cut_short, stream));
+    // A RESPONSE that the body cuts short runs to the body's end.
+    VORN_TRY(open_at(record, match->offset, match->end != 0 ? match->end : record->plain_length, stream));
     vorn::set_if_wanted(code, match->code);
     return vorn::ok;
 }

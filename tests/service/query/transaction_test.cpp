@@ -260,7 +260,6 @@ TEST_F(Plain, ARequestWhoseAnswerHadBegunIsNotPostedAgain) {
 }
 
 TEST_F(Plain, AnAnswerWithoutKeyIsPlainAndOneThatDoesNotDecipherLeavesTheLastInPlace) {
-    // The response is all but "<RESPONSES>" and "</RESPONSES>".
     std::string long_answer = R"(<RESPONSES><RESPONSE IDENT="n" CODE="10000"><PAD>)";
     long_answer += std::string(5000, 'p') + "</PAD></RESPONSE></RESPONSES>";
     const std::vector<std::string> answers = {
