@@ -141,6 +141,8 @@ vorn_result _sdkmgr_lookup_yelt_response_get(sdkmgr_lookup_yelt_context* context
 void _sdkmgr_lookup_yelt_response_forget(sdkmgr_lookup_yelt_context* context, const char* ident);
 // The parser's element callback for response documents.
 void _sdkmgr_lookup_yelt_response_element_filter(const char* name, vorn_hdo_node* node, const char** new_name);
+// Match selection: the ALBUM node that match number `index` (from 1) of a response names, and its locator. Sets a
+// found track's number on the locator and FULL_RESULT on the album.
 vorn_result _sdkmgr_lookup_yelt_match_select(vorn_hdo_node* response, uint32_t index, vorn_hdo_node** album,
                                              vorn_hdo_node** locator);
 vorn_result _sdkmgr_lookup_yelt_track_matched_mark(const sdkmgr_lookup_yelt_request* request, vorn_hdo_node* response);
