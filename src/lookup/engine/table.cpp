@@ -157,7 +157,7 @@ vorn_result _sdkmgr_lookup_yelt_init() {
     VORN_TRY(fetch(MERVO_LISTMANAGER_INTERFACE, &kept.lists));
     VORN_TRY(fetch(MERVO_ERRORINFO_INTERFACE, &kept.errors));
     VORN_TRY(fetch(MERVO_HANDLEMANAGER_INTERFACE, &kept.handles));
-    return vorn::ok;
+    return _sdkmgr_lookup_yelt_cache_init();
 }
 
 vorn_result _sdkmgr_lookup_yelt_shutdown() {
