@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "lookup/engine/context.h"
+#include "mervo/kmo.h"
 #include "mervo/listmanager.h"
 #include "runtime/core/result.h"
 
@@ -91,7 +92,7 @@ vorn_result _sdkmgr_lookup_yelt_status_forward(void* context, uint32_t status, u
 namespace sdkmgr::lookup {
 inline constexpr uint32_t album_render_flags = 0x10080000;
 inline constexpr uint32_t album_cache_render_flags = 1;
-const char* album_template();
+const sdkmgr_kmo_render_entry* album_template();
 }  // namespace sdkmgr::lookup
 
 // ---- Execution (execute.cpp, register.cpp, send.cpp, chunks.cpp) ----
@@ -140,6 +141,8 @@ vorn_result _sdkmgr_lookup_yelt_response_get(sdkmgr_lookup_yelt_context* context
 void _sdkmgr_lookup_yelt_response_forget(sdkmgr_lookup_yelt_context* context, const char* ident);
 // The parser's element callback for response documents.
 void _sdkmgr_lookup_yelt_response_element_filter(const char* name, vorn_hdo_node* node, const char** new_name);
+// Match selection: the ALBUM node that match number `index` (from 1) of a response names, and its locator. Sets a
+// found track's number on the locator and FULL_RESULT on the album.
 vorn_result _sdkmgr_lookup_yelt_match_select(vorn_hdo_node* response, uint32_t index, vorn_hdo_node** album,
                                              vorn_hdo_node** locator);
 vorn_result _sdkmgr_lookup_yelt_track_matched_mark(const sdkmgr_lookup_yelt_request* request, vorn_hdo_node* response);

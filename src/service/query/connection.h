@@ -19,9 +19,11 @@ struct yelt_response_record;
 
 namespace vorn::yelt {
 
-// One RESPONSE of an answer: where its start tag begins in the plain body, its IDENT (unescaped) and CODE.
+// One RESPONSE of an answer: where its start tag begins and where its end tag ends in the plain body (0 when the body
+// ends before it does), its IDENT (unescaped) and CODE.
 struct Found {
     uint64_t offset;
+    uint64_t end;
     uint64_t ident_offset;  // into the record's ident texts
     uint64_t ident_length;
     uint32_t code;

@@ -1,6 +1,7 @@
 // Match selection: from a response and a match number to the album (and track) that the match names.
 #include <string_view>
 
+#include "lookup/engine/engine.h"
 #include "lookup/responses/handler_kit.h"
 #include "runtime/text/numbers.h"
 
