@@ -36,12 +36,13 @@ uint64_t short_character_at(const char* text, uint64_t at, uint64_t end) {
 }
 
 // Where a chunk that should start at `start` and end at `end` starts: never inside a character, and past the one
-// character that begins there, which stays with the chunk in front.
+// character that begins there, which stays with the chunk in front. Either way the front gains at most three bytes.
 uint64_t cut_at(const char* text, uint64_t start, uint64_t end) {
+    // A character has at most three bytes after its lead; a longer run is no text, and is cut where it falls.
     uint64_t at = start;
-    while (at < end && is_continuation(text[at])) ++at;
-    if (at == end) return start;
-    return at + short_character_at(text, at, end);
+    while (at < end && at - start < 3 && is_continuation(text[at])) ++at;
+    if (at == end || is_continuation(text[at])) return start;
+    return at != start ? at : at + short_character_at(text, at, end);
 }
 
 // The NULs written into the caller's text, with the bytes they replaced.
