@@ -53,7 +53,7 @@ static mervo_user_handle user_of(const char* path) {
     }
     text[length] = '\0';
     if (length > 0) {
-        printf("user: made from %s\n", path);
+        printf("user: made from the saved text\n");
     } else {
         if (!check(mervo_manager_user_register(mervo_userregmode_online, CLIENT_ID, CLIENT_TAG, CLIENT_VERSION,
                                                &registered),
@@ -68,7 +68,7 @@ static mervo_user_handle user_of(const char* path) {
         strncpy(text, registered, sizeof text - 1);
         text[sizeof text - 1] = '\0';
         mervo_manager_string_free(registered);
-        printf("user: registered, saved to %s\n", path);
+        printf("user: registered with the service, its text saved\n");
     }
     if (!check(mervo_manager_user_create(text, CLIENT_ID, &user), "making the user")) return NULL;
     return user;
@@ -141,7 +141,7 @@ static int look_up(mervo_user_handle user) {
     lookups = (const mervo_lookup_interface*)table;
     done = check(lookups->create((mervo_lookup_interface*)lookups, NULL, NULL, &lookup), "a look-up") &&
            check(lookups->request_add(lookup, mervo_lookup_type_album, "album", "albums", 0), "the request") &&
-           check(lookups->request_data_set(lookup, "album", mervo_lookup_data_toc, ALBUM_TOC, 0), "the toc") &&
+           check(lookups->request_data_set(lookup, "album", mervo_lookup_data_toc, ALBUM_TOC, 1), "the toc") &&
            check(lookups->request_option_set(lookup, "album", mervo_lookup_option_content, "true"), "the option") &&
            check(lookups->execute(lookup, user, NULL), "the look-up") &&
            check(lookups->result_get(lookup, "album", &response), "its result") && print_album(user, response);
