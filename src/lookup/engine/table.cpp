@@ -97,8 +97,10 @@ vorn_result execute(void* object, mervo_user_handle user, mervo_locale_handle lo
 }
 
 vorn_result result_get(void* object, const char* ident, void** result, const sdkmgr_kmo_provider** table) {
-    return with_context(
-        object, [&](Context* context) { return _sdkmgr_lookup_yelt_result_get(context, ident, result, table); });
+    return with_context(object, [&](Context* context) {
+        if (!context->transaction) return not_executed;
+        return _sdkmgr_lookup_yelt_result_get(context, ident, result, table);
+    });
 }
 
 vorn_result result_stream_get(void* object, const char* ident, void** stream,

@@ -74,12 +74,13 @@ protected:
         return lookups->execute(handle, user, nullptr);
     }
 
-    // The REQUESTS documents that reached the service after the fixture's registration, the key exchange left out.
+    // The REQUESTS documents that reached the service after the fixture's registration, the key exchange left out,
+    // without the blanks between elements.
     std::vector<std::string> documents() const {
         std::vector<std::string> found;
         const auto requests = service.requests();
         for (size_t i = registration_requests; i < requests.size(); ++i) {
-            if (!requests[i].document.empty()) found.push_back(requests[i].document);
+            if (!requests[i].document.empty()) found.push_back(compact(requests[i].document));
         }
         return found;
     }
@@ -100,6 +101,23 @@ protected:
     std::vector<LookupStatus> statuses;
 
 private:
+    static std::string compact(const std::string& document) {
+        std::string out;
+        for (size_t i = 0; i < document.size(); ++i) {
+            if (document[i] == '>') {
+                size_t next = i + 1;
+                while (next < document.size() && (document[next] == ' ' || document[next] == '\n')) ++next;
+                if (next < document.size() && document[next] == '<') {
+                    out += '>';
+                    i = next - 1;
+                    continue;
+                }
+            }
+            out += document[i];
+        }
+        return out;
+    }
+
     static mervo_result record_status(void* data, const void* record, uint8_t* abort) {
         auto& self = *static_cast<Lookups*>(data);
         LookupStatus seen;
