@@ -4,52 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "answers.h"
+#include "followup_answers.h"
 
 namespace {
 
-using engine::Answers;
+using namespace engine::followup_answers;
 using engine::Node;
-
-using Pairs = std::vector<std::pair<const char*, const char*>>;
-
-// An album of that TUI and tag, with the tracks given as their audio works' TUIs ("" for a track without work).
-std::string album(const std::string& tui, const std::vector<std::string>& works = {}) {
-    std::string text = "<ALBUM><TUI><ID>" + tui + "</ID><TAG>t" + tui + "</TAG></TUI>";
-    int number = 1;
-    for (const std::string& work : works) {
-        text += "<TRACK><ORD>" + std::to_string(number++) + "</ORD>";
-        if (!work.empty()) {
-            text += R"(<MEDIA_OBJECT TYPE="AUDIO_WORK"><TUI><ID>)" + work + "</ID><TAG>" + work + "-tag</TAG></TUI>" +
-                    "</MEDIA_OBJECT>";
-        }
-        text += "</TRACK>";
-    }
-    return text + "</ALBUM>";
-}
-
-// A multiple-match answer of `count` albums "a1".."a<count>", each named by a locator of its rank.
-std::string albums(int count, const char* code = "10002") {
-    std::string locators, found;
-    for (int rank = 1; rank <= count; ++rank) {
-        const std::string n = std::to_string(rank);
-        locators += "<ALBUM_LOCATOR RANK=\"" + n + "\"><XPATH>/ALBUM(" + n + ")</XPATH></ALBUM_LOCATOR>";
-        found += album("a" + n);
-    }
-    return std::string("<RESPONSE CODE=\"") + code + "\"><ALBUM_MATCH>" + locators + "</ALBUM_MATCH>" + found +
-           "</RESPONSE>";
-}
-
-std::string objects(const char* code, const char* element, int count) {
-    std::string text = std::string("<RESPONSE CODE=\"") + code + "\">";
-    for (int i = 1; i <= count; ++i) {
-        text += std::string("<") + element + "><TUI><ID>o" + std::to_string(i) + "</ID><TAG>g</TAG></TUI></" + element +
-                ">";
-    }
-    return text + "</RESPONSE>";
-}
-
-std::string coded(const char* code) { return std::string("<RESPONSE CODE=\"") + code + "\"/>"; }
 
 struct Asked {
     std::string ident;
@@ -66,35 +26,14 @@ std::ostream& operator<<(std::ostream& out, const Asked& asked) {
 struct Case {
     const char* name;
     const char* type_key;
-    Pairs data;                                                // request data, ordinal 0
-    Pairs options;                                             // request options
-    std::vector<std::pair<const char*, std::string>> answers;  // answers of the first send, by ident
-    std::vector<std::pair<const char*, uint32_t>> slots;       // chained requests of the first send
-    std::vector<Asked> asked;                                  // follow-ups in the order they were made
+    Items data;
+    Items options;
+    Answered answers;          // answers of the first send, by ident
+    Slots slots;               // chained requests of the first send
+    std::vector<Asked> asked;  // follow-ups in the order they were made
 };
 
-struct FollowUps : Answers {
-    struct Made {
-        engine::Context context = Answers::context();
-        sdkmgr_lookup_yelt_context* followup = nullptr;
-        sdkmgr_lookup_yelt_request* request = nullptr;
-        ~Made() { _sdkmgr_lookup_yelt_context_release(followup); }
-    };
-
-    // The first context with the request "q", its answers and slots, and a follow-up context.
-    static void make(const Case& row, Made& made) {
-        ASSERT_OK(_sdkmgr_lookup_yelt_request_create(made.context.get(), row.type_key, "q", "svc", 0, nullptr,
-                                                     &made.request));
-        for (const auto& [key, value] : row.data) ASSERT_OK(_sdkmgr_lookup_yelt_data_add(made.request, key, value, 0));
-        for (const auto& [key, value] : row.options) ASSERT_OK(made.request->options.insert(key, value));
-        for (const auto& [ident, xml] : row.answers) raw_answer(made.context.get(), ident, xml);
-        for (const auto& [ident, type] : row.slots) {
-            ASSERT_OK(_sdkmgr_lookup_yelt_response_slot_add(made.context.get(), type, ident));
-        }
-        ASSERT_OK(vorn_yelt_transaction_create(made.context->transaction.out(), "1234", nullptr, nullptr));
-        ASSERT_OK(_sdkmgr_lookup_yelt_followup_context_create(made.context.get(), &made.followup));
-    }
-
+struct FollowUps : engine::FollowUpAnswers {
     // What the follow-up context was asked, with the TUI that each protocol request carries.
     static std::vector<Asked> asked(sdkmgr_lookup_yelt_context* followup) {
         std::vector<Asked> found;
@@ -280,7 +219,7 @@ TEST_F(FollowUps, EachKindOfAnswerAsksForWhatItLacks) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         Made made;
-        ASSERT_NO_FATAL_FAILURE(make(row, made));
+        ASSERT_NO_FATAL_FAILURE(make({row.type_key, row.data, row.options, row.answers, row.slots}, made));
         EXPECT_EQ(_sdkmgr_lookup_yelt_followups_add(made.context.get(), made.request, made.followup) & 0x80000000, 0u);
         EXPECT_EQ(asked(made.followup), row.asked);
     }
@@ -291,7 +230,7 @@ TEST_F(FollowUps, RequestsCarryTheObjectTheCallersServiceAndLinkUrls) {
         "", "mervo_lookup_type_album", {}, {}, {{"q", albums(1)}, {"LINK_q", coded("10002")}}, {{"LINK_q", 0x1000503}},
         {}};
     Made made;
-    ASSERT_NO_FATAL_FAILURE(make(row, made));
+    ASSERT_NO_FATAL_FAILURE(make({row.type_key, row.data, row.options, row.answers, row.slots}, made));
     ASSERT_OK(_sdkmgr_lookup_yelt_followups_add(made.context.get(), made.request, made.followup));
     Node full, link;
     ASSERT_OK(vorn_yelt_transaction_get_request(made.followup->transaction.get(), "ALBUM_q_0", full.out()));
