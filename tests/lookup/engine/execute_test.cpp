@@ -200,12 +200,13 @@ TEST_F(Lookup, TransportFailuresReachTheCallbackWithTheirResultAndAText) {
         if (!peer.read_request().empty()) peer.send("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nnot xml");
     });
     support::PlainServer closing([](support::PlainPeer& peer, int) { peer.read_request(); });
+    const support::RefusingPort refusing;
     struct Row {
         std::string url;
         const char* text;
     };
     const Row rows[] = {
-        {"http://127.0.0.1:1/yelt/2.0", ""},
+        {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/yelt/2.0", ""},
         {garbage.url("/yelt/2.0"), "The client received an unusual response from the Server"},
         {closing.url("/yelt/2.0"), "The client timed out or was disconnected"},
     };
@@ -222,6 +223,37 @@ TEST_F(Lookup, TransportFailuresReachTheCallbackWithTheirResultAndAText) {
         EXPECT_EQ(reported[0].code, result) << row.url;
         EXPECT_EQ(reported[0].message.rfind(row.text, 0), 0u) << std::hex << result << " " << reported[0].message;
     }
+}
+
+// Follow-ups are best effort: when their send fails, the primary answers stand and the look-up succeeds. The service
+// refuses the HELLO of the second exchange, which the follow-ups make.
+TEST_F(Lookup, AFailedFollowUpSendKeepsThePrimaryAnswers) {
+    service.script_query("q", {.code = 10002,
+                               .children = R"(<ALBUM_MATCH><ALBUM_LOCATOR RANK="1"><XPATH>/ALBUM(1)</XPATH>)"
+                                           R"(</ALBUM_LOCATOR></ALBUM_MATCH><ALBUM><TUI><ID>a1</ID><TAG>ta1</TAG>)"
+                                           R"(</TUI><TITLE><DISPLAY>Primary Album</DISPLAY></TITLE></ALBUM>)"});
+    bool received = false;
+    on_status = [&](const support::LookupStatus& status) {
+        if (status.status == MERVO_LOOKUP_STATUS_RECEIVING) received = true;
+        if (status.status == MERVO_LOOKUP_STATUS_SENDING && received) {
+            service.script_query("HELLO", {.code = 50006, .children = "<ERROR><MESSAGE>gone</MESSAGE></ERROR>"});
+        }
+    };
+    const mervo_lookup_handle lookup = make();
+    ASSERT_OK(run(lookup, album_type, "q", {{toc_key, toc}}));
+    const auto sent = documents();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[1].find("ALBUM_q_0"), std::string::npos) << sent[1];
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0].code, mapped(50006));
+
+    mervo_kmo_handle album = nullptr;
+    ASSERT_OK(lookups->result_get(lookup, "q", &album));
+    const char* text = nullptr;
+    ASSERT_OK(mervo_manager_kmo_render(album, 1, &text));
+    EXPECT_NE(std::string(text).find("Primary Album"), std::string::npos) << text;
+    mervo_manager_string_free(text);
+    mervo_manager_kmo_release(album);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,8 @@ protected:
 
     // Set to make the callback ask for an abort.
     bool abort_asked = false;
+    // Called with each status as it comes, on the thread that runs the look-up.
+    std::function<void(const LookupStatus&)> on_status;
 
     TemporaryFolder data_folder;
     mervo::standin::Service service{data_folder.path()};
@@ -132,6 +135,7 @@ private:
             seen.message = error->message ? error->message : "";
         }
         self.statuses.push_back(seen);
+        if (self.on_status) self.on_status(seen);
         *abort = self.abort_asked ? 1 : 0;
         return 0;
     }
