@@ -12,28 +12,9 @@
 
 namespace {
 
-constexpr char album_type[] = "mervo_lookup_type_album";
-constexpr char toc_key[] = "mervo_lookup_data_toc";
-constexpr char toc[] = "150 14212 29803 44017 60250";
 constexpr char album_answer[] =
     "<ALBUM><TUI><ID>204817</ID><TAG>3fa9c1d2e5b70416</TAG></TUI><TITLE><DISPLAY>Harbour Lights</DISPLAY></TITLE>"
     "</ALBUM>";
-
-// The text between the first `open` after `from` and the next `close`; empty when there is none.
-std::string between(const std::string& text, const std::string& open, const std::string& close, size_t from = 0) {
-    const size_t start = text.find(open, from);
-    if (start == std::string::npos) return {};
-    const size_t end = text.find(close, start + open.size());
-    if (end == std::string::npos) return {};
-    return text.substr(start + open.size(), end - start - open.size());
-}
-
-// The result that the service's CODE stands for.
-mervo_result mapped(uint32_t code) {
-    uint32_t result = 0;
-    vorn_yelt_response_code_to_error(code, &result);
-    return result;
-}
 
 struct Lookup : support::Lookups {
     // The error records that the status callback received.

@@ -10,6 +10,7 @@
 #include "mervo/lookup.h"
 #include "mervo/manager.h"
 #include "service.h"
+#include "service/query/query.h"
 #include "support/storage/stores.h"
 
 namespace support {
@@ -25,6 +26,11 @@ struct LookupStatus {
 
 class Lookups : public Stores {
 protected:
+    // An album look-up by its table of contents.
+    static constexpr char album_type[] = "mervo_lookup_type_album";
+    static constexpr char toc_key[] = "mervo_lookup_data_toc";
+    static constexpr char toc[] = "150 14212 29803 44017 60250";
+
     Lookups() {
         EXPECT_TRUE(service.start());
         EXPECT_OK(mervo_manager_user_option_set(nullptr, mervo_useropt_service_url, url().c_str()));
@@ -84,6 +90,21 @@ protected:
             if (!requests[i].document.empty()) found.push_back(compact(requests[i].document));
         }
         return found;
+    }
+
+    // The result that a RESPONSE CODE of the service stands for.
+    static mervo_result mapped(uint32_t code) {
+        uint32_t result = 0;
+        vorn_yelt_response_code_to_error(code, &result);
+        return result;
+    }
+
+    // The text between the first `open` and the next `close`; empty when there is none.
+    static std::string between(const std::string& text, const std::string& open, const std::string& close) {
+        const size_t start = text.find(open);
+        if (start == std::string::npos) return {};
+        const size_t end = text.find(close, start + open.size());
+        return end == std::string::npos ? std::string() : text.substr(start + open.size(), end - start - open.size());
     }
 
     std::vector<uint32_t> status_numbers() const {
