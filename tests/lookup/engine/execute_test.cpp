@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "datatree/hdo/hdo.h"
 #include "fixture.h"
 #include "lookup/engine/engine.h"
+#include "manager/users/user.h"
 #include "runtime/core/guards.h"
+#include "runtime/io/stream.h"
 #include "service/query/query.h"
 #include "support/plain_server.h"
 
@@ -235,6 +238,84 @@ TEST_F(Lookup, AFailedFollowUpSendKeepsThePrimaryAnswers) {
     EXPECT_NE(std::string(text).find("Primary Album"), std::string::npos) << text;
     mervo_manager_string_free(text);
     mervo_manager_kmo_release(album);
+}
+
+TEST_F(Lookup, AnOptionStoredWithoutValueFailsTheExecutionBeforeAnythingIsSent) {
+    EXPECT_RESULT(run(make(), album_type, "a", {{toc_key, toc}}, {{"mervo_lookup_option_aggressive", ""}}), 0x90800001);
+    EXPECT_TRUE(documents().empty());
+}
+
+// A second execution starts afresh, while what the first handed out stays readable.
+TEST_F(Lookup, ASecondExecutionAnswersAnewAndTheFirstResultStaysValid) {
+    const auto title_of = [](mervo_kmo_handle kmo) {
+        const char* text = nullptr;
+        EXPECT_OK(mervo_manager_kmo_render(kmo, 1, &text));
+        std::string rendered = text ? text : "";
+        mervo_manager_string_free(text);
+        return rendered;
+    };
+    const mervo_lookup_handle lookup = make();
+    ASSERT_OK(lookups->request_add(lookup, album_type, "a", "test", 0));
+    ASSERT_OK(lookups->request_data_set(lookup, "a", toc_key, toc, 1));
+    ASSERT_OK(lookups->request_option_set(lookup, "a", "mervo_lookup_option_cache_usage",
+                                          "mervo_lookup_option_value_nocache"));
+    service.script_query("a", {.code = 10001, .children = "<ALBUM><TITLE><DISPLAY>First</DISPLAY></TITLE></ALBUM>"});
+    ASSERT_OK(lookups->execute(lookup, user, nullptr));
+    mervo_kmo_handle first = nullptr;
+    ASSERT_OK(lookups->result_get(lookup, "a", &first));
+
+    service.script_query("a", {.code = 10001, .children = "<ALBUM><TITLE><DISPLAY>Second</DISPLAY></TITLE></ALBUM>"});
+    ASSERT_OK(lookups->execute(lookup, user, nullptr));
+    mervo_kmo_handle second = nullptr;
+    ASSERT_OK(lookups->result_get(lookup, "a", &second));
+    EXPECT_NE(title_of(second).find("Second"), std::string::npos);
+    EXPECT_NE(title_of(first).find("First"), std::string::npos);
+    mervo_manager_kmo_release(first);
+    mervo_manager_kmo_release(second);
+    const auto sent = documents();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].find("IDENT=\"a\""), sent[1].rfind("IDENT=\"a\"")) << sent[1];
+}
+
+// The diagnostics options that skip compression and encryption reach the transaction.
+TEST_F(Lookup, SkippingCompressionAndEncryptionSendsTheRequestsInTheClear) {
+    const auto headers_of_last = [&] { return service.requests().back().headers; };
+    service.script_query("a", {.code = 10001, .children = album_answer});
+    ASSERT_OK(run(make(), album_type, "a", {{toc_key, toc}}));
+    EXPECT_EQ(headers_of_last().count("X-VX-Compression"), 1u);
+    EXPECT_EQ(headers_of_last().count("X-VX-Encryption"), 1u);
+
+    ASSERT_OK(_sdkmgr_user_option_store(nullptr, mervo_useropt_skip_compression, "1"));
+    ASSERT_OK(_sdkmgr_user_option_store(nullptr, mervo_useropt_skip_encryption, "1"));
+    // A user takes the defaults when it is made.
+    const mervo_user_handle clear = make_user(mervo_userregmode_online, "4714");
+    ASSERT_OK(run(make(), album_type, "b", {{toc_key, "150 300 600"}}, {}, clear));
+    EXPECT_EQ(headers_of_last().count("X-VX-Compression"), 0u);
+    EXPECT_EQ(headers_of_last().count("X-VX-Encryption"), 0u);
+    EXPECT_NE(documents().back().find(R"(IDENT="b")"), std::string::npos);
+}
+
+// What a look-up answers for itself: the ident goes into the attribute escaped, the code by the kind of request.
+TEST_F(Lookup, AnAnswerMadeHereCarriesItsIdentEscapedAndTheCodeOfItsKind) {
+    struct Row {
+        uint32_t type;
+        const char* code;
+    };
+    const char* ident = R"(a"b<c&d)";
+    for (const Row row : {Row{0x2, "10000"}, Row{0x1000503, "50002"}, Row{0x203, "10004"}}) {
+        vorn::Ref<vorn_stream_record> stream;
+        ASSERT_OK(_sdkmgr_lookup_yelt_response_synthesize(ident, row.type, stream.out()));
+        vorn::Ref<vorn_hdo_node> tree;
+        char* root = nullptr;
+        ASSERT_OK(vorn_hdo_from_xml_stream(stream.get(), nullptr, tree.out(), &root));
+        EXPECT_STREQ(root, "RESPONSE");
+        vorn_hdo_free(root);
+        const char* read = nullptr;
+        ASSERT_OK(vorn_hdo_vxpath_get_string(tree.get(), "@IDENT", nullptr, 0, &read));
+        EXPECT_STREQ(read, ident);
+        ASSERT_OK(vorn_hdo_vxpath_get_string(tree.get(), "@CODE", nullptr, 0, &read));
+        EXPECT_STREQ(read, row.code) << std::hex << row.type;
+    }
 }
 
 }  // namespace
