@@ -86,6 +86,22 @@ TEST_F(Lookup, AUserWithoutServiceIdentityNeedsAutoRegistrationUnlessTheLookUpIs
     EXPECT_OK(run(make(), album_type, "a", {{toc_key, toc}},
                   {{"mervo_lookup_option_cache_usage", "mervo_lookup_option_value_cache_only"}}, local));
     EXPECT_TRUE(documents().empty());
+
+    // With auto-registration the service registers the user first, and the application hears of its new text.
+    std::vector<std::string> texts;
+    ASSERT_OK(mervo_manager_user_set_autoregister(
+        local,
+        [](void* data, const char*, const char* text) {
+            static_cast<std::vector<std::string>*>(data)->push_back(text);
+        },
+        &texts));
+    service.script_query("b", {.code = 10001, .children = album_answer});
+    EXPECT_OK(run(make(), album_type, "b", {{toc_key, toc}}, {}, local));
+    const auto sent = documents();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[0].find(R"(CMD="REGISTER")"), std::string::npos) << sent[0];
+    EXPECT_NE(sent[1].find(R"(IDENT="b")"), std::string::npos) << sent[1];
+    EXPECT_EQ(texts.size(), 1u);
 }
 
 TEST_F(Lookup, ARegistrationThatTheServiceRefusesGivesItsResultAndItsMessage) {
