@@ -160,11 +160,20 @@ struct QueryCache : support::Stores {
         ASSERT_OK(_sdkmgr_lookup_yelt_response_slot_add(context, type, ident));
     }
 
-    // A context with one request.
-    Context asking(const char* ident, uint32_t type, const Data& data, int32_t expiration = -1, uint32_t mode = 0) {
+    struct Asked {
+        const char* ident;
+        uint32_t type;
+        Data data;
+    };
+
+    // A context with these requests.
+    Context asking_all(const std::vector<Asked>& requests, int32_t expiration = -1, uint32_t mode = 0) {
         Context context = make(expiration, mode);
-        add(context.get(), ident, type, data);
+        for (const Asked& request : requests) add(context.get(), request.ident, request.type, request.data);
         return context;
+    }
+    Context asking(const char* ident, uint32_t type, const Data& data, int32_t expiration = -1, uint32_t mode = 0) {
+        return asking_all({{ident, type, data}}, expiration, mode);
     }
 
     // One execution as the engine runs it: check, send what is left, write, release.
@@ -457,10 +466,8 @@ TEST_F(QueryCache, TypesThatAreNotCachedAreSentEachTimeAndTheCheckStopsAtATypeWi
     answer("a", album("a", 10000, "T"));
     const Data fingerprint = {{"yelt_lookup_data_fpx_algname", "fp"}};
     for (int round = 0; round < 2; ++round) {
-        Context context = make();
-        add(context.get(), "f", by_fingerprint, fingerprint);
-        add(context.get(), "n", without_row, {});
-        add(context.get(), "a", by_toc, toc("150 300"));
+        Context context =
+            asking_all({{"f", by_fingerprint, fingerprint}, {"n", without_row, {}}, {"a", by_toc, toc("150 300")}});
         run(context.get());
         // The album behind the type without row is never checked, but its answer is written.
         EXPECT_EQ(sent(), (std::vector<std::vector<std::string>>{{"f", "n", "a"}})) << round;
@@ -517,9 +524,7 @@ TEST_F(QueryCache, OnlyWholeSuccessfulAnswersAreStored) {
     // The answer after a cut one is not part of what is stored for it.
     answer("a", album("a", 10000, "A"));
     answer("b", album("b", 10000, "B"));
-    Context both = make();
-    add(both.get(), "a", by_toc, toc("150 300"));
-    add(both.get(), "b", by_toc, toc("150 400"));
+    Context both = asking_all({{"a", by_toc, toc("150 300")}, {"b", by_toc, toc("150 400")}});
     run(both.get());
     Context again = asking("a", by_toc, toc("150 300"));
     run(again.get());
@@ -534,9 +539,7 @@ TEST_F(QueryCache, OnlyWholeSuccessfulAnswersAreStored) {
 TEST_F(QueryCache, TwoRequestsOfOneContextWithOneKeyAreBothSent) {
     answer("a", album("a", 10000, "T"));
     answer("b", album("b", 10000, "T"));
-    Context context = make();
-    add(context.get(), "a", by_toc, toc("150 300"));
-    add(context.get(), "b", by_toc, toc("150 300"));
+    Context context = asking_all({{"a", by_toc, toc("150 300")}, {"b", by_toc, toc("150 300")}});
     run(context.get());
     EXPECT_EQ(sent(), (std::vector<std::vector<std::string>>{{"a", "b"}}));
 }
@@ -571,12 +574,8 @@ TEST_F(QueryCache, ContextsAskingTwoKeysInOppositeOrderNeverWaitForEachOther) {
     crossing = &shared;
     answer("a", album("a", 10000, "A"));
     answer("b", album("b", 10000, "B"));
-    Context first = make();
-    add(first.get(), "a", by_toc, toc("150 1"));
-    add(first.get(), "b", by_toc, toc("150 2"));
-    Context second = make();
-    add(second.get(), "b", by_toc, toc("150 2"));
-    add(second.get(), "a", by_toc, toc("150 1"));
+    Context first = asking_all({{"a", by_toc, toc("150 1")}, {"b", by_toc, toc("150 2")}});
+    Context second = asking_all({{"b", by_toc, toc("150 2")}, {"a", by_toc, toc("150 1")}});
     for (sdkmgr_lookup_yelt_context* context : {first.get(), second.get()}) {
         context->status = crossing_status;
         context->status_data = context;
@@ -604,9 +603,8 @@ TEST_F(QueryCache, AContextReleasesOnlyTheKeysThatItOwns) {
     Context owner = asking("a", by_toc, toc("150 1"));
     check(owner.get());
     // This one owns b, so it sends a as well without waiting, and writes nothing.
-    Context other = make(-1, sdkmgr::lookup::mode::no_cache_write);
-    add(other.get(), "b", by_toc, toc("150 2"));
-    add(other.get(), "a", by_toc, toc("150 1"));
+    Context other = asking_all({{"b", by_toc, toc("150 2")}, {"a", by_toc, toc("150 1")}}, -1,
+                               sdkmgr::lookup::mode::no_cache_write);
     run(other.get());
     EXPECT_EQ(audit(by_toc).contend.load(), 0u);
 
@@ -625,9 +623,8 @@ TEST_F(QueryCache, AChainedRequestWhoseInputHasNoMatchIsAnsweredWithChainedInput
     answer("a", "<RESPONSE IDENT=\"a\" CODE=\"10004\"/>");
     run(asking("a", by_toc, toc("150 300")).get());
     sent();
-    Context context = make();
-    add(context.get(), "a", by_toc, toc("150 300"));
-    add(context.get(), "l", chained_link, {{"yelt_lookup_data_chained_input_ident", "a"}});
+    Context context = asking_all(
+        {{"a", by_toc, toc("150 300")}, {"l", chained_link, {{"yelt_lookup_data_chained_input_ident", "a"}}}});
     run(context.get());
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(context->pending, 0u);
@@ -646,9 +643,8 @@ TEST_F(QueryCache, AChainedRequestSentWithoutItsInputIsStoredUnderItsDirectForm)
            "</ALBUM_LOCATOR></ALBUM_MATCH></RESPONSE>");
     answer("l", album("l", 10000, "Linked"));
     const auto chain = [&] {
-        Context context = make();
-        add(context.get(), "a", by_toc, toc("150 300"));
-        add(context.get(), "l", chained_link, {{"yelt_lookup_data_chained_input_ident", "a"}});
+        Context context = asking_all(
+            {{"a", by_toc, toc("150 300")}, {"l", chained_link, {{"yelt_lookup_data_chained_input_ident", "a"}}}});
         run(context.get());
         return context;
     };
