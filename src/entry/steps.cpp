@@ -6,6 +6,7 @@
 #include "manager/registry/registry.h"
 #include "manager/state.h"
 #include "manager/version.h"
+#include "mervo/listmanager.h"
 #include "runtime/core/sync.h"
 #include "runtime/log/log.h"
 
@@ -52,6 +53,11 @@ vorn_result start_interfaces() {
     VORN_TRY(_sdkmgr_interfaces_init());
     for (const auto registration : built_in_registrations) VORN_TRY(registration());
     return vorn::ok;
+}
+
+vorn_result register_empty_list_manager() {
+    constexpr mervo_listmanager_interface empty{};
+    return register_own(MERVO_LISTMANAGER_INTERFACE, empty);
 }
 
 vorn_result enter_manager_handle() {

@@ -18,6 +18,10 @@ vorn_result release_manager_handle();
 vorn_result release_idle_clients();
 vorn_result release_all_clients();
 
+// Until the list manager is in the library, its interface is registered with every slot empty, so that the look-up
+// provider finds it; a look-up then runs without a locale.
+vorn_result register_empty_list_manager();
+
 // The environment variables, which fail nothing.
 vorn_result read_environment();
 // With the diagnostics key, also the start's line for the validation log.

@@ -8,6 +8,7 @@
 #include "kmo/core/kmo.h"
 #include "lists/package.h"
 #include "lookup/content/provider.h"
+#include "lookup/engine/engine.h"
 #include "manager/errors/errors.h"
 #include "manager/handles/table.h"
 #include "manager/interfaces/iostream.h"
@@ -70,16 +71,19 @@ constexpr Action manager_start_table[] = {
     {read_diagnostics_environment},
 };
 
+// The look-up provider fetches the list manager's interface and those before it.
 constexpr vorn_result (*const registration_table[])() = {
     _sdkmgr_handlemanager_init, _sdkmgr_errorinfo_init,     _sdkmgr_serialization_init,   _sdkmgr_userinfo_init,
-    _sdkmgr_iostream_init,      _sdkmgr_kmo_interface_init, _sdkmgr_stats_interface_init, _sdkmgr_cds_interface_init,
+    _sdkmgr_iostream_init,      _sdkmgr_kmo_interface_init, _sdkmgr_stats_interface_init, register_empty_list_manager,
+    _sdkmgr_lookup_yelt_init,   _sdkmgr_cds_interface_init,
 };
 
 constexpr Action teardown_table[] = {
     {_sdkmgr_stats_interface_shutdown},
     {_sdkmgr_storage_maintenance_stop},
-    // The content cache holds a storage interface, which keeps the storage provider's client busy.
+    // The content and query caches hold a storage interface, which keeps the storage provider's client busy.
     {_sdkmgr_cds_interface_shutdown},
+    {_sdkmgr_lookup_yelt_shutdown},
     {release_idle_clients},
     {log_shutdown},
     {enter_manager_lock},

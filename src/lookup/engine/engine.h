@@ -160,3 +160,5 @@ vorn_result _sdkmgr_lookup_yelt_result_get(sdkmgr_lookup_yelt_context* context, 
                                            const sdkmgr_kmo_provider** table);
 vorn_result _sdkmgr_lookup_yelt_result_stream_get(sdkmgr_lookup_yelt_context* context, const char* ident, void** stream,
                                                   const sdkmgr_iostream_callbacks** callbacks);
+// Reads from the stream in a raw-response holder.
+vorn_result _sdkmgr_lookup_yelt_stream_read(void* holder, void* buffer, uint64_t size, uint64_t* read);

@@ -393,7 +393,7 @@ vorn_result videos_resolve(const VideoBuild& build, uint32_t count, vorn::Vector
             VORN_TRY(vorn_hdo_copy(earlier->named, copy.out(), 1));
             if (match->match) {
                 Node inside;
-                VORN_TRY(counterpart(build.response, match->match.get(), copy.get(), inside));
+                VORN_TRY(counterpart(earlier->named, match->match.get(), copy.get(), inside));
                 match->match = std::move(inside);
             }
             match->object = std::move(copy);
