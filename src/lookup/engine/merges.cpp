@@ -133,7 +133,8 @@ vorn_result merge_works(const sdkmgr_lookup_yelt_request* request, sdkmgr_lookup
     Outcome outcome;
     bool complete = true;
     for (uint32_t i = 0; i < works.all().size(); ++i) {
-        const Answer work = answer_of(followup, Name("WORK", ident, i).c_str());
+        // A work that did not come, or came without success, leaves the albums partial.
+        const Answer work = fitting(followup, Name("WORK", ident, i).c_str());
         if (!work.present) {
             complete = false;
             break;
@@ -152,13 +153,14 @@ vorn_result merge_music(sdkmgr_lookup_yelt_context* context, const sdkmgr_lookup
     if (primary.code == code::one_of_several) {
         const vorn_result merged = merge_single(context, request, tree);
         outcome.add(merged);
-        if (merged != vorn::ok) return outcome.result;
+        if (merged == vorn::ok) outcome.add(merge_works(request, followup, tree));
     } else if (primary.code == code::several || primary.code == code::fuzzy) {
         outcome.add(merge_per_album(request, followup, tree));
+        outcome.add(merge_works(request, followup, tree));
     } else {
         return vorn::ok;
     }
-    outcome.add(merge_works(request, followup, tree));
+    // A track answer is handed out as tracks whatever the merges made of it.
     if (kind_of(request) == kind::track) outcome.add(_sdkmgr_lookup_yelt_track_response_build(tree));
     return outcome.result;
 }
@@ -539,15 +541,17 @@ vorn_result _sdkmgr_lookup_yelt_followups_merge(sdkmgr_lookup_yelt_context* cont
     const Answer primary = answer_of(context, request->ident.get());
     if (!primary.present || primary.code == code::no_match) return vorn::ok;
 
-    switch (kind_value) {
-        case kind::album:
-        case kind::track: return merge_music(context, request, followup, primary);
-        case kind::submit: return best_effort(merge_submit(context, request, primary));
-        case kind::album_id: return merge_album_id(context, request, followup, primary);
-        case kind::tv_channel_by_dvb: return best_effort(merge_tv_channel(request, primary.tree.get()));
-        case kind::tv_grid: return best_effort(merge_tv_grid(request, primary.tree.get()));
-        default: return best_effort(merge_video(context, request, followup, primary));
-    }
+    return best_effort([&] {
+        switch (kind_value) {
+            case kind::album:
+            case kind::track: return merge_music(context, request, followup, primary);
+            case kind::submit: return merge_submit(context, request, primary);
+            case kind::album_id: return merge_album_id(context, request, followup, primary);
+            case kind::tv_channel_by_dvb: return merge_tv_channel(request, primary.tree.get());
+            case kind::tv_grid: return merge_tv_grid(request, primary.tree.get());
+            default: return merge_video(context, request, followup, primary);
+        }
+    }());
 }
 
 vorn_result _sdkmgr_lookup_yelt_submit_update_storage_album(sdkmgr_lookup_yelt_context* context,
