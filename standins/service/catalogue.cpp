@@ -204,6 +204,112 @@ std::vector<std::string> input_tuis(const std::string& ident, const std::map<std
     return {};
 }
 
+// The terms of a search, every one of which must hold: a track's title, the title, an artist's name, or any
+// displayed text. The match notes the track and the text that held.
+bool searched(const xml_node& request, Match& match) {
+    for (const xml_node term : request.children("SEARCHTERM")) {
+        const std::string fragment = term.child_value("FRAGMENT");
+        const std::string field = term.child("SEARCHTARGET").child_value("FIELDNAME");
+        bool held = false;
+        if (field == "TRACK") {
+            int position = 0;
+            for (const xml_node track : match.object.children("TRACK")) {
+                ++position;
+                const std::string title = track.child("TITLE").child_value("DISPLAY");
+                if (!contains_blind(title, fragment)) continue;
+                match.track = position;
+                match.context = title;
+                held = true;
+                break;
+            }
+        } else {
+            const char* path = field == "ALBUM"    ? "TITLE/DISPLAY"
+                               : field == "ARTIST" ? ".//ARTIST//DISPLAY | .//CREDIT//DISPLAY"
+                                                   : ".//DISPLAY";
+            for (const pugi::xpath_node& hit : match.object.select_nodes(path)) {
+                if (!contains_blind(hit.node().text().get(), fragment)) continue;
+                if (match.context.empty()) match.context = hit.node().text().get();
+                held = true;
+                break;
+            }
+        }
+        if (!held) return false;
+    }
+    return static_cast<bool>(request.child("SEARCHTERM"));
+}
+
+QueryAnswer search_answer(const std::vector<xml_node>& records, const xml_node& request) {
+    const std::string preset = request.child_value("PRESET");
+    const std::string element = searched_element(preset);
+    std::vector<Match> matches;
+    for (const xml_node& record : records) {
+        Match match{.record = record, .object = object_of(record)};
+        if (element == match.object.name() && searched(request, match)) matches.push_back(match);
+    }
+    if (matches.empty()) return {.code = no_match, .children = {}};
+    return {.code = matches.size() == 1 ? single_match : fuzzy_matches,
+            .children = preset.ends_with("-SUGGEST-1") ? suggested(matches) : located(matches, element, true)};
+}
+
+// The objects of that element with the TOC, or with one of the TUIs: an album also by one of its tracks'.
+std::vector<Match> found(const std::vector<xml_node>& records, const std::string& element, const xml_node& request,
+                         const std::vector<std::string>& tuis) {
+    const std::string toc = normalised(request.child("TOC").child_value("OFFSETS"));
+    std::vector<Match> matches;
+    for (const xml_node& record : records) {
+        const xml_node object = object_of(record);
+        if (element != object.name()) continue;
+        if (!toc.empty() && toc == normalised(record.attribute("toc").value())) {
+            matches.push_back({.record = record, .object = object});
+        }
+        for (const std::string& tui : tuis) {
+            if (tui.empty()) continue;
+            if (tui == tui_of(object)) {
+                matches.push_back({.record = record, .object = object});
+                continue;
+            }
+            int position = 0;
+            for (const xml_node track : object.children("TRACK")) {
+                ++position;
+                if (tui != tui_of(track)) continue;
+                matches.push_back({.record = record, .object = object, .track = position});
+                break;
+            }
+        }
+    }
+    return matches;
+}
+
+// A link for one input is its children; extra data, and links for several inputs, go into a copy of each object's
+// identity.
+QueryAnswer linked_answer(std::vector<Match> matches, const char* part) {
+    std::erase_if(matches, [](const Match& match) { return match.track > 0; });
+    if (matches.empty()) return {.code = no_match, .children = {}};
+    if (matches.size() == 1 && std::string_view(part) == "link") {
+        return {.code = success, .children = children_of(matches.front().record.child(part))};
+    }
+    pugi::xml_document built;
+    for (const Match& match : matches) {
+        xml_node object = built.append_child(match.object.name());
+        if (const xml_node tui = match.object.child("TUI")) object.append_copy(tui);
+        for (const xml_node child : match.record.child(part).children()) object.append_copy(child);
+    }
+    return {.code = matches.size() == 1 ? success : exact_matches, .children = children_of(built)};
+}
+
+QueryAnswer lookup_answer(const std::vector<Match>& matches, const std::string& element, const xml_node& request) {
+    if (matches.empty()) return {.code = no_match, .children = {}};
+    // A request that carries the stored revision of the one object it finds learns that nothing changed.
+    const xml_node revision = request.child("REV");
+    const xml_node stored = matches.front().object.child("REV");
+    if (revision && stored && matches.size() == 1 &&
+        std::string_view(revision.child_value("LEVEL")) == stored.child_value("LEVEL") &&
+        std::string_view(revision.child_value("TAG")) == stored.child_value("TAG")) {
+        return {.code = same_revision, .children = {}};
+    }
+    return {.code = matches.size() == 1 ? single_match : exact_matches, .children = located(matches, element, false)};
+}
+
 }  // namespace
 
 Catalogue::Catalogue(const std::string& folder) {
@@ -217,6 +323,8 @@ Catalogue::Catalogue(const std::string& folder) {
     for (const auto& name : names) {
         auto document = std::make_unique<pugi::xml_document>();
         if (!document->load_file(name.c_str()) || !document->child("catalogue")) continue;
+        for (const xml_node record : document->child("catalogue").children("record")) records_.push_back(record);
+        for (const xml_node answer : document->child("catalogue").children("answer")) answers_.push_back(answer);
         files_.push_back(std::move(document));
     }
 }
@@ -229,78 +337,27 @@ bool Catalogue::answer(const xml_node& request, const std::map<std::string, Quer
     if (command != "LOOKUP" && command != "SEARCH" && command != "LINK" && command != "EXTRA") return false;
     const std::string input = request.attribute("INPUT").value();
 
-    const auto each_record = [&](auto&& visit) {
-        for (const auto& file : files_) {
-            for (const xml_node record : file->child("catalogue").children("record")) visit(record);
-        }
-    };
-
     // Fingerprints are answered as the catalogue writes the answer out.
     if (input == "FINGERPRINT" || request.child("FP_DATA")) {
         const std::string data = request.child("FP_DATA") ? request.child_value("FP_DATA")
                                                           : request.child("FINGERPRINT").child_value("DATA");
         out = {.code = no_match, .children = {}};
-        for (const auto& file : files_) {
-            for (const xml_node answer : file->child("catalogue").children("answer")) {
-                if (data != answer.attribute("fingerprint").value()) continue;
-                out = {.code = answer.attribute("code").as_uint(success), .children = children_of(answer)};
-                return true;
-            }
+        for (const xml_node& answer : answers_) {
+            if (data != answer.attribute("fingerprint").value()) continue;
+            out = {.code = answer.attribute("code").as_uint(success), .children = children_of(answer)};
+            break;
         }
         return true;
     }
-
     if (command == "SEARCH") {
-        const std::string preset = request.child_value("PRESET");
-        const std::string element = searched_element(preset);
-        std::vector<Match> matches;
-        each_record([&](const xml_node& record) {
-            const xml_node object = object_of(record);
-            if (element != object.name()) return;
-            Match match{.record = record, .object = object};
-            // Every term must hold: a track's title, the title, an artist's name, or any displayed text.
-            for (const xml_node term : request.children("SEARCHTERM")) {
-                const std::string fragment = term.child_value("FRAGMENT");
-                const std::string field = term.child("SEARCHTARGET").child_value("FIELDNAME");
-                bool held = false;
-                if (field == "TRACK") {
-                    int position = 0;
-                    for (const xml_node track : object.children("TRACK")) {
-                        ++position;
-                        const std::string title = track.child("TITLE").child_value("DISPLAY");
-                        if (!contains_blind(title, fragment)) continue;
-                        match.track = position;
-                        match.context = title;
-                        held = true;
-                        break;
-                    }
-                } else {
-                    const char* path = field == "ALBUM"    ? "TITLE/DISPLAY"
-                                       : field == "ARTIST" ? ".//ARTIST//DISPLAY | .//CREDIT//DISPLAY"
-                                                           : ".//DISPLAY";
-                    for (const pugi::xpath_node& hit : object.select_nodes(path)) {
-                        if (!contains_blind(hit.node().text().get(), fragment)) continue;
-                        if (match.context.empty()) match.context = hit.node().text().get();
-                        held = true;
-                        break;
-                    }
-                }
-                if (!held) return;
-            }
-            if (request.child("SEARCHTERM")) matches.push_back(match);
-        });
-        const bool suggestions = preset.ends_with("-SUGGEST-1");
-        out.code = matches.empty() ? no_match : matches.size() == 1 ? single_match : fuzzy_matches;
-        out.children = matches.empty() ? "" : suggestions ? suggested(matches) : located(matches, element, true);
+        out = search_answer(records_, request);
         return true;
     }
 
-    const std::string element = element_of(request.attribute("TYPE").value());
     std::vector<std::string> tuis;
     if (input == "CHAINED") {
         tuis = input_tuis(request.child("INPUT_LOCATOR").child_value("IDENT"), earlier);
-        const bool multiple = option_set(request, "ALLOW_MULTIPLE");
-        if (tuis.empty() || (tuis.size() > 1 && !multiple)) {
+        if (tuis.empty() || (tuis.size() > 1 && !option_set(request, "ALLOW_MULTIPLE"))) {
             out = chained_not_found();
             return true;
         }
@@ -309,66 +366,15 @@ bool Catalogue::answer(const xml_node& request, const std::map<std::string, Quer
     } else if (input != "TOC" || command != "LOOKUP") {
         return false;
     }
-
-    // An album is found by its own TUI or by one of its tracks'.
-    std::vector<Match> matches;
-    each_record([&](const xml_node& record) {
-        const xml_node object = object_of(record);
-        if (element != object.name()) return;
-        if (input == "TOC") {
-            const std::string wanted = normalised(request.child("TOC").child_value("OFFSETS"));
-            if (!wanted.empty() && wanted == normalised(record.attribute("toc").value())) {
-                matches.push_back({.record = record, .object = object});
-            }
-            return;
-        }
-        for (const std::string& tui : tuis) {
-            if (!tui.empty() && tui == tui_of(object)) {
-                matches.push_back({.record = record, .object = object});
-                continue;
-            }
-            int position = 0;
-            for (const xml_node track : object.children("TRACK")) {
-                ++position;
-                if (tui.empty() || tui != tui_of(track)) continue;
-                matches.push_back({.record = record, .object = object, .track = position});
-                break;
-            }
-        }
-    });
-
-    if (command == "LINK" || command == "EXTRA") {
-        const char* part = command == "LINK" ? "link" : "extra";
-        std::erase_if(matches, [](const Match& match) { return match.track > 0; });
-        if (matches.empty()) {
-            out = {.code = no_match, .children = {}};
-        } else if (matches.size() == 1 && command == "LINK") {
-            out = {.code = success, .children = children_of(matches.front().record.child(part))};
-        } else {
-            // Extra data, and links for several inputs, go into a copy of each object's identity.
-            pugi::xml_document built;
-            for (const Match& match : matches) {
-                xml_node object = built.append_child(match.object.name());
-                if (const xml_node tui = match.object.child("TUI")) object.append_copy(tui);
-                for (const xml_node child : match.record.child(part).children()) object.append_copy(child);
-            }
-            out = {.code = matches.size() == 1 ? success : exact_matches, .children = children_of(built)};
-        }
-        return true;
+    const std::string element = element_of(request.attribute("TYPE").value());
+    const std::vector<Match> matches = found(records_, element, request, tuis);
+    if (command == "LINK") {
+        out = linked_answer(matches, "link");
+    } else if (command == "EXTRA") {
+        out = linked_answer(matches, "extra");
+    } else {
+        out = lookup_answer(matches, element, request);
     }
-
-    // A request that carries the stored revision of the one object it finds learns that nothing changed.
-    const xml_node revision = request.child("REV");
-    if (revision && matches.size() == 1) {
-        const xml_node stored = matches.front().object.child("REV");
-        if (stored && std::string_view(revision.child_value("LEVEL")) == stored.child_value("LEVEL") &&
-            std::string_view(revision.child_value("TAG")) == stored.child_value("TAG")) {
-            out = {.code = same_revision, .children = {}};
-            return true;
-        }
-    }
-    out.code = matches.empty() ? no_match : matches.size() == 1 ? single_match : exact_matches;
-    out.children = matches.empty() ? "" : located(matches, element, false);
     return true;
 }
 

@@ -1,17 +1,14 @@
 // The stand-in's catalogue of made-up records, and the look-up answers it gives from them.
 #pragma once
 
+#include <pugixml.hpp>
+
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "service.h"
-
-namespace pugi {
-class xml_document;
-class xml_node;
-}  // namespace pugi
 
 namespace mervo::standin {
 
@@ -31,6 +28,9 @@ public:
 
 private:
     std::vector<std::unique_ptr<pugi::xml_document>> files_;
+    // The record and answer elements of every file, in the order of the file names.
+    std::vector<pugi::xml_node> records_;
+    std::vector<pugi::xml_node> answers_;
 };
 
 }  // namespace mervo::standin

@@ -57,8 +57,8 @@ struct Fixture : support::Fixture {
         uint64_t read = 0;
         while (vorn_stream_read(stream, buffer, sizeof buffer, &read) == 0 && read != 0) text.append(buffer, read);
         vorn_stream_release(stream);
-        // The stream runs on to the end of the document: the RESPONSE is what comes before the next one.
-        text.resize(std::min(text.find("<RESPONSE", 1), text.find("</RESPONSES>")));
+        // What may follow the RESPONSE in the document is not part of it.
+        text = text.substr(0, std::min(text.find("<RESPONSE", 1), text.find("</RESPONSES>")));
         return {code, text};
     }
 
