@@ -63,7 +63,8 @@ vorn_result registration_answer(vorn_yelt_transaction* transaction, mervo_user_h
         const char* message = nullptr;
         if (vorn_hdo_vxpath_get_string(tree.get(), "ERROR/$MESSAGE", nullptr, 0, &message) == vorn::ok && message) {
             VORN_LOG(error, "User registration response contains message: %s", message);
-            _sdkmgr_errorinfo_set(0, result, nullptr, message);
+            // Recorded under the result, so that the export that ends with it keeps the service's message.
+            _sdkmgr_errorinfo_set(result, result, nullptr, message);
             *told = true;
         }
         return result;

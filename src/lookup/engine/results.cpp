@@ -23,13 +23,6 @@ using Node = vorn::Ref<vorn_hdo_node>;
 constexpr vorn_result no_response = vorn::status(vorn::Package::yelt, vorn::Message::not_found);
 constexpr uint32_t chained_input_missing = 50002;
 
-namespace family {
-inline constexpr uint32_t mask = 0xFF00;
-inline constexpr uint32_t tui = 0x100;
-inline constexpr uint32_t chained = 0x500;
-inline constexpr uint32_t mui = 0x600;
-}  // namespace family
-
 const ResultRow* row_of(uint32_t type_code) {
     if (type_code & vorn::yelt::flag::link) return type_code == genre_link_code ? &genre_link_row : &link_row;
     const uint32_t kind = vorn::yelt::kind_of(type_code);
@@ -46,7 +39,7 @@ vorn_result code_check(sdkmgr_lookup_yelt_context* context, const sdkmgr_lookup_
     uint32_t mapped = 0;
     VORN_TRY(vorn_yelt_response_code_to_error(code, &mapped));
     if (mapped == vorn::ok) return vorn::ok;
-    if (code == chained_input_missing && (request->type_code & family::mask) == family::chained) {
+    if (code == chained_input_missing && vorn::yelt::class_of(request->type_code) == vorn::yelt::input_class::chained) {
         return VORN_STATUS(not_found);
     }
     VORN_LOG(error, "Request %s's response contains non-successful code: %d", ident, static_cast<int32_t>(code));
@@ -66,8 +59,8 @@ vorn_result delivered(sdkmgr_lookup_yelt_context* context, const sdkmgr_lookup_y
     switch (row.delivery) {
         case Delivery::plain: return vorn::ok;
         case Delivery::album: {
-            const uint32_t input = request->type_code & family::mask;
-            if (input == family::tui || input == family::mui) {
+            const uint32_t input = vorn::yelt::class_of(request->type_code);
+            if (input == vorn::yelt::input_class::tui || input == vorn::yelt::input_class::mui) {
                 VORN_TRY(_sdkmgr_lookup_yelt_track_matched_mark(request, tree.get()));
             }
             *matches = node_count(tree.get(), "SEARCH_MATCH/MATCH_LOCATOR");

@@ -52,8 +52,13 @@ vorn_result _sdkmgr_lookup_yelt_hello_response_check(Context* context) {
     if (!context || !context->transaction) return VORN_FAIL(invalid_argument);
     vorn::Ref<vorn_stream_record> stream;
     uint32_t response_code = 0;
-    VORN_TRY(VORN_REPORT(vorn_yelt_transaction_get_response(context->transaction.get(), lookup::hello_ident,
-                                                            stream.out(), &response_code)));
+    const vorn_result read = vorn_yelt_transaction_get_response(context->transaction.get(), lookup::hello_ident,
+                                                                stream.out(), &response_code);
+    if (read != vorn::ok) {
+        // An answer that cannot be read is a failure of the exchange, which the caller hears of as one.
+        if (vorn_failed(read)) lookup::error_report(context, read, lookup::transport_message(read));
+        return VORN_REPORT(read);
+    }
     uint32_t result = 0;
     vorn_yelt_response_code_to_error(response_code, &result);
     if (result == vorn::ok) return vorn::ok;

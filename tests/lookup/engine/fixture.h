@@ -64,14 +64,14 @@ protected:
         return handle;
     }
 
-    // A look-up of one request with data, executed for the fixture's user.
+    // A look-up of one request with data, executed for the user (NULL: the fixture's).
     mervo_result run(mervo_lookup_handle handle, const char* type, const char* ident,
                      std::vector<std::pair<const char*, const char*>> data,
-                     std::vector<std::pair<const char*, const char*>> options = {}) {
+                     std::vector<std::pair<const char*, const char*>> options = {}, mervo_user_handle who = nullptr) {
         EXPECT_OK(lookups->request_add(handle, type, ident, "test", 0));
         for (const auto& [key, value] : data) EXPECT_OK(lookups->request_data_set(handle, ident, key, value, 1));
         for (const auto& [key, value] : options) EXPECT_OK(lookups->request_option_set(handle, ident, key, value));
-        return lookups->execute(handle, user, nullptr);
+        return lookups->execute(handle, who ? who : user, nullptr);
     }
 
     // The REQUESTS documents that reached the service after the fixture's registration, the key exchange left out,

@@ -1,0 +1,65 @@
+// An album that the caller edited and submitted answers later look-ups of that album from the query cache.
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+constexpr char edited_album[] =
+    "<ALBUM><TOC>150 20000 41000</TOC><TUI TAG=\"a04c7e11\">310001</TUI>"
+    "<TITLE_OFFICIAL><DISPLAY>Northern Roads (edited)</DISPLAY></TITLE_OFFICIAL>"
+    "<ARTIST><NAME_OFFICIAL><DISPLAY>Mara Lind</DISPLAY></NAME_OFFICIAL></ARTIST>"
+    "<TRACK><TRACK_NUM>1</TRACK_NUM><TITLE_OFFICIAL><DISPLAY>Gravel</DISPLAY></TITLE_OFFICIAL></TRACK>"
+    "</ALBUM>";
+
+struct Submit : support::Lookups {
+    // The album's title and FULL_RESULT, as the answer's data object gives them.
+    std::pair<std::string, std::string> album_of(mervo_lookup_handle lookup, const char* ident) {
+        mervo_kmo_handle response = nullptr, album = nullptr, title = nullptr;
+        EXPECT_OK(lookups->result_get(lookup, ident, &response));
+        EXPECT_OK(mervo_manager_kmo_child_get(response, "mervo_ctx_album!", 1, &album));
+        const char* full = nullptr;
+        const char* display = nullptr;
+        EXPECT_OK(mervo_manager_kmo_value_get(album, "mervo_val_full_result", 1, &full));
+        EXPECT_OK(mervo_manager_kmo_child_get(album, "mervo_ctx_title!off", 1, &title));
+        EXPECT_OK(mervo_manager_kmo_value_get(title, "mervo_val_display", 1, &display));
+        std::pair<std::string, std::string> found{display ? display : "", full ? full : ""};
+        for (mervo_kmo_handle kmo : {title, album, response}) mervo_manager_kmo_release(kmo);
+        return found;
+    }
+};
+
+TEST_F(Submit, TocAndTuiLookUpsOfASubmittedAlbumAnswerFromTheCache) {
+    mervo_kmo_handle edited = nullptr;
+    ASSERT_OK(mervo_manager_kmo_create_from_xml(edited_album, &edited));
+    const mervo_lookup_handle submit = make();
+    ASSERT_OK(lookups->request_add(submit, "mervo_lookup_type_submit", "s", "test", 0));
+    ASSERT_OK(lookups->request_data_kmo_set(submit, "s", "mervo_lookup_data_album", edited, 1));
+    mervo_manager_kmo_release(edited);
+    ASSERT_OK(lookups->execute(submit, user, nullptr));
+    ASSERT_EQ(service.submissions().size(), 1u);
+
+    // The service hears nothing more: the answers come from the cache.
+    const size_t sent = documents().size();
+    struct Row {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> data;
+    };
+    const Row rows[] = {
+        {"by TOC", {{"mervo_lookup_data_toc", "150 20000 41000"}}},
+        {"by TUI", {{"mervo_lookup_data_tui", "310001"}, {"mervo_lookup_data_tui_tag", "a04c7e11"}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        statuses.clear();
+        const mervo_lookup_handle lookup = make();
+        ASSERT_OK(run(lookup, "mervo_lookup_type_album", "q", row.data));
+        EXPECT_EQ(album_of(lookup, "q"), (std::pair<std::string, std::string>{"Northern Roads (edited)", "1"}));
+        const std::vector<uint32_t> numbers = status_numbers();
+        EXPECT_NE(std::find(numbers.begin(), numbers.end(), 5u), numbers.end());
+    }
+    EXPECT_EQ(documents().size(), sent);
+}
+
+}  // namespace
