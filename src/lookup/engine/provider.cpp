@@ -249,8 +249,8 @@ vorn_result _sdkmgr_lookup_yelt_request_data_kmo_set(Context* context, const cha
     Request* request = nullptr;
     VORN_TRY(request_of(context, ident, &request));
     if (vorn_string_is_empty(key) || key_album != key) return VORN_FAIL(unsupported);
-    const char* name = nullptr;
-    if (tables.kmo->type_get(kmo, &name) != vorn::ok || !name || std::string_view(name) != context_album) {
+    const char* type = nullptr;
+    if (tables.kmo->type_get(kmo, &type) != vorn::ok || !type || std::string_view(type) != context_album) {
         return VORN_FAIL(unsupported);
     }
     if (vorn::yelt::kind_of(request->type_code) == 0x07) {

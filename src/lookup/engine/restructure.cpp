@@ -4,7 +4,6 @@
 // Each build first resolves every locator against the tree as the service sent it and only then moves nodes: the
 // positions in locator paths ("/DVD_SET(2)") and later locators into the same album or object would otherwise point at
 // what an earlier move left. A node that two locators name is copied for the later one before anything changes.
-#include <cstdio>
 #include <string_view>
 
 #include "lookup/engine/engine.h"
@@ -66,7 +65,9 @@ vorn_result variables_number(Node& variables, const char* name, uint32_t number)
 // A node's identity as a table key.
 struct Identity {
     char text[24];
-    explicit Identity(const void* node) { std::snprintf(text, sizeof text, "%p", node); }
+    explicit Identity(const void* node) {
+        vorn_string_from_uint64(reinterpret_cast<uintptr_t>(node), text, sizeof text);
+    }
 };
 
 // The node in `copy` that stands where `node` stands below `top`, of which `copy` is a deep copy.
@@ -200,9 +201,10 @@ private:
 vorn_result tracks_resolve(vorn_hdo_node* response, vorn::Vector<vorn::Owned<TrackMatch>>& matches) {
     uint32_t count = node_count(response, "SEARCH_MATCH/MATCH_LOCATOR");
     if (count == 0) count = node_count(response, "ALBUM_MATCH/ALBUM_LOCATOR");
+    MatchSelection selection(response);
     for (uint32_t index = 1; index <= count; ++index) {
         Node album, locator;
-        const vorn_result selected = _sdkmgr_lookup_yelt_match_select(response, index, album.out(), locator.out());
+        const vorn_result selected = selection.select(index, album.out(), locator.out());
         if (vorn_not_found(selected)) continue;
         VORN_TRY(selected);
         const char* number = text_at(locator.get(), "$TRACK_MATCHED");
@@ -346,15 +348,17 @@ vorn_result video_by_identifier(const VideoBuild& build, Node& variables, vorn_h
                                 const char* type) {
     const char* id = text_at(build.response, "MATCH/MATCH_LOCATOR[@RANK=%ORD]/TUI/$ID", variables.get());
     if (!id) id = text_at(relation, "TUI/$ID");
-    const char* test = "%s[TUI/$ID=%%MATCH_ID]";
+    std::string_view test = "[TUI/$ID=%MATCH_ID]";
     if (!id) {
-        test = "%s[$VXUID=%%MATCH_ID]";
+        test = "[$VXUID=%MATCH_ID]";
         id = text_at(build.response, "MATCH/MATCH_LOCATOR[@RANK=%ORD]/$VXUID", variables.get());
         if (!id) id = text_at(relation, "$VXUID");
     }
     if (!id || !match.element) return kit::nothing;
     char path[64];
-    std::snprintf(path, sizeof path, test, match.element);
+    const std::string_view element = match.element;
+    vorn_memory_copy(path, element.data(), element.size());
+    vorn::copy_terminated(path + element.size(), test);
     VORN_TRY(variables_with(variables, "MATCH_ID", id));
     if (!node_at(build.response, path, variables.get(), match.object)) return kit::nothing;
     match.tui_to_work =

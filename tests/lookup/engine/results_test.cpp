@@ -4,6 +4,7 @@
 
 #include "answers.h"
 #include "lookup/responses/response.h"
+#include "manager/handles/table.h"
 
 namespace {
 
@@ -218,6 +219,30 @@ TEST_F(Results, TheRawResponseIsExactlyWhatTheServiceSentAndOutlivesTheLookup) {
         EXPECT_EQ(text, expected[i]);
         EXPECT_OK(table->release(held));
     }
+}
+
+TEST_F(Results, EveryAnswerCarriesTheLookUpsLocaleWithAReferenceOfItsOwn) {
+    int somewhere = 0;
+    const auto locale = reinterpret_cast<mervo_locale_handle>(&somewhere);
+    ASSERT_OK(_sdkmgr_handle_add(sdkmgr_no_owner(), locale, sdkmgr_handle_type::locale, [](void*) {}));
+    {
+        const engine::Context context = this->context();
+        context->locale = locale;
+        request(context.get(), "a", 0x203);
+        request(context.get(), "v", 0x20A);
+        raw_answer(context.get(), "a", R"(<RESPONSE CODE="10001"><ALBUM/></RESPONSE>)");
+        raw_answer(context.get(), "v", R"(<RESPONSE CODE="10004"/>)");
+        for (const char* ident : {"a", "v"}) {
+            Object got;
+            ASSERT_OK(_sdkmgr_lookup_yelt_result_get(context.get(), ident, &got.object, &got.table)) << ident;
+            EXPECT_EQ(got.response()->locale, locale) << ident;
+        }
+        // The context's own reference is not the objects'.
+        context->locale = nullptr;
+    }
+    // The objects gave theirs back: one release ends the handle.
+    ASSERT_OK(_sdkmgr_handle_release(locale));
+    EXPECT_RESULT(_sdkmgr_handle_validate(locale, sdkmgr_handle_type::locale), 0x90800320);
 }
 
 }  // namespace
