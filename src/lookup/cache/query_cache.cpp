@@ -14,6 +14,7 @@
 #include "runtime/log/log.h"
 #include "runtime/text/format.h"
 #include "runtime/text/string.h"
+#include "runtime/xml/parser.h"
 #include "service/query/query.h"
 #include "settings.h"
 
@@ -350,7 +351,7 @@ vorn_result resolve_chained(Walk& walk, const char* ident, sdkmgr_lookup_yelt_sl
 
 // ---- Writing ----
 
-// Writes the record; a full store starts its clean-up and tells the caller.
+// Writes the record. A full store starts its clean-up and tells the caller; the look-up goes on.
 vorn_result put(const sdkmgr_lookup_yelt_context& context, uint32_t type_code, const char* key, const void* blob,
                 uint64_t size, mervo_storage_transaction_handle transaction) {
     const mervo_storage_interface& storage = *store.storage;
@@ -364,7 +365,7 @@ vorn_result put(const sdkmgr_lookup_yelt_context& context, uint32_t type_code, c
         _sdkmgr_storage_cleanup_start(static_cast<uint32_t>(sdkmgr::storage::StoreId::query_cache), store.opened_at,
                                       cleanup_task, 1, 1);
         count(type_code, &sdkmgr_storage_audit::full);
-        return written;
+        return vorn::ok;
     }
     count(type_code, &sdkmgr_storage_audit::write);
     return written;
@@ -401,7 +402,23 @@ vorn_result written_key(sdkmgr_lookup_yelt_context& context, const char* ident, 
     return key_of(type_code, language_of(context), context.client, request.get(), key);
 }
 
-// The transaction's answer of one slot, stored unless it is a failure.
+// Whether the text holds a whole element: the answer may end inside its RESPONSE.
+bool ends_its_root(const char* text, uint64_t length) {
+    struct Depth {
+        uint32_t open = 0;
+        bool closed = false;
+    } depth;
+    const auto on_event = [](vorn::xml::Event event, void* context, const char*, uint64_t, const char*,
+                             uint64_t) -> vorn_result {
+        Depth& seen = *static_cast<Depth*>(context);
+        if (event == vorn::xml::Event::start) ++seen.open;
+        if (event == vorn::xml::Event::end && seen.open > 0 && --seen.open == 0) seen.closed = true;
+        return vorn::ok;
+    };
+    return length > 0 && vorn_xml_parse_buffer(text, length, on_event, &depth) == vorn::ok && depth.closed;
+}
+
+// The transaction's answer of one slot, stored unless it is a failure or cut short.
 vorn_result write_slot(sdkmgr_lookup_yelt_context& context, const char* ident, const sdkmgr_lookup_yelt_slot& slot,
                        mervo_storage_transaction_handle transaction) {
     const uint32_t type_code = is_chained(slot.type_code) ? direct_form(slot.type_code) : slot.type_code;
@@ -419,17 +436,19 @@ vorn_result write_slot(sdkmgr_lookup_yelt_context& context, const char* ident, c
     VORN_TRY(written_key(context, ident, slot, type_code, key));
     if (code == code_no_new_revision) return renew(context, ident, transaction);
 
-    const auto& cipher_key = vorn::settings::query_cache_key;
-    vorn::Guarded<void, vorn_dataencode_free> blob;
-    uint64_t size = 0;
-    void* encoded = nullptr;
-    if (vorn_dataencode_encode_stream(stream.get(), &encoded, &size, encode_flags, cipher_key.data(),
-                                      cipher_key.size()) != vorn::ok) {
-        // An answer cut short is not stored.
-        VORN_LOG(debug, "Response of %s not stored: it did not end", ident);
+    vorn::Block<char> text;
+    uint64_t length = 0;
+    VORN_TRY(vorn_stream_read_all(stream.get(), reinterpret_cast<void**>(text.out()), &length));
+    if (!ends_its_root(text.get(), length)) {
+        VORN_LOG(debug, "Response of %s not stored: the answer cut it short", ident);
         return vorn::ok;
     }
-    blob.reset(encoded);
+    const auto& cipher_key = vorn::settings::query_cache_key;
+    void* encoded = nullptr;
+    uint64_t size = 0;
+    VORN_TRY(vorn_dataencode_encode(text.get(), length, &encoded, &size, encode_flags, cipher_key.data(),
+                                    cipher_key.size()));
+    const vorn::Guarded<void, vorn_dataencode_free> blob(encoded);
     return put(context, type_code, key, blob.get(), size, transaction);
 }
 
