@@ -289,7 +289,7 @@ vorn_result merge_idrelation(const sdkmgr_lookup_yelt_request* request, sdkmgr_l
         const Name name("OBJECT", ident, i);
         const sdkmgr_lookup_yelt_slot* slot = followup->slots.find(name.c_str());
         const Answer object = slot ? answer_of(followup, name.c_str()) : Answer{};
-        const uint32_t object_kind = slot ? slot->type_code & 0xFF : 0;
+        const uint32_t object_kind = slot ? vorn::yelt::kind_of(slot->type_code) : 0;
         const char* element_name = _sdkmgr_lookup_yelt_video_element_name(object_kind);
         Node element;
         if (!object.present || !element_name ||
@@ -325,7 +325,7 @@ vorn_result merge_video(sdkmgr_lookup_yelt_context* context, const sdkmgr_lookup
                         sdkmgr_lookup_yelt_context* followup, const Answer& primary) {
     const uint32_t kind_value = kind_of(request);
     vorn_hdo_node* tree = primary.tree.get();
-    if (family_of(request) == external_ids) {
+    if (by_external_id(request)) {
         if (kind_value == kind::video_object || is_one_of(primary.code, {code::several, code::fuzzy})) {
             return merge_idrelation(request, followup, tree);
         }
@@ -482,8 +482,8 @@ vorn_result merge_submit(sdkmgr_lookup_yelt_context* context, sdkmgr_lookup_yelt
 
 bool video_kind(uint32_t kind_value) {
     return (kind_value >= kind::video_product && kind_value <= kind::tv_program) || acr_kind(kind_value) ||
-           is_one_of(kind_value, {kind::suggestions, kind::tv_channel, kind::tv_provider, kind::tv_channel_object,
-                                  kind::tv_region});
+           is_one_of(kind_value, {kind::media_fingerprint, kind::tv_channel, kind::tv_provider,
+                                  kind::tv_channel_by_provider, kind::tv_region});
 }
 
 // Frees a text that the data-object interface rendered.
