@@ -1,4 +1,6 @@
-// An album that the caller edited and submitted answers later look-ups of that album from the query cache.
+// The follow-up pass of an execution against the stand-in service: what it asks for, and what its answers make of
+// the caller's answer.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,14 @@ constexpr char edited_album[] =
     "<TRACK><TRACK_NUM>1</TRACK_NUM><TITLE_OFFICIAL><DISPLAY>Gravel</DISPLAY></TITLE_OFFICIAL></TRACK>"
     "</ALBUM>";
 
-struct Submit : support::Lookups {
+struct FollowUpPass : support::Lookups {
+    // The stand-in answers from its made-up catalogue.
+    FollowUpPass() {
+        for (const auto& entry : std::filesystem::directory_iterator(MERVO_STANDIN_CATALOGUE)) {
+            std::filesystem::copy_file(entry.path(), data_folder.path(entry.path().filename().string()));
+        }
+    }
+
     // The album's title and FULL_RESULT, as the answer's data object gives them.
     std::pair<std::string, std::string> album_of(mervo_lookup_handle lookup, const char* ident) {
         mervo_kmo_handle response = nullptr, album = nullptr, title = nullptr;
@@ -30,7 +39,7 @@ struct Submit : support::Lookups {
     }
 };
 
-TEST_F(Submit, TocAndTuiLookUpsOfASubmittedAlbumAnswerFromTheCache) {
+TEST_F(FollowUpPass, TocAndTuiLookUpsOfASubmittedAlbumAnswerFromTheCache) {
     mervo_kmo_handle edited = nullptr;
     ASSERT_OK(mervo_manager_kmo_create_from_xml(edited_album, &edited));
     const mervo_lookup_handle submit = make();
@@ -60,6 +69,20 @@ TEST_F(Submit, TocAndTuiLookUpsOfASubmittedAlbumAnswerFromTheCache) {
         EXPECT_NE(std::find(numbers.begin(), numbers.end(), 5u), numbers.end());
     }
     EXPECT_EQ(documents().size(), sent);
+}
+
+TEST_F(FollowUpPass, TheSecondOfTwoPressingsAloneIsFetchedInFull) {
+    const mervo_lookup_handle lookup = make();
+    ASSERT_OK(run(lookup, "mervo_lookup_type_album", "q",
+                  {{"mervo_lookup_data_toc", "150 20000 41000 62000"},
+                   {"mervo_lookup_data_result_range_start", "2"},
+                   {"mervo_lookup_data_result_range_end", "2"}}));
+    const auto sent = documents();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[1].find(R"(IDENT="ALBUM_q_0")"), std::string::npos) << sent[1];
+    EXPECT_NE(sent[1].find("<ID>310101</ID>"), std::string::npos) << sent[1];
+    EXPECT_EQ(sent[1].find("<ID>310001</ID>"), std::string::npos) << sent[1];
+    EXPECT_EQ(album_of(lookup, "q"), (std::pair<std::string, std::string>{"Northern Roads (Tour Edition)", "1"}));
 }
 
 }  // namespace
