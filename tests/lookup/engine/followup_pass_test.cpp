@@ -85,4 +85,36 @@ TEST_F(FollowUpPass, TheSecondOfTwoPressingsAloneIsFetchedInFull) {
     EXPECT_EQ(album_of(lookup, "q"), (std::pair<std::string, std::string>{"Northern Roads (Tour Edition)", "1"}));
 }
 
+// The works of a single album come in the follow-up pass; one that does not come leaves the album partial.
+TEST_F(FollowUpPass, AnAlbumTakesItsWorksOrIsPartialWithoutThem) {
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "the work answered" : "the work not found");
+        // Each round has an album and work of its own, so that the query cache holds nothing of them.
+        const std::string ident = answered ? "a" : "b";
+        const std::string work_tui = answered ? "600001" : "600002";
+        const std::string album = "<ALBUM ID=\"7\"><TUI><ID>50000" + ident +
+                                  "</ID><TAG>0a0b0c0d</TAG></TUI><TITLE><DISPLAY>Works</DISPLAY></TITLE>"
+                                  "<TRACK><ORD>1</ORD><TITLE><DISPLAY>One</DISPLAY></TITLE></TRACK></ALBUM>";
+        const std::string extra = "<ALBUM ID=\"7\"><TRACK><ORD>1</ORD><MEDIA_OBJECT TYPE=\"AUDIO_WORK\"><TUI><ID>" +
+                                  work_tui + "</ID><TAG>w1</TAG></TUI></MEDIA_OBJECT></TRACK></ALBUM>";
+        const std::string work = "<MEDIA_OBJECT TYPE=\"AUDIO_WORK\"><TUI><ID>" + work_tui +
+                                 "</ID><TAG>w1</TAG></TUI><AUDIO_WORK><TUI><ID>" + work_tui +
+                                 "</ID></TUI><TITLE><DISPLAY>The Work</DISPLAY></TITLE></AUDIO_WORK></MEDIA_OBJECT>";
+        service.script_query(ident, {.code = 10001, .children = album});
+        service.script_query("EXTRA_" + ident, {.code = 10000, .children = extra});
+        service.script_query("WORK_" + ident + "_0", {.code = answered ? 10000u : 10004u, .children = work});
+        const size_t before = documents().size();
+        const mervo_lookup_handle lookup = make();
+        const std::string toc = answered ? "150 900 1800" : "150 901 1801";
+        ASSERT_OK(run(lookup, "mervo_lookup_type_album", ident.c_str(), {{"mervo_lookup_data_toc", toc.c_str()}},
+                      {{"mervo_lookup_option_class", "1"}}));
+        const auto sent = documents();
+        ASSERT_EQ(sent.size(), before + 2);
+        EXPECT_NE(sent.back().find("IDENT=\"WORK_" + ident + "_0\""), std::string::npos) << sent.back();
+        EXPECT_NE(sent.back().find("<ID>" + work_tui + "</ID><TAG>w1</TAG>"), std::string::npos) << sent.back();
+        EXPECT_EQ(album_of(lookup, ident.c_str()),
+                  (std::pair<std::string, std::string>{"Works", answered ? "1" : "0"}));
+    }
+}
+
 }  // namespace
