@@ -80,14 +80,16 @@ vorn_result album_replace(vorn_hdo_node* old, vorn_hdo_node* fresh) {
     }
     if (place == count) return VORN_FAIL(not_found);
 
+    // Those behind it are held before anything moves, so that a failure to hold them leaves the answer as it was.
     vorn::Vector<Node> behind;
-    VORN_TRY(vorn_hdo_child_remove(parent.get(), "ALBUM", place, nullptr));
     for (uint32_t i = place + 1; i < count; ++i) {
         Node album;
-        VORN_TRY(vorn_hdo_child_remove(parent.get(), "ALBUM", place, album.out()));
+        VORN_TRY(vorn_hdo_child_get(parent.get(), "ALBUM", i, album.out()));
         VORN_TRY(behind.add(std::move(album)));
     }
     VORN_TRY(vorn_hdo_detach(fresh));
+    for (uint32_t i = place; i < count; ++i)
+        static_cast<void>(vorn_hdo_child_remove(parent.get(), "ALBUM", place, nullptr));
     vorn_result result = vorn_hdo_child_add(parent.get(), "ALBUM", fresh, 0);
     for (vorn_hdo_node* album : behind) {
         const vorn_result added = vorn_hdo_child_add(parent.get(), "ALBUM", album, 0);
