@@ -513,6 +513,25 @@ TEST_F(QueryCache, TheSecondContextAskingTheSameWaitsAndIsThenAnsweredFromTheSto
     EXPECT_EQ(audit(by_toc).hits.load(), 1u);
 }
 
+TEST_F(QueryCache, AContextThatBecomesOwnerReadsTheStoreOnceMore) {
+    answer("a", album("a", 10000, "T"));
+    Context first = asking("a", by_toc, toc("150 300"));
+    check(first.get());
+    // The first context's answer lands between the second's miss and its claim of the key.
+    bool landed = false;
+    provider.after_each([&](const char* slot) {
+        if (std::string(slot) == "query" && !std::exchange(landed, true)) finish(first.get());
+    });
+    Context second = asking("b", by_toc, toc("150 300"));
+    check(second.get());
+    provider.after_each(nullptr);
+    finish(second.get());
+    EXPECT_TRUE(landed);
+    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_EQ(answer_of(second.get(), "b"), "10000 T");
+    EXPECT_EQ(statuses_of(second.get()), (std::vector<uint32_t>{4, 5}));
+}
+
 TEST_F(QueryCache, OnlyWholeSuccessfulAnswersAreStored) {
     for (const std::string& body :
          {album("a", 20000, "Failed"), std::string(R"(<RESPONSE IDENT="a" CODE="10000"><ALBUM>)")}) {
