@@ -297,6 +297,26 @@ QueryAnswer linked_answer(std::vector<Match> matches, const char* part) {
     return {.code = matches.size() == 1 ? success : exact_matches, .children = children_of(built)};
 }
 
+// A TV grid gathers the items of the grids of every channel asked for, in the order of the catalogue.
+QueryAnswer grid_answer(const std::vector<xml_node>& records, const xml_node& request) {
+    std::vector<std::string> channels;
+    for (const pugi::xpath_node& hit : request.select_nodes("TVCHANNEL/TUI/ID")) {
+        channels.emplace_back(hit.node().text().get());
+    }
+    pugi::xml_document built;
+    xml_node grid = built.append_child("TVGRID");
+    for (const xml_node& record : records) {
+        const xml_node object = object_of(record);
+        if (std::string_view(object.name()) != "TVGRID" ||
+            std::ranges::find(channels, record.attribute("channel").value()) == channels.end()) {
+            continue;
+        }
+        for (const xml_node child : object.children()) grid.append_copy(child);
+    }
+    if (!grid.first_child()) return {.code = no_match, .children = {}};
+    return {.code = success, .children = raw(grid)};
+}
+
 QueryAnswer lookup_answer(const std::vector<Match>& matches, const std::string& element, const xml_node& request) {
     if (matches.empty()) return {.code = no_match, .children = {}};
     // A request that carries the stored revision of the one object it finds learns that nothing changed.
@@ -354,6 +374,10 @@ bool Catalogue::answer(const xml_node& request, const std::map<std::string, Quer
         return true;
     }
 
+    if (command == "LOOKUP" && input == "TVCHANNEL") {
+        out = grid_answer(records_, request);
+        return true;
+    }
     std::vector<std::string> tuis;
     if (input == "CHAINED") {
         tuis = input_tuis(request.child("INPUT_LOCATOR").child_value("IDENT"), earlier);

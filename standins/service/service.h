@@ -37,15 +37,16 @@
 //        <answer fingerprint="the DATA" code="10001">children</answer>
 //
 //      It answers LOOKUP by TOC (albums and DVD_SETs by their toc), by TUI (an object, or the album of a track),
-//      and by a chained input (INPUT_LOCATOR/IDENT names an earlier request of the same document, whose answer gives
-//      the TUIs: none, or several without OPTION ALLOW_MULTIPLE, is CODE 50002); SEARCH by the FRAGMENT of every
-//      SEARCHTERM, for the object that PRESET names (albums without one), and as suggestions for a "-SUGGEST-1"
-//      preset; LINK and EXTRA from the record's link and extra children; fingerprints from the answer elements.
-//      Matches are listed in ALBUM_MATCH/ALBUM_LOCATOR, DVD_MATCH/DVD_LOCATOR, SEARCH_MATCH/MATCH_LOCATOR or
-//      MATCH/MATCH_LOCATOR, each with the object's TUI and an XPATH counted from 1 ("/ALBUM(1)/TRACK(2)"), followed
-//      by the objects. CODE 10001 is one match, 10002 several exact ones, 10003 several found by text, 10004 none,
-//      and 10005 a request whose REV LEVEL and TAG are those of the one object it finds. A link for one input is
-//      CODE 10000 with the link children; for several, and extra data, each object's TUI with its children;
+//      TV grids by their channels' TUIs (a grid record names its channel), and by a chained input (INPUT_LOCATOR/IDENT
+//      names an earlier request of the same document, whose answer gives the TUIs: none, or several without OPTION
+//      ALLOW_MULTIPLE, is CODE 50002); SEARCH by the FRAGMENT of every SEARCHTERM, for the object that PRESET names
+//      (albums without one), and as suggestions for a "-SUGGEST-1" preset; LINK and EXTRA from the record's link and
+//      extra children; fingerprints from the answer elements. Matches are listed in ALBUM_MATCH/ALBUM_LOCATOR,
+//      DVD_MATCH/DVD_LOCATOR, SEARCH_MATCH/MATCH_LOCATOR or MATCH/MATCH_LOCATOR, each with the object's TUI and an
+//      XPATH counted from 1 ("/ALBUM(1)/TRACK(2)"), followed by the objects. CODE 10001 is one match, 10002 several
+//      exact ones, 10003 several found by text, 10004 none, and 10005 a request whose REV LEVEL and TAG are those of
+//      the one object it finds. A link for one input is CODE 10000 with the link children; for several, and extra data,
+//      each object's TUI with its children;
 //   4. SUBMIT keeps the DATA (or ALBUM) as a submission: chunks (MULTIPART ID, ORD, COUNT) wait until their
 //      set is whole and are joined in order. A chunk holds at most 0x100000 bytes, the first up to three bytes more
 //      for each chunk after it; a larger one, or a chunk out of its set, is CODE 50004;
