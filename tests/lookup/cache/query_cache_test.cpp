@@ -64,6 +64,8 @@ struct QueryCache : support::Stores {
     }
     ~QueryCache() override {
         EXPECT_OK(_sdkmgr_lookup_yelt_cache_release());
+        // The store's clean-up workers end while its provider is there.
+        while (_sdkmgr_manager_is_initialized()) mervo_manager_shutdown();
         server.reset();
     }
 
@@ -458,6 +460,29 @@ TEST_F(QueryCache, AStoreOfAnotherLayoutIsReplaced) {
     run(asking("a", by_toc, toc("150 300")).get());
     run(asking("a", by_toc, toc("150 300")).get());
     EXPECT_EQ(sent().size(), 1u);
+}
+
+TEST_F(QueryCache, TheExportedStorageFamilyOpensAndCleansTheQueryCache) {
+    EXPECT_OK(_sdkmgr_lookup_yelt_cache_release());
+    EXPECT_RESULT(mervo_manager_storage_cleanup(MERVO_STORAGE_QUERYCACHE, 0), 0x9080000B);
+    EXPECT_OK(_sdkmgr_lookup_yelt_cache_init());
+    EXPECT_OK(mervo_manager_storage_location_set(MERVO_STORAGE_QUERYCACHE, where()));
+    // The clean-up opens the store, which is made empty.
+    EXPECT_OK(mervo_manager_storage_cleanup(MERVO_STORAGE_QUERYCACHE, 0));
+    EXPECT_TRUE(stored_keys().empty());
+
+    support::Clock clock(std::chrono::sys_days{std::chrono::year{2026} / 3 / 1});
+    answer("a", album("a", 10000, "T"));
+    run(asking("a", by_toc, toc("150 300")).get());
+    run(asking("a", by_toc, toc("150 400")).get());
+    EXPECT_EQ(stored_keys().size(), 2u);
+    clock.advance(8 * 24h);
+    sdkmgr::storage::next_due_set(0);
+    EXPECT_OK(mervo_manager_storage_cleanup(MERVO_STORAGE_QUERYCACHE, 0));
+    EXPECT_TRUE(stored_keys().empty());
+    mervo_storage_validation validation{};
+    EXPECT_OK(mervo_manager_storage_validate(MERVO_STORAGE_QUERYCACHE, &validation));
+    EXPECT_EQ(validation.code, 0u);
 }
 
 TEST_F(QueryCache, TypesThatAreNotCachedAreSentEachTimeAndTheCheckStopsAtATypeWithoutRow) {
