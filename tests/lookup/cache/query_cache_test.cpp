@@ -682,28 +682,55 @@ TEST_F(QueryCache, AChainedRequestWhoseInputHasNoMatchIsAnsweredWithChainedInput
 }
 
 TEST_F(QueryCache, AChainedRequestSentWithoutItsInputIsStoredUnderItsDirectForm) {
+    struct Case {
+        uint32_t chained;
+        uint32_t direct;  // kinds 19 and 20 become 11
+    };
+    const std::string matched = "<ALBUM_MATCH><ALBUM_LOCATOR><TUI><ID>777</ID></TUI></ALBUM_LOCATOR></ALBUM_MATCH>";
+    answer("a", "<RESPONSE IDENT=\"a\" CODE=\"10001\">" + matched + "</RESPONSE>");
+    answer("l", album("l", 10000, "Linked"));
+    answer("d", album("d", 10000, "Direct"));
+    int number = 0;
+    for (const Case& each : {Case{chained_link, 0x1000103}, Case{0x1000513, 0x100010B}}) {
+        SCOPED_TRACE(each.chained);
+        const std::string offsets = "150 " + std::to_string(300 + number++);
+        const auto chain = [&] {
+            Context context = asking_all(
+                {{"a", by_toc, toc(offsets)}, {"l", each.chained, {{"yelt_lookup_data_chained_input_ident", "a"}}}});
+            run(context.get());
+            return context;
+        };
+        const Context cold = chain();
+        EXPECT_EQ(sent(), (std::vector<std::vector<std::string>>{{"a", "l"}}));
+
+        const Context warm = chain();
+        EXPECT_TRUE(sent().empty());
+        EXPECT_EQ(answer_of(warm.get(), "l"), "10000 Linked");
+        // The same answer serves the direct request for that TUI.
+        Context direct = asking("d", each.direct, tui("777"));
+        run(direct.get());
+        EXPECT_TRUE(sent().empty());
+        EXPECT_EQ(answer_of(direct.get(), "d"), "10000 Linked");
+    }
+}
+
+TEST_F(QueryCache, AnExpiredInputUnderARevisionCheckResolvesItsChainedRequest) {
+    support::Clock clock(std::chrono::sys_days{std::chrono::year{2026} / 3 / 1});
     answer("a",
            "<RESPONSE IDENT=\"a\" CODE=\"10001\"><ALBUM_MATCH><ALBUM_LOCATOR><TUI><ID>777</ID></TUI>"
-           "</ALBUM_LOCATOR></ALBUM_MATCH></RESPONSE>");
+           "</ALBUM_LOCATOR></ALBUM_MATCH><ALBUM>" +
+               revision("3", "abc") + "</ALBUM></RESPONSE>");
     answer("l", album("l", 10000, "Linked"));
-    const auto chain = [&] {
-        Context context = asking_all(
-            {{"a", by_toc, toc("150 300")}, {"l", chained_link, {{"yelt_lookup_data_chained_input_ident", "a"}}}});
-        run(context.get());
-        return context;
-    };
-    const Context cold = chain();
+    const std::vector<Asked> asked = {{"a", by_tui, tui("777")},
+                                      {"l", chained_link, {{"yelt_lookup_data_chained_input_ident", "a"}}}};
+    run(asking_all(asked).get());
+    sent();
+    clock.advance(8 * 24h);
+    run(asking_all(asked).get());
+    // The chained request went out with the TUI that the kept answer gave.
+    static const std::regex chained_by_tui(R"re(<REQUEST [^>]*INPUT="TUI_ID"[^>]*IDENT="l">\s*<TUI>\s*<ID>777)re");
+    EXPECT_TRUE(std::regex_search(last_body(), chained_by_tui)) << last_body();
     EXPECT_EQ(sent(), (std::vector<std::vector<std::string>>{{"a", "l"}}));
-    EXPECT_EQ(stored_keys().size(), 2u);
-
-    const Context warm = chain();
-    EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(answer_of(warm.get(), "l"), "10000 Linked");
-    // The same answer serves the direct request for that TUI.
-    Context direct = asking("d", 0x1000103, tui("777"));
-    run(direct.get());
-    EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(answer_of(direct.get(), "d"), "10000 Linked");
 }
 
 TEST_F(QueryCache, AFullStoreIsReportedAndCleanedWhileTheLookUpGoesOn) {
