@@ -65,6 +65,8 @@ struct QueryCache : support::Stores {
     ~QueryCache() override {
         EXPECT_OK(_sdkmgr_lookup_yelt_cache_release());
         server.reset();
+        // The store's clean-up workers end with the library, while the store's provider is there.
+        while (_sdkmgr_manager_is_initialized()) mervo_manager_shutdown();
     }
 
     void start_cache() {
