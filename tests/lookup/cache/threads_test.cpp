@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr char album_type[] = "mervo_lookup_type_album";
-constexpr char toc_key[] = "mervo_lookup_data_toc";
-constexpr char toc[] = "150 14212 29803 44017 60250";
 constexpr int thread_count = 16;
 
 struct SameQuestion : support::Lookups {

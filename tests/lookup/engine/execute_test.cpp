@@ -33,12 +33,12 @@ struct Lookup : support::Lookups {
 TEST_F(Lookup, AnAlbumByTocIsSentWithHelloAndAnsweredByTheService) {
     service.script_query("a1", {.code = 10001, .children = album_answer});
     const mervo_lookup_handle lookup = make();
-    ASSERT_OK(run(lookup, album_lookup_type, "a1", {{toc_data_key, album_toc}}));
+    ASSERT_OK(run(lookup, album_type, "a1", {{toc_key, toc}}));
     const auto sent = documents();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find(R"(IDENT="HELLO")"), std::string::npos) << sent[0];
     EXPECT_NE(sent[0].find(R"(IDENT="a1")"), std::string::npos) << sent[0];
-    EXPECT_NE(sent[0].find(album_toc), std::string::npos) << sent[0];
+    EXPECT_NE(sent[0].find(toc), std::string::npos) << sent[0];
 }
 
 // The same look-up twice, each in a look-up of its own: the cache usage of the requests, or else the user's look-up
@@ -73,8 +73,7 @@ TEST_F(Lookup, CacheUsageOrTheUsersModeDecidesWhatTheServiceIsAsked) {
         if (row.usage) options.emplace_back("mervo_lookup_option_cache_usage", row.usage);
         for (const size_t expected : {row.first_run, row.second_run}) {
             const size_t before = documents().size();
-            EXPECT_OK(run(make(), album_lookup_type, ident.c_str(), {{toc_data_key, row_toc.c_str()}}, options))
-                << ident;
+            EXPECT_OK(run(make(), album_type, ident.c_str(), {{toc_key, row_toc.c_str()}}, options)) << ident;
             EXPECT_EQ(documents().size() - before, expected)
                 << ident << " " << (row.usage ? row.usage : "-") << " " << row.user_mode;
         }
@@ -83,8 +82,8 @@ TEST_F(Lookup, CacheUsageOrTheUsersModeDecidesWhatTheServiceIsAsked) {
 
 TEST_F(Lookup, AUserWithoutServiceIdentityNeedsAutoRegistrationUnlessTheLookUpIsCacheOnly) {
     const mervo_user_handle local = make_user(mervo_userregmode_localonly, "4712");
-    EXPECT_RESULT(run(make(), album_lookup_type, "a", {{toc_data_key, album_toc}}, {}, local), 0x90800168);
-    EXPECT_OK(run(make(), album_lookup_type, "a", {{toc_data_key, album_toc}},
+    EXPECT_RESULT(run(make(), album_type, "a", {{toc_key, toc}}, {}, local), 0x90800168);
+    EXPECT_OK(run(make(), album_type, "a", {{toc_key, toc}},
                   {{"mervo_lookup_option_cache_usage", "mervo_lookup_option_value_cache_only"}}, local));
     EXPECT_TRUE(documents().empty());
 
@@ -97,7 +96,7 @@ TEST_F(Lookup, AUserWithoutServiceIdentityNeedsAutoRegistrationUnlessTheLookUpIs
         },
         &texts));
     service.script_query("b", {.code = 10001, .children = album_answer});
-    EXPECT_OK(run(make(), album_lookup_type, "b", {{toc_data_key, album_toc}}, {}, local));
+    EXPECT_OK(run(make(), album_type, "b", {{toc_key, toc}}, {}, local));
     const auto sent = documents();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_NE(sent[0].find(R"(CMD="REGISTER")"), std::string::npos) << sent[0];
@@ -121,7 +120,7 @@ TEST_F(Lookup, ARegistrationThatTheServiceRefusesGivesItsResultAndItsMessage) {
 
 TEST_F(Lookup, AHelloThatTheServiceRefusesEndsTheLookUpWithItsMessageInTheStatusCallback) {
     service.script_query("HELLO", {.code = 50006, .children = "<ERROR><MESSAGE>user u1 is unknown</MESSAGE></ERROR>"});
-    EXPECT_RESULT(run(make(), album_lookup_type, "a", {{toc_data_key, album_toc}}), mapped(50006));
+    EXPECT_RESULT(run(make(), album_type, "a", {{toc_key, toc}}), mapped(50006));
     const auto reported = errors();
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].size, 24u);
@@ -142,7 +141,7 @@ TEST_F(Lookup, ALookUpByExternalIdAsksForItsObjectInAChainedRequest) {
 
 TEST_F(Lookup, TheCallbackHearsConnectingSendingAndReceivingAndMayAbort) {
     service.script_query("a", {.code = 10001, .children = album_answer});
-    ASSERT_OK(run(make(), album_lookup_type, "a", {{toc_data_key, album_toc}}));
+    ASSERT_OK(run(make(), album_type, "a", {{toc_key, toc}}));
     std::vector<uint32_t> network;
     for (const auto& status : statuses) {
         if (status.status < 8 || status.status > 11) continue;
@@ -156,7 +155,7 @@ TEST_F(Lookup, TheCallbackHearsConnectingSendingAndReceivingAndMayAbort) {
     EXPECT_GT(received->bytes_so_far, 0u);
 
     abort_asked = true;
-    const mervo_result aborted = run(make(), album_lookup_type, "b", {{toc_data_key, "150 300 600"}});
+    const mervo_result aborted = run(make(), album_type, "b", {{toc_key, "150 300 600"}});
     EXPECT_EQ(aborted & 0xFFFFu, 0x01A0u);
 }
 
@@ -179,11 +178,11 @@ TEST_F(Lookup, OnlyAFingerprintLookUpTakesTheLocaleAsItsFormat) {
     const auto locale = reinterpret_cast<mervo_locale_handle>(&somewhere);
 
     const mervo_lookup_handle by_toc = make();
-    ASSERT_OK(lookups->request_add(by_toc, album_lookup_type, "t", "test", 0));
-    ASSERT_OK(lookups->request_data_set(by_toc, "t", toc_data_key, album_toc, 1));
+    ASSERT_OK(lookups->request_add(by_toc, album_type, "t", "test", 0));
+    ASSERT_OK(lookups->request_data_set(by_toc, "t", toc_key, toc, 1));
     ASSERT_OK(lookups->execute(by_toc, user, locale));
     const mervo_lookup_handle by_print = make();
-    ASSERT_OK(lookups->request_add(by_print, album_lookup_type, "f", "test", 0));
+    ASSERT_OK(lookups->request_add(by_print, album_type, "f", "test", 0));
     ASSERT_OK(lookups->request_data_set(by_print, "f", "mervo_lookup_data_fpx_querydata", "AbCd", 1));
     ASSERT_OK(lookups->execute(by_print, user, locale));
 
@@ -217,7 +216,7 @@ TEST_F(Lookup, TransportFailuresReachTheCallbackWithTheirResultAndAText) {
         const mervo_lookup_handle lookup = make();
         ASSERT_OK(lookups->option_set(lookup, "mervo_lookup_option_serviceurl", row.url.c_str()));
         const std::string ident = std::string("t").append(std::to_string(++number));
-        const mervo_result result = run(lookup, album_lookup_type, ident.c_str(), {{toc_data_key, album_toc}});
+        const mervo_result result = run(lookup, album_type, ident.c_str(), {{toc_key, toc}});
         EXPECT_TRUE(result & 0x80000000u) << row.url;
         const auto reported = errors();
         ASSERT_EQ(reported.size(), 1u) << row.url;
@@ -241,7 +240,7 @@ TEST_F(Lookup, AFailedFollowUpSendKeepsThePrimaryAnswers) {
         }
     };
     const mervo_lookup_handle lookup = make();
-    ASSERT_OK(run(lookup, album_lookup_type, "q", {{toc_data_key, album_toc}}));
+    ASSERT_OK(run(lookup, album_type, "q", {{toc_key, toc}}));
     const auto sent = documents();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_NE(sent[1].find("ALBUM_q_0"), std::string::npos) << sent[1];
@@ -258,9 +257,7 @@ TEST_F(Lookup, AFailedFollowUpSendKeepsThePrimaryAnswers) {
 }
 
 TEST_F(Lookup, AnOptionStoredWithoutValueFailsTheExecutionBeforeAnythingIsSent) {
-    EXPECT_RESULT(
-        run(make(), album_lookup_type, "a", {{toc_data_key, album_toc}}, {{"mervo_lookup_option_aggressive", ""}}),
-        0x90800001);
+    EXPECT_RESULT(run(make(), album_type, "a", {{toc_key, toc}}, {{"mervo_lookup_option_aggressive", ""}}), 0x90800001);
     EXPECT_TRUE(documents().empty());
 }
 
@@ -274,8 +271,8 @@ TEST_F(Lookup, ASecondExecutionAnswersAnewAndTheFirstResultStaysValid) {
         return rendered;
     };
     const mervo_lookup_handle lookup = make();
-    ASSERT_OK(lookups->request_add(lookup, album_lookup_type, "a", "test", 0));
-    ASSERT_OK(lookups->request_data_set(lookup, "a", toc_data_key, album_toc, 1));
+    ASSERT_OK(lookups->request_add(lookup, album_type, "a", "test", 0));
+    ASSERT_OK(lookups->request_data_set(lookup, "a", toc_key, toc, 1));
     ASSERT_OK(lookups->request_option_set(lookup, "a", "mervo_lookup_option_cache_usage",
                                           "mervo_lookup_option_value_nocache"));
     service.script_query("a", {.code = 10001, .children = "<ALBUM><TITLE><DISPLAY>First</DISPLAY></TITLE></ALBUM>"});
@@ -300,7 +297,7 @@ TEST_F(Lookup, ASecondExecutionAnswersAnewAndTheFirstResultStaysValid) {
 TEST_F(Lookup, SkippingCompressionAndEncryptionSendsTheRequestsInTheClear) {
     const auto headers_of_last = [&] { return service.requests().back().headers; };
     service.script_query("a", {.code = 10001, .children = album_answer});
-    ASSERT_OK(run(make(), album_lookup_type, "a", {{toc_data_key, album_toc}}));
+    ASSERT_OK(run(make(), album_type, "a", {{toc_key, toc}}));
     EXPECT_EQ(headers_of_last().count("X-VX-Compression"), 1u);
     EXPECT_EQ(headers_of_last().count("X-VX-Encryption"), 1u);
 
@@ -308,7 +305,7 @@ TEST_F(Lookup, SkippingCompressionAndEncryptionSendsTheRequestsInTheClear) {
     ASSERT_OK(_sdkmgr_user_option_store(nullptr, mervo_useropt_skip_encryption, "1"));
     // A user takes the defaults when it is made.
     const mervo_user_handle clear = make_user(mervo_userregmode_online, "4714");
-    ASSERT_OK(run(make(), album_lookup_type, "b", {{toc_data_key, "150 300 600"}}, {}, clear));
+    ASSERT_OK(run(make(), album_type, "b", {{toc_key, "150 300 600"}}, {}, clear));
     EXPECT_EQ(headers_of_last().count("X-VX-Compression"), 0u);
     EXPECT_EQ(headers_of_last().count("X-VX-Encryption"), 0u);
     EXPECT_NE(documents().back().find(R"(IDENT="b")"), std::string::npos);

@@ -27,9 +27,9 @@ struct LookupStatus {
 class Lookups : public Stores {
 protected:
     // An album look-up by its table of contents.
-    static constexpr char album_lookup_type[] = "mervo_lookup_type_album";
-    static constexpr char toc_data_key[] = "mervo_lookup_data_toc";
-    static constexpr char album_toc[] = "150 14212 29803 44017 60250";
+    static constexpr char album_type[] = "mervo_lookup_type_album";
+    static constexpr char toc_key[] = "mervo_lookup_data_toc";
+    static constexpr char toc[] = "150 14212 29803 44017 60250";
 
     Lookups() {
         EXPECT_TRUE(service.start());

@@ -32,8 +32,8 @@ struct Requests : support::Lookups {
 
 TEST_F(Requests, ArgumentIdentAndKeyErrorsLeaveTheFirstRequestAsItWas) {
     const mervo_lookup_handle lookup = make();
-    ASSERT_OK(lookups->request_add(lookup, album_lookup_type, "a", "test", 0));
-    ASSERT_OK(lookups->request_data_set(lookup, "a", toc_data_key, album_toc, 1));
+    ASSERT_OK(lookups->request_add(lookup, album_type, "a", "test", 0));
+    ASSERT_OK(lookups->request_data_set(lookup, "a", toc_key, toc, 1));
     const mervo_kmo_handle album = from_xml(album_document);
     const mervo_kmo_handle track = from_xml("<TRACK><TRACK_NUM>1</TRACK_NUM></TRACK>");
     mervo_kmo_handle result = nullptr;
@@ -46,15 +46,13 @@ TEST_F(Requests, ArgumentIdentAndKeyErrorsLeaveTheFirstRequestAsItWas) {
     };
     const Row rows[] = {
         {"empty type", [&] { return lookups->request_add(lookup, "", "b", "test", 0); }, 0x90800001},
-        {"empty ident", [&] { return lookups->request_add(lookup, album_lookup_type, "", "test", 0); }, 0x90800001},
-        {"empty service", [&] { return lookups->request_add(lookup, album_lookup_type, "b", "", 0); }, 0x90800001},
-        {"ident taken", [&] { return lookups->request_add(lookup, album_lookup_type, "a", "test", 0); }, 0x90800209},
+        {"empty ident", [&] { return lookups->request_add(lookup, album_type, "", "test", 0); }, 0x90800001},
+        {"empty service", [&] { return lookups->request_add(lookup, album_type, "b", "", 0); }, 0x90800001},
+        {"ident taken", [&] { return lookups->request_add(lookup, album_type, "a", "test", 0); }, 0x90800209},
         {"unknown type", [&] { return lookups->request_add(lookup, "mervo_lookup_type_none", "b", "test", 0); },
          0x100D0003},
-        {"data at ordinal 0", [&] { return lookups->request_data_set(lookup, "a", toc_data_key, "1 2", 0); },
-         0x90800001},
-        {"data for no request", [&] { return lookups->request_data_set(lookup, "z", toc_data_key, "1 2", 1); },
-         0x90800209},
+        {"data at ordinal 0", [&] { return lookups->request_data_set(lookup, "a", toc_key, "1 2", 0); }, 0x90800001},
+        {"data for no request", [&] { return lookups->request_data_set(lookup, "z", toc_key, "1 2", 1); }, 0x90800209},
         {"option for no request",
          [&] { return lookups->request_option_set(lookup, "z", "mervo_lookup_option_xids", "1"); }, 0x90800209},
         {"option without key", [&] { return lookups->request_option_set(lookup, "a", "", "1"); }, 0x90800001},
@@ -64,7 +62,7 @@ TEST_F(Requests, ArgumentIdentAndKeyErrorsLeaveTheFirstRequestAsItWas) {
          [&] { return lookups->slot6(lookup, nullptr, nullptr, nullptr, nullptr, 0); }, 0x9080000B},
         {"object at ordinal 0",
          [&] { return lookups->request_data_kmo_set(lookup, "a", "mervo_lookup_data_album", album, 0); }, 0x90800001},
-        {"object under another key", [&] { return lookups->request_data_kmo_set(lookup, "a", toc_data_key, album, 1); },
+        {"object under another key", [&] { return lookups->request_data_kmo_set(lookup, "a", toc_key, album, 1); },
          0x9080000B},
         {"object of another context",
          [&] { return lookups->request_data_kmo_set(lookup, "a", "mervo_lookup_data_album", track, 1); }, 0x9080000B},
@@ -84,7 +82,7 @@ TEST_F(Requests, ArgumentIdentAndKeyErrorsLeaveTheFirstRequestAsItWas) {
     const auto sent = documents();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].find(R"(IDENT="b")"), std::string::npos) << sent[0];
-    EXPECT_NE(sent[0].find(album_toc), std::string::npos) << sent[0];
+    EXPECT_NE(sent[0].find(toc), std::string::npos) << sent[0];
     EXPECT_EQ(sent[0].find("1 2"), std::string::npos) << sent[0];
 }
 
