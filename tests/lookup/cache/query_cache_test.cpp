@@ -67,8 +67,6 @@ struct QueryCache : support::Stores {
         // The store's clean-up workers end while its provider is there.
         while (_sdkmgr_manager_is_initialized()) mervo_manager_shutdown();
         server.reset();
-        // The store's clean-up workers end with the library, while the store's provider is there.
-        while (_sdkmgr_manager_is_initialized()) mervo_manager_shutdown();
     }
 
     void start_cache() {
