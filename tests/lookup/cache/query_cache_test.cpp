@@ -483,6 +483,14 @@ TEST_F(QueryCache, TheExportedStorageFamilyOpensAndCleansTheQueryCache) {
     mervo_storage_validation validation{};
     EXPECT_OK(mervo_manager_storage_validate(MERVO_STORAGE_QUERYCACHE, &validation));
     EXPECT_EQ(validation.code, 0u);
+
+    // No folder is refused, and the next opening takes the provider's default.
+    const sdkmgr::storage::StoreHooks* hooks = sdkmgr::storage::hooks_get(sdkmgr::storage::StoreId::query_cache);
+    ASSERT_NE(hooks, nullptr);
+    EXPECT_RESULT(hooks->location_set(nullptr), 0x90A50002);
+    char* folder = reinterpret_cast<char*>(1);
+    EXPECT_OK(hooks->location_copy(&folder));
+    EXPECT_EQ(folder, nullptr);
 }
 
 TEST_F(QueryCache, TypesThatAreNotCachedAreSentEachTimeAndTheCheckStopsAtATypeWithoutRow) {
