@@ -488,9 +488,9 @@ TEST_F(QueryCache, TheExportedStorageFamilyOpensAndCleansTheQueryCache) {
     const sdkmgr::storage::StoreHooks* hooks = sdkmgr::storage::hooks_get(sdkmgr::storage::StoreId::query_cache);
     ASSERT_NE(hooks, nullptr);
     EXPECT_RESULT(hooks->location_set(nullptr), 0x90A50002);
-    char* folder = reinterpret_cast<char*>(1);
-    EXPECT_OK(hooks->location_copy(&folder));
-    EXPECT_EQ(folder, nullptr);
+    char* kept = reinterpret_cast<char*>(1);
+    EXPECT_OK(hooks->location_copy(&kept));
+    EXPECT_EQ(kept, nullptr);
 }
 
 TEST_F(QueryCache, TypesThatAreNotCachedAreSentEachTimeAndTheCheckStopsAtATypeWithoutRow) {
