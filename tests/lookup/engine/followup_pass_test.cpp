@@ -105,8 +105,8 @@ TEST_F(FollowUpPass, AnAlbumTakesItsWorksOrIsPartialWithoutThem) {
         service.script_query("WORK_" + ident + "_0", {.code = answered ? 10000u : 10004u, .children = work});
         const size_t before = documents().size();
         const mervo_lookup_handle lookup = make();
-        const std::string toc = answered ? "150 900 1800" : "150 901 1801";
-        ASSERT_OK(run(lookup, "mervo_lookup_type_album", ident.c_str(), {{"mervo_lookup_data_toc", toc.c_str()}},
+        const std::string offsets = answered ? "150 900 1800" : "150 901 1801";
+        ASSERT_OK(run(lookup, "mervo_lookup_type_album", ident.c_str(), {{"mervo_lookup_data_toc", offsets.c_str()}},
                       {{"mervo_lookup_option_class", "1"}}));
         const auto sent = documents();
         ASSERT_EQ(sent.size(), before + 2);
