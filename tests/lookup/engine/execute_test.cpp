@@ -334,4 +334,20 @@ TEST_F(Lookup, AnAnswerMadeHereCarriesItsIdentEscapedAndTheCodeOfItsKind) {
     }
 }
 
+// On a cold cache a cache-only look-up sends nothing, not even its HELLO, and answers that it found nothing.
+TEST_F(Lookup, ACacheOnlyLookUpOnAColdCacheSendsNothingAndFindsNothing) {
+    const mervo_lookup_handle lookup = make();
+    ASSERT_OK(run(lookup, album_type, "a", {{toc_key, toc}},
+                  {{"mervo_lookup_option_cache_usage", "mervo_lookup_option_value_cache_only"},
+                   {"mervo_lookup_option_content", "1"}}));
+    EXPECT_TRUE(documents().empty());
+    mervo_kmo_handle answer = nullptr;
+    ASSERT_OK(lookups->result_get(lookup, "a", &answer));
+    const char* text = nullptr;
+    ASSERT_OK(mervo_manager_kmo_render(answer, 1, &text));
+    EXPECT_NE(std::string(text).find("<RESULT_COUNT>0</RESULT_COUNT>"), std::string::npos) << text;
+    mervo_manager_string_free(text);
+    mervo_manager_kmo_release(answer);
+}
+
 }  // namespace
