@@ -35,7 +35,7 @@ void hand_out(sdkmgr_lookup_yelt_context* context) {
 }  // namespace
 
 FUZZ_TARGET(input, fuzz::library) {
-    if (input.empty()) return;
+    if (input.size() < 2) return;
     const uint32_t type = types[static_cast<uint8_t>(input[0]) % std::size(types)];
     input.remove_prefix(1);
 
