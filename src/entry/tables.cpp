@@ -9,6 +9,7 @@
 #include "listmgr/listmgr.h"
 #include "lists/package.h"
 #include "lookup/content/provider.h"
+#include "lookup/engine/engine.h"
 #include "manager/errors/errors.h"
 #include "manager/handles/table.h"
 #include "manager/interfaces/iostream.h"
@@ -71,24 +72,19 @@ constexpr Action manager_start_table[] = {
     {read_diagnostics_environment},
 };
 
+// The look-up provider fetches the list manager's interface and those before it.
 constexpr vorn_result (*const registration_table[])() = {
-    _sdkmgr_handlemanager_init,
-    _sdkmgr_errorinfo_init,
-    _sdkmgr_serialization_init,
-    _sdkmgr_userinfo_init,
-    _sdkmgr_iostream_init,
-    _sdkmgr_kmo_interface_init,
-    _sdkmgr_stats_interface_init,
-    // The look-up provider fetches the list manager's table when it starts.
-    _sdkmgr_lists_interface_init,
-    _sdkmgr_cds_interface_init,
+    _sdkmgr_handlemanager_init, _sdkmgr_errorinfo_init,     _sdkmgr_serialization_init,   _sdkmgr_userinfo_init,
+    _sdkmgr_iostream_init,      _sdkmgr_kmo_interface_init, _sdkmgr_stats_interface_init, _sdkmgr_lists_interface_init,
+    _sdkmgr_lookup_yelt_init,   _sdkmgr_cds_interface_init,
 };
 
 constexpr Action teardown_table[] = {
     {_sdkmgr_stats_interface_shutdown},
     {_sdkmgr_storage_maintenance_stop},
-    // The content cache holds a storage interface, which keeps the storage provider's client busy.
+    // The content and query caches hold a storage interface, which keeps the storage provider's client busy.
     {_sdkmgr_cds_interface_shutdown},
+    {_sdkmgr_lookup_yelt_shutdown},
     // Before the lists package stops: lists that are left over then no longer touch the store.
     {_sdkmgr_lists_interface_shutdown},
     {release_idle_clients},
