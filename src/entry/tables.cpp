@@ -6,6 +6,7 @@
 #include "datatree/hdo2/hdo2.h"
 #include "entry/steps.h"
 #include "kmo/core/kmo.h"
+#include "listmgr/install/install.h"
 #include "listmgr/listmgr.h"
 #include "lists/package.h"
 #include "lookup/content/provider.h"
@@ -81,7 +82,11 @@ constexpr vorn_result (*const registration_table[])() = {
     _sdkmgr_stats_interface_init,
     // The look-up provider fetches the list manager's table when it starts.
     _sdkmgr_lists_interface_init,
+    _sdkmgr_edb_installer_register,
     _sdkmgr_cds_interface_init,
+    // The local-database consumers come after every other registration.
+    _sdkmgr_lists_edb_consumer_register,
+    _sdkmgr_correlates_edb_consumer_register,
 };
 
 constexpr Action teardown_table[] = {
