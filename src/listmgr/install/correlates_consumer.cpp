@@ -6,7 +6,6 @@
 #include "listmgr/install/description.h"
 #include "listmgr/install/install.h"
 #include "manager/interfaces/iostream.h"
-#include "manager/registry/registry.h"
 #include "runtime/containers/hashtable.h"
 #include "runtime/text/string.h"
 
@@ -46,28 +45,19 @@ vorn_result note(CorrelatesContext& context, const char* key, uint8_t install) {
 // Each child of `key` with its "install" flag and "type"; a child where either is absent ends the walk.
 template <class Each>
 vorn_result for_children(const Object& description, const char* key, Each each) {
-    uint32_t count = 0;
-    const vorn_result counted = description.child_count(key, &count);
-    if (vorn_not_found(counted)) return vorn::ok;
-    VORN_TRY(counted);
-    for (uint32_t ordinal = 1; ordinal <= count; ++ordinal) {
-        Object child;
-        const vorn_result got = description.child(key, ordinal, child);
-        if (vorn_not_found(got)) return vorn::ok;
-        VORN_TRY(got);
+    return description.for_each_child(key, [&](const Object& child, bool& go_on) -> vorn_result {
         const char* install = nullptr;
         const char* type = nullptr;
         const vorn_result installed = child.value("install", &install);
-        if (vorn_not_found(installed)) return vorn::ok;
-        VORN_TRY(installed);
-        const vorn_result typed = child.value("type", &type);
-        if (vorn_not_found(typed) || (typed == vorn::ok && !type)) return vorn::ok;
+        const vorn_result typed = installed == vorn::ok ? child.value("type", &type) : installed;
+        if (vorn_not_found(typed) || (typed == vorn::ok && !type)) {
+            go_on = false;
+            return vorn::ok;
+        }
         VORN_TRY(typed);
         // "install" present without a text counts as true.
-        const uint8_t flag = vorn_string_is_empty(install) || sdkmgr::install::is_true(install) ? 1 : 0;
-        VORN_TRY(each(type, flag));
-    }
-    return vorn::ok;
+        return each(type, vorn_string_is_empty(install) || sdkmgr::install::is_true(install) ? uint8_t{1} : uint8_t{0});
+    });
 }
 
 vorn_result read_description(CorrelatesContext& context) {
@@ -163,7 +153,5 @@ constexpr sdkmgr::install::ConsumerSlots slots{
 }  // namespace
 
 vorn_result _sdkmgr_correlates_edb_consumer_register() {
-    return _sdkmgr_interfaces_register(sdkmgr_no_owner(), MERVO_EDB_CONSUMER_INTERFACE,
-                                       sdkmgr::install::correlates_consumer_name, &slots, sizeof slots, nullptr,
-                                       nullptr);
+    return sdkmgr::install::consumer_register(sdkmgr::install::correlates_consumer_name, slots);
 }

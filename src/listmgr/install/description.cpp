@@ -66,6 +66,11 @@ vorn_result Object::child(const char* key, uint32_t ordinal, Object& child) cons
     return vorn::ok;
 }
 
+vorn_result consumer_register(const char* implementation, const ConsumerSlots& slots) {
+    return _sdkmgr_interfaces_register(sdkmgr_no_owner(), MERVO_EDB_CONSUMER_INTERFACE, implementation, &slots,
+                                       sizeof slots, nullptr, nullptr);
+}
+
 bool same_ignoring_case(const char* a, const char* b) {
     if (!a || !b) return false;
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "listmgr/install/install.h"
 #include "lists/sources/tables.h"
 #include "mervo/kmo.h"
 #include "runtime/containers/view.h"
@@ -39,6 +40,26 @@ public:
     vorn_result child_count(const char* key, uint32_t* count) const;
     vorn_result child(const char* key, uint32_t ordinal, Object& child) const;
 
+    // Each child of `key` from ordinal 1, given to `each(child, go_on)`, which may end the walk by clearing `go_on`.
+    // No children, or "not found" for one, ends the walk without failure; the first failure is answered.
+    template <class Each>
+    vorn_result for_each_child(const char* key, Each each) const {
+        uint32_t count = 0;
+        const vorn_result counted = child_count(key, &count);
+        if (vorn_not_found(counted)) return vorn::ok;
+        if (counted != vorn::ok) return counted;
+        for (uint32_t ordinal = 1; ordinal <= count; ++ordinal) {
+            Object found;
+            const vorn_result got = child(key, ordinal, found);
+            if (vorn_not_found(got)) return vorn::ok;
+            if (got != vorn::ok) return got;
+            bool go_on = true;
+            if (const vorn_result result = each(found, go_on)) return result;
+            if (!go_on) break;
+        }
+        return vorn::ok;
+    }
+
     explicit operator bool() const { return object_ != nullptr; }
     void reset();
 
@@ -46,6 +67,9 @@ private:
     const mervo_kmo_interface* table_ = nullptr;
     mervo_kmo_handle object_ = nullptr;
 };
+
+// Registers a built-in consumer's table under its implementation name.
+vorn_result consumer_register(const char* implementation, const ConsumerSlots& slots);
 
 // "y", "yes", "true", "on" (any case) or a non-zero number.
 bool is_true(const char* text);

@@ -14,7 +14,6 @@
 #include "lists/catalog/front.h"
 #include "lists/lists.h"
 #include "manager/interfaces/iostream.h"
-#include "manager/registry/registry.h"
 #include "runtime/containers/hashtable.h"
 #include "runtime/text/format.h"
 #include "runtime/text/string.h"
@@ -70,17 +69,8 @@ constexpr InstallRow music_rows[] = {
     {"mervo_list_type_compform"},
 };
 
-constexpr InstallRow playlist_rows[] = {
-    {"mervo_list_type_genres"},
-    {"mervo_list_type_genres", "mervo_desc_map"},
-    {"mervo_list_type_genres", "mervo_desc_v1_v2"},
-    {"mervo_list_type_genres", "mervo_desc_cds_map"},
-    {"mervo_list_type_origins"},
-    {"mervo_list_type_eras"},
-    {"mervo_list_type_artist_types"},
-    {"mervo_list_type_moods"},
-    {"mervo_list_type_tempos"},
-};
+// The playlist group installs the music group's rows from the genres to the tempos.
+constexpr std::span<const InstallRow> playlist_rows = std::span(music_rows).subspan(1, 9);
 
 // The video and epg groups install their members as they are.
 template <size_t count>
@@ -186,27 +176,8 @@ vorn_result install_table(ListsContext& context, std::span<const InstallRow> row
     return vorn::ok;
 }
 
-// The children of `key` in order, each given to `each`; "not found" for a child ends the walk without failure.
-template <class Each>
-vorn_result for_children(const Object& description, const char* key, Each each) {
-    uint32_t count = 0;
-    const vorn_result counted = description.child_count(key, &count);
-    if (vorn_not_found(counted)) return vorn::ok;
-    VORN_TRY(counted);
-    for (uint32_t ordinal = 1; ordinal <= count; ++ordinal) {
-        Object child;
-        const vorn_result got = description.child(key, ordinal, child);
-        if (vorn_not_found(got)) return vorn::ok;
-        VORN_TRY(got);
-        bool go_on = true;
-        VORN_TRY(each(child, go_on));
-        if (!go_on) break;
-    }
-    return vorn::ok;
-}
-
 vorn_result note_locales(ListsContext& context) {
-    return for_children(context.description, "locale", [&](const Object& child, bool&) -> vorn_result {
+    return context.description.for_each_child("locale", [&](const Object& child, bool&) -> vorn_result {
         const char* install = nullptr;
         if (child.value("install", &install) == vorn::ok && !sdkmgr::install::is_true(install)) return vorn::ok;
         const char* type = nullptr;
@@ -225,7 +196,7 @@ vorn_result note_locales(ListsContext& context) {
 }
 
 vorn_result note_lists(ListsContext& context) {
-    return for_children(context.description, "list", [&](const Object& child, bool& go_on) -> vorn_result {
+    return context.description.for_each_child("list", [&](const Object& child, bool& go_on) -> vorn_result {
         const char* type = nullptr;
         const vorn_result typed = child.value("type", &type);
         if (vorn_not_found(typed) || (typed == vorn::ok && vorn_string_is_empty(type))) return vorn::ok;
@@ -371,6 +342,5 @@ constexpr sdkmgr::install::ConsumerSlots slots{
 }  // namespace
 
 vorn_result _sdkmgr_lists_edb_consumer_register() {
-    return _sdkmgr_interfaces_register(sdkmgr_no_owner(), MERVO_EDB_CONSUMER_INTERFACE,
-                                       sdkmgr::install::lists_consumer_name, &slots, sizeof slots, nullptr, nullptr);
+    return sdkmgr::install::consumer_register(sdkmgr::install::lists_consumer_name, slots);
 }
