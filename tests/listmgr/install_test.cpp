@@ -29,9 +29,12 @@ struct Install : support::Lists {
         give_back(kmo);
     }
 
-    // An install run over the description, or NULL with the answer in `result`.
+    // An install run over the description, or NULL with the answer in `result`. A description that names no folder
+    // gets the test's own, since without one the store goes to the default folder.
     mervo_edb_install_handle begin(const Tree& tree, vorn_result* result = nullptr) {
-        mervo_kmo_handle description = support::description_of(kmo, tree);
+        Tree placed = tree;
+        if (!placed.values.contains("location")) placed.value("location", where());
+        mervo_kmo_handle description = support::description_of(kmo, placed);
         EXPECT_NE(description, nullptr);
         mervo_edb_install_handle run = nullptr;
         const vorn_result answer = installer->install_begin(description, nullptr, &run);
