@@ -67,6 +67,32 @@ TEST_F(Retrieve, TheLookupModeChoosesTheSourceAndWhetherTheStoreIsWritten) {
     }
 }
 
+TEST_F(Retrieve, AStoreOfAnotherSchemaIsDeletedWhenTheServiceMayAnswerAndRefusedWhenNot) {
+    const auto plant_other_schema = [&] {
+        storage->table_close(create("vx_lists.vxdb", "mervo_list_manifests_table",
+                                    {{"key", MERVO_STORAGE_FIELD_INTEGER}, {"other", MERVO_STORAGE_FIELD_BINARY}}));
+    };
+    plant_other_schema();
+    vorn_result answer = 0;
+    EXPECT_EQ(retrieve(user(mervo_lookupmode_local), &answer), nullptr);
+    EXPECT_RESULT(answer, 0x90800502);
+    EXPECT_EQ(service.fetches(), 0);
+
+    sdkmgr_list* list = retrieve(user());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(service.fetches(), 1);
+    EXPECT_FALSE(from_store(list)) << "nothing is written back that time";
+    EXPECT_EQ(stored_revision(), 0u);
+    release(list);
+
+    // The store was deleted: the next retrieve writes it anew.
+    list = retrieve(user());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(from_store(list));
+    EXPECT_EQ(stored_revision(), 1u);
+    release(list);
+}
+
 TEST_F(Retrieve, WithoutUserOnlyAListThatTheEngineHoldsIsFound) {
     void* list = nullptr;
     EXPECT_RESULT(
