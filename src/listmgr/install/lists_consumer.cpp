@@ -150,7 +150,7 @@ vorn_result read_selection(const Object& child, Selection& selection) {
     for (const sdkmgr::locales::NamePair& pair : sdkmgr::locales::names) {
         if (!same_ignoring_case(region, pair.service)) continue;
         const char* engine_key = nullptr;
-        if (_sdkmgr_lists_name_partner_get(pair.key, &engine_key) == vorn::ok) selection.region = engine_key;
+        if (_sdkmgr_lists_engine_key_get(pair.key, &engine_key) == vorn::ok) selection.region = engine_key;
         break;
     }
     const char* descriptor = nullptr;
