@@ -146,6 +146,40 @@ TEST_F(Correlates, ServiceCorrelatesAreWrittenBackAndReadFromTheStoreAfterwards)
     EXPECT_OK(table->correlates_release(again));
 }
 
+TEST_F(Correlates, ASecondCallerOfStoredCorrelatesReadsThroughTheFirstLoadAfterItIsReleased) {
+    const mervo_user_handle online = user();
+    ASSERT_OK(table->correlates_release(retrieve_correlates(online)));  // now in the store only
+
+    void* first = retrieve_correlates(online);
+    void* second = retrieve_correlates(online);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(static_cast<sdkmgr_correlates*>(first)->handle->object,
+              static_cast<sdkmgr_correlates*>(second)->handle->object)
+        << "the second caller shares the stored correlates";
+    EXPECT_OK(table->correlates_release(first));
+    // Item records that nobody read yet come through the reader of the first load.
+    EXPECT_EQ(set_of(second, 200), (Pairs{{1, 40}, {2, 70}, {9, 1}}));
+    EXPECT_EQ(set_of(second, 1), genre::item_1());
+    EXPECT_OK(table->correlates_release(second));
+}
+
+TEST_F(Correlates, CallersAtOnceWaitForTheFirstAndShareWhatItStored) {
+    const mervo_user_handle online = user();
+    constexpr int callers = 6;
+    std::vector<void*> got(callers, nullptr);
+    support::run_on_threads(callers, [&](int index) { got[static_cast<size_t>(index)] = retrieve_correlates(online); });
+    const int fetched = fetches();
+    for (void* correlates : got) {
+        ASSERT_NE(correlates, nullptr);
+        EXPECT_TRUE(stored(correlates));
+        EXPECT_EQ(set_of(correlates, 1), genre::item_1());
+    }
+    for (void* correlates : got) EXPECT_OK(table->correlates_release(correlates));
+    // One caller fetched the three lists; the others found its stored copy.
+    EXPECT_LE(fetched, 3);
+}
+
 TEST_F(Correlates, TheLookupModeChoosesTheSourceAndWhetherTheStoreIsWritten) {
     struct Case {
         const char* mode;
