@@ -283,6 +283,28 @@ TEST_F(Correlates, UpdateWritesNewerCorrelatesOrRefusesALocalUser) {
     EXPECT_OK(table->correlates_release(held));
 }
 
+TEST_F(Correlates, AnUpdateThatTheStoreHoldsAlreadyHandsOutTheStoredCopy) {
+    const mervo_user_handle online = user();
+    void* held = retrieve_correlates(user(mervo_lookupmode_online_nocache));
+    ASSERT_NE(held, nullptr);
+    ASSERT_FALSE(stored(held));
+    serve(4, 33);
+    void* first = nullptr;
+    ASSERT_OK(_sdkmgr_lists_correlates_update(held, online, nullptr, nullptr, &first));
+    ASSERT_NE(first, nullptr);
+
+    // The service's newer correlates are the ones stored already.
+    void* again = nullptr;
+    ASSERT_OK(_sdkmgr_lists_correlates_update(held, online, nullptr, nullptr, &again));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(stored(again));
+    uint32_t revision = 0;
+    EXPECT_OK(table->correlates_revision_get(again, &revision));
+    EXPECT_EQ(revision, 5u | 8u << 10 | 4u << 20);
+    EXPECT_EQ(set_of(again, 1), genre::item_1(33));
+    for (void* correlates : {held, first, again}) EXPECT_OK(table->correlates_release(correlates));
+}
+
 TEST_F(Correlates, ALocaleTextGivesOneHandlePerListPiece) {
     std::vector<vorn_correlates_handle*> found;
     {
