@@ -26,6 +26,7 @@
 #include "mervo/interfaces.h"
 #include "mervo/iostream.h"
 #include "mervo/manager.h"
+#include "mervo/passthrough.h"
 
 MERVO_BEGIN_DECLARATIONS
 

@@ -1,3 +1,5 @@
+#include "listmgr/install/install.h"
+
 #include <filesystem>
 #include <string>
 
@@ -185,6 +187,69 @@ TEST_F(Install, AFullDiskIsAnsweredAsTheFailure) {
     EXPECT_OK(data_install(run, support::moods(3), moods, "eng")) << "the next write works";
     EXPECT_EQ(stored(moods), 3u);
     EXPECT_OK(installer->install_end(run));
+}
+
+// A sibling library's consumer that counts its calls and answers as it is told.
+struct CountingConsumer {
+    static inline int begins = 0, installs = 0, ends = 0;
+    static inline mervo_result answer = 0;
+
+    static constexpr mervo_edb_consumer_capabilities capabilities = [](uint32_t* word) -> mervo_result {
+        *word = 0x4;
+        return 0;
+    };
+    static constexpr mervo_edb_consumer_begin begin = [](mervo_kmo_handle, void*, void** context) -> mervo_result {
+        ++begins;
+        *context = &begins;
+        return 0;
+    };
+    static constexpr mervo_edb_consumer_end end = [](void*) -> mervo_result {
+        ++ends;
+        return 0;
+    };
+    static constexpr mervo_edb_consumer_data_install install = [](void* context, mervo_iostream_handle, const char*,
+                                                                  void*, const char*) -> mervo_result {
+        EXPECT_EQ(context, &begins);
+        ++installs;
+        return answer;
+    };
+};
+
+TEST_F(Install, EveryConsumerIsCalledAndTheFirstFailureIsTheAnswer) {
+    const sdkmgr::install::ConsumerSlots counting{
+        .release = nullptr,
+        .capabilities = CountingConsumer::capabilities,
+        .begin = CountingConsumer::begin,
+        .end = CountingConsumer::end,
+        .notify = nullptr,
+        .data_install = CountingConsumer::install,
+        .correlates_install = nullptr,
+        .pass = nullptr,
+    };
+    mervo_interface_record* record = nullptr;
+    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_EDB_CONSUMER_INTERFACE, "counting", &counting,
+                                          sizeof counting, nullptr, &record));
+    uint32_t flags = 0;
+    EXPECT_OK(installer->installer_flags_get(&flags));
+    EXPECT_EQ(flags, 0x3004u);
+
+    mervo_edb_install_handle run = begin(music_in("eng"));
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(CountingConsumer::begins, 1);
+    // "Not found" is a consumer's answer for a name that it does not know.
+    CountingConsumer::answer = 0x10800003;
+    EXPECT_OK(data_install(run, support::moods(3), moods, "eng"));
+    EXPECT_EQ(stored(moods), 3u);
+    // The lists consumer fails first; the consumer after it is still called, and its own failure is not the answer.
+    CountingConsumer::answer = 0x90800524;
+    provider.fail_call(1, 0x90200048);
+    EXPECT_RESULT(data_install(run, support::moods(4), moods, "eng"), 0x90200048);
+    EXPECT_EQ(CountingConsumer::installs, 2);
+    provider.fail_call(0, 0);
+    EXPECT_RESULT(data_install(run, support::moods(4), moods, "eng"), 0x90800524);
+    EXPECT_OK(installer->install_end(run));
+    EXPECT_EQ(CountingConsumer::ends, 1);
+    EXPECT_OK(manager->interface_unregister(record, nullptr));
 }
 
 TEST_F(Install, CorrelatesAreWrittenFromTheirThreeStreamsByTheirName) {
