@@ -6,6 +6,7 @@
 #include "datatree/hdo2/hdo2.h"
 #include "entry/steps.h"
 #include "kmo/core/kmo.h"
+#include "listmgr/install/install.h"
 #include "listmgr/listmgr.h"
 #include "lists/package.h"
 #include "lookup/content/provider.h"
@@ -74,9 +75,20 @@ constexpr Action manager_start_table[] = {
 
 // The look-up provider fetches the list manager's interface and those before it.
 constexpr vorn_result (*const registration_table[])() = {
-    _sdkmgr_handlemanager_init, _sdkmgr_errorinfo_init,     _sdkmgr_serialization_init,   _sdkmgr_userinfo_init,
-    _sdkmgr_iostream_init,      _sdkmgr_kmo_interface_init, _sdkmgr_stats_interface_init, _sdkmgr_lists_interface_init,
-    _sdkmgr_lookup_yelt_init,   _sdkmgr_cds_interface_init,
+    _sdkmgr_handlemanager_init,
+    _sdkmgr_errorinfo_init,
+    _sdkmgr_serialization_init,
+    _sdkmgr_userinfo_init,
+    _sdkmgr_iostream_init,
+    _sdkmgr_kmo_interface_init,
+    _sdkmgr_stats_interface_init,
+    _sdkmgr_lists_interface_init,
+    _sdkmgr_edb_installer_register,
+    _sdkmgr_lookup_yelt_init,
+    _sdkmgr_cds_interface_init,
+    // The local-database consumers come after every other registration.
+    _sdkmgr_lists_edb_consumer_register,
+    _sdkmgr_correlates_edb_consumer_register,
 };
 
 constexpr Action teardown_table[] = {
