@@ -328,7 +328,7 @@ struct VideoMatch {
     const char* path = nullptr;      // the locator path used, borrowed from the response or the request
     const char* commerce = nullptr;
     const char* element = nullptr;  // the name under the result; NULL: handled, not added
-    bool tui_to_work = false;       // the object's AV_WORK takes the object's TUI
+    bool tui_to_work = false;       // a video object's AV_WORK takes the object's TUI
 };
 
 struct VideoBuild {
@@ -369,8 +369,7 @@ vorn_result video_by_identifier(const VideoBuild& build, Node& variables, vorn_h
     vorn::copy_terminated(path + element.size(), test);
     VORN_TRY(variables_with(variables, "MATCH_ID", id));
     if (!node_at(build.response, path, variables.get(), match.object)) return kit::nothing;
-    match.tui_to_work =
-        build.work() || (!build.context.element && type && vorn::equal_ignoring_ascii_case(type, "MEDIA_OBJECT"));
+    match.tui_to_work = !build.context.element && type && vorn::equal_ignoring_ascii_case(type, "MEDIA_OBJECT");
     return vorn::ok;
 }
 
@@ -443,7 +442,8 @@ vorn_result video_place(const VideoBuild& build, uint32_t code, VideoMatch& matc
     }
     vorn_hdo_node* full_result_on = object;
     Node work;
-    if (match.tui_to_work && child_at(object, "AV_WORK", 0, work)) {
+    // Under the work context every object's AV_WORK does, whether a locator path or an identifier found it.
+    if ((build.work() || match.tui_to_work) && child_at(object, "AV_WORK", 0, work)) {
         if (const char* tui = text_at(object, "TUI/$ID")) VORN_TRY(put(work.get(), "TUI_MATCH_PRODUCT", tui));
         full_result_on = work.get();
     }
