@@ -305,22 +305,26 @@ vorn_result _sdkmgr_lookup_yelt_result_range_apply(const sdkmgr_lookup_yelt_requ
     }
 
     if (request->range_start > start || request->range_end < end) {
+        // A search lists its matches as MATCH_LOCATORs: those are what the range trims there, or the answer would
+        // count every match and number them past its end.
         Node match;
-        if (vorn_hdo_child_get(primary, "ALBUM_MATCH", 0, match.out()) != vorn::ok) {
-            static_cast<void>(vorn_hdo_child_get(primary, "SEARCH_MATCH", 0, match.out()));
+        const char* locator = "ALBUM_LOCATOR";
+        if (vorn_hdo_child_get(primary, "ALBUM_MATCH", 0, match.out()) != vorn::ok &&
+            vorn_hdo_child_get(primary, "SEARCH_MATCH", 0, match.out()) == vorn::ok) {
+            locator = "MATCH_LOCATOR";
         }
         // The locators hold the results from `start` on; positions are counted from there.
         const uint32_t first = start;
         if (request->range_end < end) {
             end = request->range_end;
             const uint32_t kept = end >= first ? end - first + 1 : 0;
-            while (match && vorn_hdo_child_remove(match.get(), "ALBUM_LOCATOR", kept, nullptr) == vorn::ok) {
+            while (match && vorn_hdo_child_remove(match.get(), locator, kept, nullptr) == vorn::ok) {
             }
         }
         if (request->range_start > start) {
             start = request->range_start;
             for (uint32_t dropped = first; dropped < start && match; ++dropped) {
-                if (vorn_hdo_child_remove(match.get(), "ALBUM_LOCATOR", 0, nullptr) != vorn::ok) break;
+                if (vorn_hdo_child_remove(match.get(), locator, 0, nullptr) != vorn::ok) break;
             }
         }
     }
