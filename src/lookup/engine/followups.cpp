@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "lookup/engine/followup_kit.h"
-#include "lookup/engine/followup_tables.h"
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
 #include "service/query/query.h"
@@ -65,14 +64,6 @@ vorn_result request_add(const Target& target, uint32_t type, const Name& name, c
 const tables::KindRow* kind_row(uint32_t kind_value) {
     for (const tables::KindRow& row : tables::kind_rows) {
         if (row.kind == kind_value) return &row;
-    }
-    return nullptr;
-}
-
-const tables::Codes* relation_codes(const char* object_type) {
-    if (!object_type) return nullptr;
-    for (const tables::RelationRow& row : tables::relation_rows) {
-        if (vorn_string_equal(row.object_type, object_type, false)) return &row.codes;
     }
     return nullptr;
 }
@@ -192,13 +183,14 @@ vorn_result idrelation(const sdkmgr_lookup_yelt_request* request, sdkmgr_lookup_
     for (uint32_t i = 0; i < count; ++i) {
         Node relation;
         VORN_TRY(vorn_hdo_child_get(primary, "IDRELATION", i, relation.out()));
-        const tables::Codes* codes = relation_codes(text_at(relation.get(), "$OBJECT_TYPE"));
-        if (!codes) continue;
+        const tables::RelationRow* type = relation_row(text_at(relation.get(), "$OBJECT_TYPE"));
+        if (!type) continue;
+        const tables::Codes& codes = type->codes;
         const char* tui = text_at(relation.get(), "TUI/$ID");
         const char* tag = text_at(relation.get(), "TUI/$TAG");
-        VORN_TRY(request_add(target, codes->object, Name("OBJECT", ident, i), tui, tag));
-        if (link) VORN_TRY(request_add(target, codes->link, Name("LINK", ident, i), tui, tag));
-        if (extra) VORN_TRY(request_add(target, codes->extra, Name("EXTRA", ident, i), tui, tag));
+        VORN_TRY(request_add(target, codes.object, Name("OBJECT", ident, i), tui, tag));
+        if (link) VORN_TRY(request_add(target, codes.link, Name("LINK", ident, i), tui, tag));
+        if (extra) VORN_TRY(request_add(target, codes.extra, Name("EXTRA", ident, i), tui, tag));
     }
     return vorn::ok;
 }

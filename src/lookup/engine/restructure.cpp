@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "lookup/engine/engine.h"
+#include "lookup/engine/followup_kit.h"
 #include "lookup/responses/handler_kit.h"
 #include "runtime/containers/hashtable.h"
 #include "runtime/containers/vector.h"
@@ -304,21 +305,9 @@ constexpr VideoContext video_contexts[] = {
     {"mervo_ctx_response_contributor", "CONTRIBUTOR"}, {"mervo_ctx_response_video_object", nullptr},
 };
 
-struct ObjectType {
-    std::string_view type;
-    const char* element;
-};
-constexpr ObjectType object_types[] = {
-    {"DVDCASE", "DVD_SET"}, {"MEDIA_OBJECT", "MEDIA_OBJECT"}, {"CONTRIBUTOR", "CONTRIBUTOR"}, {"SERIES", "SERIES"},
-    {"SEASON", "SEASON"},
-};
-
 const char* element_of_type(const char* type) {
-    if (!type) return nullptr;
-    for (const ObjectType& row : object_types) {
-        if (vorn::equal_ignoring_ascii_case(row.type, type)) return row.element;
-    }
-    return nullptr;
+    const followup::tables::RelationRow* row = followup::relation_row(type);
+    return row ? row->element : nullptr;
 }
 
 struct VideoMatch {
