@@ -385,12 +385,15 @@ struct Sibling {
 };
 
 TEST_F(Content, HandlesOfAWithdrawnProviderAnswerThatItWasWithdrawn) {
+    mervo_client_handle client = nullptr;
+    ASSERT_OK(manager->client_register(60, "Sibling", nullptr, &client));
     mervo_interface_record* sibling = nullptr;
-    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_CONTENT_PROVIDER_INTERFACE, "sibling_content",
-                                          &Sibling::table, sizeof Sibling::table, nullptr, &sibling));
+    ASSERT_OK(manager->interface_register(client, MERVO_CONTENT_PROVIDER_INTERFACE, "sibling_content", &Sibling::table,
+                                          sizeof Sibling::table, nullptr, &sibling));
     void* got = nullptr;
     ASSERT_OK(manager->interface_query(MERVO_CONTENT_INTERFACE, 0, 1, &got));
     const auto* through = static_cast<const mervo_content_interface*>(got);
+    const mervo_content_interface slots = *through;
     uint32_t capabilities = 7;
     EXPECT_OK(through->capabilities(through, &capabilities));
     EXPECT_EQ(capabilities, 0u);
@@ -403,14 +406,33 @@ TEST_F(Content, HandlesOfAWithdrawnProviderAnswerThatItWasWithdrawn) {
     void* data = nullptr;
     uint64_t size = 0;
     EXPECT_OK(through->fetch(handle, 0, &data, &size));
+    give_back(through);
+
+    // The handle belongs to nobody: the provider's client goes, and the handle stays.
+    ASSERT_OK(manager->client_release(client));
+    EXPECT_EQ(Sibling::live, 1);
+    EXPECT_OK(slots.fetch(handle, 0, &data, &size));
 
     ASSERT_OK(manager->interface_unregister(sibling, nullptr));
-    EXPECT_RESULT(through->fetch(handle, 0, &data, &size), 0x9080003B);
-    EXPECT_RESULT(through->create(through, user, mervo_content_image_cover, nullptr, nullptr, &handle), 0x9080003B);
-    EXPECT_OK(through->release_content(handle));
+    EXPECT_RESULT(slots.fetch(handle, 0, &data, &size), 0x9080003B);
+    EXPECT_OK(slots.release_content(handle));
     // A withdrawn provider is not called to end its request.
     EXPECT_EQ(Sibling::live, 1);
     Sibling::live = 0;
+}
+
+// A withdrawn provider is not asked for new requests either.
+TEST_F(Content, CreateThroughAWithdrawnProviderAnswersThatItWasWithdrawn) {
+    mervo_interface_record* sibling = nullptr;
+    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_CONTENT_PROVIDER_INTERFACE, "sibling_content",
+                                          &Sibling::table, sizeof Sibling::table, nullptr, &sibling));
+    void* got = nullptr;
+    ASSERT_OK(manager->interface_query(MERVO_CONTENT_INTERFACE, 0, 1, &got));
+    const auto* through = static_cast<const mervo_content_interface*>(got);
+    ASSERT_OK(manager->interface_unregister(sibling, nullptr));
+    mervo_content_handle handle = nullptr;
+    EXPECT_RESULT(through->create(through, user, mervo_content_image_cover, nullptr, nullptr, &handle), 0x9080003B);
+    EXPECT_EQ(Sibling::live, 0);
     give_back(through);
 }
 
