@@ -1,6 +1,7 @@
 // Content through the content interface, from the stand-in service and the content cache in an SQLite store.
 #include "mervo/content.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "mervo/manager.h"
 #include "service.h"
 #include "support/clock.h"
+#include "support/reports.h"
 #include "support/storage/stores.h"
 
 namespace {
@@ -273,6 +275,31 @@ TEST_F(Content, CacheOptionsDecideWhatIsReadWrittenAndDownloaded) {
     // Content that is not there is not stored.
     EXPECT_EQ(cover("absent"), (Fetched{0x10150003, ""}));
     EXPECT_EQ(cover("absent", {{mervo_content_option_cache_only, "1"}}), missing);
+}
+
+// A cache folder that is not there fails the fetch, says why, and is tried again at the next fetch.
+TEST_F(Content, CacheInAnAbsentFolderFailsTheFetchAndSaysWhy) {
+    const std::string absent = data_folder.path() + "/absent";
+    ASSERT_OK(mervo_manager_storage_location_set(MERVO_STORAGE_CONTENTCACHE, absent.c_str()));
+    service.script_content("12", {.status = 200, .body = "cover", .location = {}, .encoded = false});
+    support::Reports reports;
+    mervo_content_handle handle = make(mervo_content_image_cover, "12");
+    EXPECT_EQ(take(handle), (Fetched{0x90800500, ""}));
+    const mervo_error_info* info = mervo_manager_error_info();
+    EXPECT_EQ(info->error_code, 0x90800500u);
+    EXPECT_STREQ(info->description, "Content-Cache could not set storage location");
+    const auto said = reports.take();
+    EXPECT_NE(
+        std::find(said.begin(), said.end(), "sdkmgr_content_cds.cpp: Content-Cache could not set storage location.\n"),
+        said.end());
+    EXPECT_OK(content->release_content(handle));
+    EXPECT_EQ(content_requests(), 0u);
+    // Past the cache the content still comes.
+    EXPECT_EQ(cover("12", {{mervo_content_option_cache_skip, "1"}}), (Fetched{0, "cover"}));
+
+    ASSERT_OK(mervo_manager_storage_location_set(MERVO_STORAGE_CONTENTCACHE, where()));
+    EXPECT_EQ(cover("12"), (Fetched{0, "cover"}));
+    EXPECT_EQ(cover("12", {{mervo_content_option_cache_only, "1"}}), (Fetched{0, "cover"}));
 }
 
 TEST_F(Content, RecordsExpireAfterTheLongestLifetime) {
