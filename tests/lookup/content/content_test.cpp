@@ -13,6 +13,7 @@
 #include "manager/storage/maintenance.h"
 #include "mervo/manager.h"
 #include "service.h"
+#include "sqlite_provider.h"
 #include "support/clock.h"
 #include "support/reports.h"
 #include "support/storage/stores.h"
@@ -300,6 +301,25 @@ TEST_F(Content, CacheInAnAbsentFolderFailsTheFetchAndSaysWhy) {
     ASSERT_OK(mervo_manager_storage_location_set(MERVO_STORAGE_CONTENTCACHE, where()));
     EXPECT_EQ(cover("12"), (Fetched{0, "cover"}));
     EXPECT_EQ(cover("12", {{mervo_content_option_cache_only, "1"}}), (Fetched{0, "cover"}));
+}
+
+// A store without room keeps nothing, starts its clean-up and says so; the fetch still answers the download.
+TEST_F(Content, FullStoreStartsItsCleanUpAndTheFetchStillAnswers) {
+    service.script_content("11", {.status = 200, .body = "first", .location = {}, .encoded = false});
+    service.script_content("12", {.status = 200, .body = "cover", .location = {}, .encoded = false});
+    ASSERT_EQ(cover("11"), (Fetched{0, "first"}));
+    mervo_storage_sqlite_set_size_limit(1);
+    statuses.clear();
+    support::Reports reports;
+    EXPECT_EQ(cover("12"), (Fetched{0, "cover"}));
+    const auto said = reports.take();
+    mervo_storage_sqlite_set_size_limit(0);
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), 7u), statuses.end());
+    EXPECT_NE(std::find(said.begin(), said.end(),
+                        "sdkmgr_content_cds.cpp: Fail to write to content cache because cache is full.  Content type: "
+                        "cover Content id: 12 Clean up thread launch to clean up cache!"),
+              said.end());
+    EXPECT_EQ(cover("12", {{mervo_content_option_cache_only, "1"}}), (Fetched{0x10800003, ""}));
 }
 
 TEST_F(Content, RecordsExpireAfterTheLongestLifetime) {
