@@ -14,6 +14,7 @@
 #include "mervo/manager.h"
 #include "service.h"
 #include "sqlite_provider.h"
+#include "support/allocator.h"
 #include "support/clock.h"
 #include "support/reports.h"
 #include "support/storage/stores.h"
@@ -481,6 +482,36 @@ TEST_F(Content, CreateThroughAWithdrawnProviderAnswersThatItWasWithdrawn) {
     EXPECT_RESULT(through->create(through, user, mervo_content_image_cover, nullptr, nullptr, &handle), 0x9080003B);
     EXPECT_EQ(Sibling::live, 0);
     give_back(through);
+}
+
+// Whichever allocation is refused, a create that fails leaves no request of the provider behind.
+TEST_F(Content, CreateThatCannotEnterItsHandleEndsTheProvidersRequest) {
+    mervo_interface_record* sibling = nullptr;
+    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_CONTENT_PROVIDER_INTERFACE, "sibling_content",
+                                          &Sibling::table, sizeof Sibling::table, nullptr, &sibling));
+    void* got = nullptr;
+    ASSERT_OK(manager->interface_query(MERVO_CONTENT_INTERFACE, 0, 1, &got));
+    const auto* through = static_cast<const mervo_content_interface*>(got);
+    bool made = false;
+    for (uint64_t nth = 1; nth < 20 && !made; ++nth) {
+        mervo_content_handle handle = nullptr;
+        mervo_result result = 0;
+        {
+            const support::allocator::Refusal refusal(nth, support::allocator::Refusal::once);
+            result = through->create(through, user, mervo_content_image_cover, nullptr, nullptr, &handle);
+        }
+        made = result == 0;
+        if (made) {
+            EXPECT_EQ(Sibling::live, 1);
+            EXPECT_OK(through->release_content(handle));
+        } else {
+            EXPECT_EQ(result & 0xFFFF, 0x0002u) << nth;
+        }
+        EXPECT_EQ(Sibling::live, 0) << nth;
+    }
+    EXPECT_TRUE(made);
+    give_back(through);
+    ASSERT_OK(manager->interface_unregister(sibling, nullptr));
 }
 
 TEST_F(Content, AbortDuringReceivingStopsTheDownload) {
