@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "datatree/hdo/hdo.h"
 #include "kmo/core/kmo.h"
+#include "lookup/responses/response.h"
 #include "manager/storage/maintenance.h"
 #include "mervo/manager.h"
 #include "service.h"
@@ -187,6 +189,41 @@ TEST_F(Content, AlbumCoverComesFromTheServiceThenFromTheCacheOfTheNextRun) {
     statuses.clear();
     EXPECT_EQ(album_cover(), (Fetched{0, "the cover"}));
     EXPECT_EQ(statuses, (std::vector<uint32_t>{4, 5}));
+}
+
+// A television channel of a look-up answer asks for its video image as PNG, in the channel sizes.
+TEST_F(Content, ChannelImageAddressesAskForPngInChannelSizes) {
+    vorn_hdo_node* root = nullptr;
+    ASSERT_OK(vorn_hdo_from_xml(R"(<RESPONSE CODE="10000"><TVCHANNEL><NAME><DISPLAY>Nine</DISPLAY></NAME>
+        <CONTENT DATATYPE="image"><IDSTR>ch-9</IDSTR><TOKEN>tk-9</TOKEN></CONTENT></TVCHANNEL></RESPONSE>)",
+                                &root, nullptr));
+    sdkmgr_yelt_response* object = nullptr;
+    ASSERT_OK(
+        _sdkmgr_lookup_yelt_response_create(&object, "mervo_ctx_response_tvchannel", nullptr, root, nullptr, nullptr));
+    vorn_hdo_release(root);
+    object->match_count = 1;
+    mervo_kmo_handle response = nullptr;
+    ASSERT_OK(_sdkmgr_kmo_create(sdkmgr_no_owner(), object, _sdkmgr_lookup_yelt_response_provider(), user, nullptr, 0,
+                                 &response));
+    mervo_kmo_handle channel = nullptr;
+    ASSERT_OK(_sdkmgr_kmo_child_get(response, "mervo_ctx_tvchannel!", 1, 0, &channel));
+    const std::string host = "127.0.0.1:" + std::to_string(service.port()) + "/content?id=ch-9&class=image&tag=tk-9";
+    const struct {
+        const char* key;
+        std::string answer;
+    } cases[] = {
+        {"mervo_val_url_ch_220", host + "&size=220&type=image/png"},
+        {"mervo_val_url_ch_220_or_sm", host + "&size=220,110&type=image/png"},
+        {"mervo_val_url_ch_110_or_sm", host + "&size=110&type=image/png"},
+    };
+    for (const auto& [key, answer] : cases) {
+        const char* url = nullptr;
+        EXPECT_OK(_sdkmgr_kmo_value_get(channel, key, 1, &url)) << key;
+        EXPECT_EQ(std::string(url ? url : ""), answer) << key;
+    }
+    _sdkmgr_kmo_release(channel);
+    _sdkmgr_kmo_release(response);
+    EXPECT_EQ(content_requests(), 0u);
 }
 
 TEST_F(Content, DamagedRecordIsDroppedAndFetchedAgain) {
