@@ -230,8 +230,16 @@ TEST_F(Content, DamagedRecordIsDroppedAndFetchedAgain) {
     service.script_content("12", {.status = 200, .body = std::string(200, 'x'), .location = {}, .encoded = true});
     ASSERT_EQ(cover("12").result, 0u);
     damage_record([](std::string& bytes) { bytes.resize(bytes.size() / 2); });
+    support::Reports reports;
     EXPECT_EQ(cover("12"), (Fetched{0, std::string(200, 'x')}));
     EXPECT_EQ(content_requests(), 2u);
+    // The record is filed under the MD5 of the kind and the identifier, in hex.
+    const auto said = reports.take();
+    EXPECT_NE(
+        std::find(said.begin(), said.end(),
+                  "sdkmgr_content_cache.cpp: Failed decoding response from CDS content cache. Deleting bad record "
+                  "(key: 43c5da87e86666a4f9073f215cfda017)"),
+        said.end());
     // The new download replaced the damaged record.
     EXPECT_EQ(cover("12", {{mervo_content_option_cache_only, "1"}}), (Fetched{0, std::string(200, 'x')}));
     EXPECT_EQ(content_requests(), 2u);
