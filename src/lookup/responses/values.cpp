@@ -102,6 +102,10 @@ constexpr const char* genre_paths[] = {
 };
 constexpr size_t first_version_one_path = 2;
 
+// The version-2 id of a version-1 genre comes from the service's genre conversion list, which the list manager
+// provides; until it does, no id converts.
+vorn_result genre_convert(const char*, const char**) { return VORN_FAIL(unsupported); }
+
 }  // namespace
 
 namespace sdkmgr::lookup {
@@ -276,7 +280,8 @@ SDKMGR_YELT_HANDLER(genre_id) {
                 *text = id;
                 return vorn::ok;
             }
-            return list_unavailable();
+            // A version-1 id that cannot be converted names no genre.
+            return vorn_failed(genre_convert(id, text)) ? nothing : vorn::ok;
         }
     }
     return nothing;

@@ -64,6 +64,7 @@ const Case cases[] = {
     {"mervo_ctx_video_product", "<DVD_SET/>", {}, Ask::child_count, "mervo_ctx_video_disc!ord", 0, "0x9080000B"},
     {"mervo_ctx_album", album_xml, {}, Ask::child_type, "mervo_ctx_track!", 3, "0x10800003"},
     {"mervo_ctx_album", album_xml, {}, Ask::child_type, "mervo_val_year", 1, "0x90800001"},
+    {"mervo_ctx_response_album", "<RESPONSE/>", {}, Ask::child_type, "mervo_val_decision", 1, "0x90800001"},
     {"mervo_ctx_album", album_xml, {}, Ask::value_count, "mervo_val_biography", 0, "0x9080000B"},
     // A context without table answers values by path only.
     {"mervo_ctx_list", album_xml, {}, Ask::value, "TUI/$ID", 1, "7001"},
@@ -171,14 +172,14 @@ const Case cases[] = {
      1,
      "ms"},
 
-    // A version-1 genre is converted through the service's genre list, which comes with the list manager.
+    // A version-1 genre that cannot be converted names none.
     {"mervo_ctx_album",
      R"(<ALBUM><GENRE ID="7" PRIMARY="Y"/></ALBUM>)",
      {},
      Ask::value,
      "_sdkmgr_val_list_genre_id",
      1,
-     "0x108002D3"},
+     "0x10800003"},
     {"mervo_ctx_album",
      R"(<ALBUM><GENRE ID="7" PRIMARY="N" VERSION="2"/><GENRE ID="8" PRIMARY="Y"/></ALBUM>)",
      {},
@@ -218,6 +219,22 @@ const Case cases[] = {
      1,
      "mervo_result_error"},
     {"mervo_ctx_response_album", R"(<R CODE="10004"><ALBUM/></R>)", {}, Ask::child_count, "mervo_ctx_album!", 0, "0"},
+
+    // Lyrics are counted through their search matches only; a media object without its work is an object over nothing.
+    {"mervo_ctx_response_lyric",
+     R"(<R CODE="10002"><LYRIC/></R>)",
+     {},
+     Ask::child_count,
+     "mervo_ctx_lyric!",
+     0,
+     "0x10800003"},
+    {"mervo_ctx_response_audio_work",
+     R"(<R CODE="10000"><MEDIA_OBJECT TYPE="AUDIO_WORK"/></R>)",
+     {},
+     Ask::child_type,
+     "mervo_ctx_audio_work!",
+     1,
+     "mervo_ctx_audio_work"},
 };
 
 struct ResponseObjects : support::Responses {};
