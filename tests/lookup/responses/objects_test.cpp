@@ -219,6 +219,21 @@ const Case cases[] = {
      1,
      "mervo_result_error"},
     {"mervo_ctx_response_album", R"(<R CODE="10004"><ALBUM/></R>)", {}, Ask::child_count, "mervo_ctx_album!", 0, "0"},
+    // A match response gives its albums as an album response does.
+    {"mervo_ctx_response_match",
+     R"(<R CODE="10001"><ALBUM><TUI><ID>5</ID></TUI></ALBUM></R>)",
+     {},
+     Ask::child_count,
+     "mervo_ctx_response_match!",
+     0,
+     "1"},
+    {"mervo_ctx_response_match",
+     R"(<R CODE="10001"><ALBUM><TUI><ID>5</ID></TUI></ALBUM></R>)",
+     {{"mervo_ctx_response_match!"}},
+     Ask::value,
+     "mervo_val_tui",
+     1,
+     "5"},
 
     // Lyrics are counted through their search matches only; a media object without its work is an object over nothing.
     {"mervo_ctx_response_lyric",
