@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -5,6 +7,7 @@
 
 #include "manager/handles/table.h"
 #include "responses.h"
+#include "support/reports.h"
 
 namespace {
 
@@ -302,6 +305,13 @@ TEST_F(ResponseObjects, AnswerByTheirRows) {
         ASSERT_TRUE(object) << failure;
         EXPECT_EQ(answer(object, row.ask, row.key, row.ordinal), row.expected);
     }
+}
+
+TEST_F(ResponseObjects, AnUnknownCodeIsNamedAnErrorAndWarnedOf) {
+    Handle response = Responses::response("_sdkmgr_ctx_responsesubmit", R"(<R CODE="30001"/>)");
+    support::Reports reports;
+    EXPECT_EQ(value(response, "_sdkmgr_val_response_code"), "mervo_result_error");
+    EXPECT_THAT(reports.take(), testing::Contains("sdkmgr_impl_lookup_yelt_map.cpp: Unhandled error code: 30001"));
 }
 
 const char* borrowed(const Handle& kmo, const char* key, uint32_t ordinal = 1) {
