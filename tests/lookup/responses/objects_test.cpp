@@ -73,6 +73,15 @@ const Case cases[] = {
     {"mervo_ctx_list", album_xml, {}, Ask::value, "TUI/$ID", 1, "7001"},
     {"mervo_ctx_list", album_xml, {}, Ask::value_count, "mervo_val_tui", 0, "0x9080000B"},
     {"mervo_ctx_list", album_xml, {}, Ask::child_type, "mervo_ctx_track!", 1, "0x10800003"},
+    // A track by number is the one of that ORD, wherever it stands.
+    {"mervo_ctx_album",
+     "<ALBUM><TRACK><ORD>2</ORD><TITLE><DISPLAY>B</DISPLAY></TITLE></TRACK>"
+     "<TRACK><ORD>1</ORD><TITLE><DISPLAY>A</DISPLAY></TITLE></TRACK></ALBUM>",
+     {{"mervo_ctx_track!number", 1}},
+     Ask::value,
+     "TITLE/$DISPLAY",
+     1,
+     "A"},
     // The matched track is read from the album's own mark when it has no match information.
     {"mervo_ctx_album", album_xml, {}, Ask::child_count, "mervo_ctx_track!matching", 0, "1"},
     {"mervo_ctx_album", album_xml, {{"mervo_ctx_track!matching"}}, Ask::value, "TITLE/$DISPLAY", 1, "Reef"},
