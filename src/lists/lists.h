@@ -37,11 +37,17 @@ vorn_result vorn_lists_load(void* source_data, const sdkmgr_lists_source* source
 vorn_result vorn_lists_reload(vorn_list_handle* handle, void* source_data, const sdkmgr_lists_source* source,
                               uint32_t load_flags, vorn_list_handle** fresh);
 
+// A copy of the service list `name` in a language (a legacy number, or NULL) that is newer than `revision`, through
+// the source alone: the registry does not answer. In a new handle, or `fresh` stays as it is when the source has
+// nothing newer.
+vorn_result vorn_lists_retrieve_newer(const char* name, const char* language_id, uint32_t revision, void* source_data,
+                                      const sdkmgr_lists_source* source, uint32_t load_flags, vorn_list_handle** fresh);
+
 // Writes the list through the sink: kind 1 as list XML, under key 0 and then the sink's; with flag 0x100 the related
-// lists follow it in the same text. Kind 2 writes storage records of the list and then of each related list, with
-// `stored` (which needs `store_source`) the stored copy of the list itself. The sink's answer
-// vorn::lists::sink_holds_revision for the list is passed on once the related lists are written; a related list's
-// is passed over, and its failure ends the render.
+// lists follow it in the same text. Kind 2 as storage records, and then each related list as its own records; a
+// related list that the sink holds already is passed over. The sink's answer vorn::lists::sink_holds_revision for the
+// list is passed on, once the related lists are written. With `stored` and `store_source`, kind 2 hands out the stored
+// copy of the list in a new handle; `stored` without `store_source` is 0x90170001 once the list itself is written.
 vorn_result vorn_lists_render(vorn_list_handle* handle, uint32_t kind, uint32_t level, uint32_t flags, void* sink_data,
                               const sdkmgr_lists_sink* sink, const sdkmgr_lists_source* store_source,
                               vorn_list_handle** stored);

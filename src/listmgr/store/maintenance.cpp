@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "listmgr/store/locales.h"
 #include "listmgr/store/records.h"
 #include "lists/catalog/codes.h"
 #include "lists/catalog/front.h"
@@ -11,6 +12,9 @@
 VORN_SOURCE(manager, "sdkmgr_lists_storage_maintenance");
 
 using namespace sdkmgr::lists_store;
+
+// The normal end of a walk; callers expect it, so it is not reported.
+constexpr vorn_result walk_ended = vorn::failure(vorn::Package::manager, vorn::Message::index_out_of_range);
 
 struct sdkmgr_lists_manifest_iter {
     sdkmgr_lists_store* store = nullptr;
@@ -47,7 +51,9 @@ bool drop_instance(sdkmgr_lists_store& store, const list_instance& instance) {
     return true;
 }
 
-vorn_result store_of(uint8_t kind, sdkmgr_lists_store** store) { return _sdkmgr_lists_store_get(kind, 0, store, nullptr); }
+vorn_result store_of(uint8_t kind, sdkmgr_lists_store** store) {
+    return _sdkmgr_lists_store_get(kind, 0, store, nullptr);
+}
 
 }  // namespace
 
@@ -109,6 +115,7 @@ vorn_result delete_kind(uint8_t kind) {
         }
         if (store) init_table_renew(*store);
     }
+    _sdkmgr_locales_store_deleted(kind);
     _sdkmgr_lists_store_release(store);
     return first_failure != vorn::ok ? first_failure : answer;
 }
@@ -119,6 +126,20 @@ vorn_result _sdkmgr_lists_store_lists_delete() { return delete_kind(kind_lists);
 
 vorn_result _sdkmgr_lists_store_correlates_delete() { return delete_kind(kind_correlates); }
 
+namespace {
+
+// The storage interface and the current folder, for a call on the whole file.
+vorn_result file_access(sdkmgr::storage::Interface* storage, vorn::Block<char>* folder) {
+    const vorn_result fetched = sdkmgr::storage::fetch(storage);
+    if (fetched != vorn::ok) {
+        if (!vorn_not_found(fetched)) VORN_LOG(error, "Error getting storage interface (0x%x).", fetched);
+        return fetched;
+    }
+    return _sdkmgr_lists_store_location_copy(folder->out());
+}
+
+}  // namespace
+
 vorn_result _sdkmgr_lists_storage_compact() {
     for (const uint8_t kind : {kind_lists, kind_correlates}) {
         sdkmgr_lists_store* store = nullptr;
@@ -127,13 +148,8 @@ vorn_result _sdkmgr_lists_storage_compact() {
         _sdkmgr_lists_store_release(store);
     }
     sdkmgr::storage::Interface storage;
-    const vorn_result fetched = sdkmgr::storage::fetch(&storage);
-    if (fetched != vorn::ok) {
-        if (!vorn_not_found(fetched)) VORN_LOG(error, "Error getting storage interface (0x%x).", fetched);
-        return fetched;
-    }
     vorn::Block<char> folder;
-    VORN_TRY(_sdkmgr_lists_store_location_copy(folder.out()));
+    VORN_TRY(file_access(&storage, &folder));
     const vorn_result compacted = storage->compact(storage.get(), file_name, folder.get());
     if (compacted != vorn::ok) VORN_LOG(warning, "Error compacting lists store (0x%x).", compacted);
     return compacted;
@@ -143,13 +159,8 @@ vorn_result _sdkmgr_lists_storage_validate(mervo_storage_validation* validation)
     if (!validation) return VORN_FAIL(invalid_argument);
     *validation = {};
     sdkmgr::storage::Interface storage;
-    const vorn_result fetched = sdkmgr::storage::fetch(&storage);
-    if (fetched != vorn::ok) {
-        if (!vorn_not_found(fetched)) VORN_LOG(error, "Error getting storage interface (0x%x).", fetched);
-        return fetched;
-    }
     vorn::Block<char> folder;
-    VORN_TRY(_sdkmgr_lists_store_location_copy(folder.out()));
+    VORN_TRY(file_access(&storage, &folder));
     // Both kinds live in one file, which is validated once for each.
     constexpr const char* warnings[] = {"Error validating correlates store (0x%x).",
                                         "Error validating lists store (0x%x)."};
@@ -171,21 +182,17 @@ vorn_result _sdkmgr_lists_storage_validate(mervo_storage_validation* validation)
 
 namespace {
 
-const char* public_of(const char* engine_key) {
-    if (!engine_key) return nullptr;
+// The key in the other naming through the list manager's map; the key itself when the map has none.
+const char* mapped(const char* key, vorn_result (*Names::*way)(const char*, const char**)) {
+    if (!key) return nullptr;
     const Names* map = names();
     const char* found = nullptr;
-    if (map && map->to_public && map->to_public(engine_key, &found) == vorn::ok && found) return found;
-    return engine_key;
+    if (map && map->*way && (map->*way)(key, &found) == vorn::ok && found) return found;
+    return key;
 }
 
-const char* engine_of(const char* public_key) {
-    if (!public_key) return nullptr;
-    const Names* map = names();
-    const char* found = nullptr;
-    if (map && map->to_engine && map->to_engine(public_key, &found) == vorn::ok && found) return found;
-    return public_key;
-}
+const char* public_of(const char* engine_key) { return mapped(engine_key, &Names::to_public); }
+const char* engine_of(const char* public_key) { return mapped(public_key, &Names::to_engine); }
 
 const char* legacy_language(const char* stored) {
     const char* mapped = nullptr;
@@ -249,9 +256,9 @@ bool has_language(const list_manifest& entry, const char* language) {
 
 }  // namespace
 
-vorn_result _sdkmgr_lists_store_default_region_get(sdkmgr_lists_store* store, const char* region,
-                                                   const char* language, const char* descriptor,
-                                                   const char** region_out, const char** descriptor_out) {
+vorn_result _sdkmgr_lists_store_default_region_get(sdkmgr_lists_store* store, const char* region, const char* language,
+                                                   const char* descriptor, const char** region_out,
+                                                   const char** descriptor_out) {
     if (!store) return VORN_FAIL(invalid_argument);
     vorn::set_if_wanted(region_out, nullptr);
     vorn::set_if_wanted(descriptor_out, nullptr);
@@ -265,9 +272,8 @@ vorn_result _sdkmgr_lists_store_default_region_get(sdkmgr_lists_store* store, co
         for (const list_manifest* entry : store->manifest->manifests) {
             const char* entry_region = nullptr;
             const char* entry_descriptor = nullptr;
-            if (!entry->name ||
-                vorn_lists_catalog_info(entry->name, nullptr, &entry_region, &entry_descriptor, nullptr, nullptr) !=
-                    vorn::ok) {
+            if (!entry->name || vorn_lists_catalog_info(entry->name, nullptr, &entry_region, &entry_descriptor, nullptr,
+                                                        nullptr) != vorn::ok) {
                 continue;
             }
             if (entry_region && asked_region && !same_key(entry_region, asked_region)) continue;
@@ -319,7 +325,7 @@ vorn_result _sdkmgr_lists_manifest_iter_next(sdkmgr_lists_manifest_iter* iterato
         const vorn::Lock held(locks.manifest);
         const lists_manifests* manifest = iterator->store->manifest;
         for (;;) {
-            if (!manifest || iterator->entry >= manifest->manifests.count) return VORN_STATUS(index_out_of_range);
+            if (!manifest || iterator->entry >= manifest->manifests.count) return walk_ended;
             const list_manifest& entry = *manifest->manifests.items[iterator->entry];
             if (iterator->instance < entry.instances.count) {
                 name = entry.name;

@@ -127,8 +127,7 @@ int64_t newest_instance(const list_manifest& entry, const char* language) {
         const list_instance* instance = entry.instances.items[index];
         if (!instance || !instance->write_count.present || !instance->lang_id || !language) continue;
         if (vorn_string_compare(instance->lang_id, language) != 0) continue;
-        if (newest < 0 ||
-            instance->write_count.value > entry.instances.items[newest]->write_count.value) {
+        if (newest < 0 || instance->write_count.value > entry.instances.items[newest]->write_count.value) {
             newest = static_cast<int64_t>(index);
         }
     }

@@ -62,6 +62,8 @@ struct Locks {
     vorn_critsec* map = nullptr;
     vorn_critsec* open = nullptr;
     vorn_critsec* manifest = nullptr;
+    // The available-locale table's: taken with no store lock held, and inside it only the map lock, briefly.
+    vorn_critsec* locales = nullptr;
 };
 extern constinit Locks locks;
 
@@ -147,6 +149,9 @@ const KindTables& kind_table_names(uint8_t kind);
 // old reader holds is used again, and parts its readers from later opens, whose reads then fail. Under the manifest
 // lock.
 void instances_forget(sdkmgr_lists_store& store);
+
+// Ends the available-locale table's state, whatever its uses. At the module's shutdown.
+void locales_teardown();
 
 // Makes the store's init-data table anew after its kind was deleted. Under the manifest lock.
 vorn_result init_table_renew(sdkmgr_lists_store& store);

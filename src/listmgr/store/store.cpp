@@ -544,11 +544,12 @@ constexpr sdkmgr::storage::StoreHooks hooks{
 
 vorn_result _sdkmgr_lists_storage_init() {
     if (locks.map) return vorn::ok;
-    vorn::Ref<vorn_critsec> map, open, manifest;
+    vorn::Ref<vorn_critsec> map, open, manifest, locales;
+    VORN_TRY(vorn_critsec_create(locales.out()));
     VORN_TRY(vorn_critsec_create(map.out()));
     VORN_TRY(vorn_critsec_create(open.out()));
     VORN_TRY(vorn_critsec_create(manifest.out()));
-    locks = {.map = map.take(), .open = open.take(), .manifest = manifest.take()};
+    locks = {.map = map.take(), .open = open.take(), .manifest = manifest.take(), .locales = locales.take()};
     sdkmgr::storage::hooks_set(sdkmgr::storage::StoreId::list_store, &hooks);
     return vorn::ok;
 }
@@ -557,15 +558,21 @@ vorn_result _sdkmgr_lists_storage_shutdown() {
     if (!locks.map) return vorn::ok;
     sdkmgr::storage::hooks_set(sdkmgr::storage::StoreId::list_store, nullptr);
     // What holders left behind: their readers, tables and stores go with the module.
-    while (sdkmgr_lists_store* store = std::exchange(stores, stores ? stores->next : nullptr)) {
-        while (sdkmgr_lists_store_reader* reader = std::exchange(store->readers, store->readers->next)) {
+    while (sdkmgr_lists_store* store = stores) {
+        stores = store->next;
+        while (sdkmgr_lists_store_reader* reader = store->readers) {
+            store->readers = reader->next;
             vorn::destroy(reader);
         }
-        while (DataTable* table = std::exchange(store->tables, store->tables->next)) vorn::destroy(table);
+        while (DataTable* table = store->tables) {
+            store->tables = table->next;
+            vorn::destroy(table);
+        }
         store_destroy(store);
     }
+    locales_teardown();
     vorn_memory_free(std::exchange(location, nullptr));
-    for (vorn_critsec* lock : {locks.manifest, locks.open, locks.map}) vorn_critsec_delete(lock);
+    for (vorn_critsec* lock : {locks.locales, locks.manifest, locks.open, locks.map}) vorn_critsec_delete(lock);
     locks = {};
     return vorn::ok;
 }
@@ -796,8 +803,8 @@ vorn_result _sdkmgr_lists_reader_release(sdkmgr_lists_store_reader* reader, uint
 }
 
 vorn_result _sdkmgr_lists_writer_create(sdkmgr_lists_store* store, const char* name, uint32_t list_id,
-                                        const char* language, uint32_t revision, uint32_t default_levels,
-                                        uint8_t kind, sdkmgr_lists_store_writer** out) {
+                                        const char* language, uint32_t revision, uint32_t default_levels, uint8_t kind,
+                                        sdkmgr_lists_store_writer** out) {
     if (!store || vorn_string_is_empty(name) || vorn_string_is_empty(language) || kind > kind_correlates || !out) {
         return VORN_FAIL(invalid_argument);
     }

@@ -120,8 +120,8 @@ vorn_result _sdkmgr_lists_reader_release(sdkmgr_lists_store_reader* reader, uint
 
 // Begins a write of one instance. `default_levels` is the level count of a list the manifest does not know yet.
 vorn_result _sdkmgr_lists_writer_create(sdkmgr_lists_store* store, const char* name, uint32_t list_id,
-                                        const char* language, uint32_t revision, uint32_t default_levels,
-                                        uint8_t kind, sdkmgr_lists_store_writer** writer);
+                                        const char* language, uint32_t revision, uint32_t default_levels, uint8_t kind,
+                                        sdkmgr_lists_store_writer** writer);
 
 // The instance's init-data record; a record of the same key written before is replaced.
 vorn_result _sdkmgr_lists_writer_init_write(sdkmgr_lists_store_writer* writer, const void* data, uint64_t size);
@@ -158,9 +158,9 @@ vorn_result _sdkmgr_lists_storage_validate(mervo_storage_validation* validation)
 
 // The region and descriptor to use when a retrieval names none, from what the store holds (public keys, constants;
 // NULL when the store holds no such list). NULL store: 0x90800001.
-vorn_result _sdkmgr_lists_store_default_region_get(sdkmgr_lists_store* store, const char* region,
-                                                   const char* language, const char* descriptor,
-                                                   const char** region_out, const char** descriptor_out);
+vorn_result _sdkmgr_lists_store_default_region_get(sdkmgr_lists_store* store, const char* region, const char* language,
+                                                   const char* descriptor, const char** region_out,
+                                                   const char** descriptor_out);
 
 // A walk over every stored instance (it holds a reference to the store). Next answers 0x90800361 past the last; each
 // out may be NULL; the texts are constants, the language after the engine's legacy mapping (NULL when it has none).

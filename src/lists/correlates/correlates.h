@@ -155,7 +155,7 @@ vorn_result vorn_lists_correlates_handle_release(vorn_correlates_handle* handle)
 
 // The catalog's service list name of a list_kind. Texts belong to the catalog.
 vorn_result vorn_lists_correlates_get_list_name(vorn_correlates_handle* handle, uint32_t kind, const char** name);
-// Part 0 is the maps list's revision, 1 the micro list's, 2 the macro list's.
+// The revision of one list: `part` 0 the maps list's, 1 the micro list's, 2 the macro list's.
 vorn_result vorn_lists_correlates_get_revision_part(vorn_correlates_handle* handle, uint32_t part, uint32_t* revision);
 vorn_result vorn_lists_correlates_get_id(vorn_correlates_handle* handle, uint32_t* id);
 vorn_result vorn_lists_correlates_get_revision(vorn_correlates_handle* handle, uint32_t* revision);

@@ -49,7 +49,9 @@ vorn_result vorn_lists_correlates_set_release(vorn_lists_correlate_set* set) {
     set->magic = 0;
     set->owner = nullptr;
     if (owner->store_table) owner->store_table->store_set_release(owner->store, set);
-    // Whether the object ends is decided under the registry's lock, where no opener can take a holder meanwhile.
+    // Whether the object ends is decided under the registry's lock, where no opener can take a holder and let it go
+    // meanwhile, and end the object first.
+    const vorn::lists::RegistryLock registry;
     if (owner->element_count.fetch_sub(1) == 1 && owner->registry_count.load() == 0) {
         vorn_lists_manager_release_unused(owner);
     }

@@ -385,22 +385,16 @@ vorn_result item_render(Store* store, void* source_data, uint32_t item, char** t
 
 // ---- Updates ----
 
-// A newer maps list than the registered one, through the source; none when the source has nothing newer.
+// A maps list newer than the revision, through the source with the force flag set: a registered copy, or none, says
+// nothing of what the object holds.
 vorn_result newer_maps(const char* name, uint32_t revision, void* source_data, const sdkmgr_lists_source* source,
                        MapsHandle& maps) {
     const char* service = nullptr;
     VORN_TRY(service_name(name, maps_descriptor, &service));
-    if (!service) return vorn::ok;
-    MapsHandle current;
-    VORN_TRY(maps_list(name, nullptr, nullptr, current));
-    if (!current) {
-        // Nothing registered to compare with: the source's answer for the revision is the newer one.
-        if (revision == 0) return maps_list(name, source_data, source, maps);
-        return vorn::ok;
-    }
-    // A reload compares with the registered copy and asks the source with the force flag set.
+    if (!service || !source) return vorn::ok;
     vorn_list_handle* fresh = nullptr;
-    VORN_TRY(vorn_lists_reload(current.get(), source_data, source, vorn::lists::load_flags::fuzzy, &fresh));
+    VORN_TRY(vorn_lists_retrieve_newer(service, maps_language_id, revision, source_data, source,
+                                       vorn::lists::load_flags::fuzzy, &fresh));
     maps.reset(fresh);
     return vorn::ok;
 }

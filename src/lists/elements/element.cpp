@@ -118,7 +118,9 @@ void vorn_lists_element_release_ref(vorn_lists_element* element) {
 
     vorn_list* list = element->list;
     if (list->model_table->element_release) list->model_table->element_release(list->model, element);
-    // Whether the list ends is decided under the registry's lock, where no finder can take a holder meanwhile.
+    // Whether the list ends is decided under the registry's lock: a finder that takes the list and lets it go
+    // meanwhile would end it after this count, and the list would be gone before the test that follows.
+    const vorn::lists::RegistryLock registry;
     if (list->element_count.fetch_sub(1) == 1 && list->registry_count.load() == 0) {
         vorn_lists_manager_release_unused(list);
     }

@@ -243,20 +243,40 @@ vorn_result vorn_lists_load(void* source_data, const sdkmgr_lists_source* source
 
 namespace {
 
-// A newer copy of the list through the source, or none.
-vorn_result reload_one(vorn_list* list, vorn_lists_load_context& context, void* source_data,
-                       vorn::Ref<vorn_list>& fresh) {
-    context.name = list->name.get();
+// A copy newer than `revision` through the source alone, or none: the registry does not answer.
+vorn_result load_newer(const char* name, const char* language_id, uint32_t revision, vorn_lists_load_context& context,
+                       void* source_data, vorn::Ref<vorn_list>& fresh) {
+    context.name = name;
     Request request{&context, source_data};
     request.force = true;
-    VORN_TRY(vorn_lists_load_manager_load(list->name.get(), list->language_id.get(), list->revision, context.source,
-                                          &callbacks, &request, nullptr));
-    fresh = keep_named(request.lists, list->name.get(), true);
+    VORN_TRY(vorn_lists_load_manager_load(name, language_id, revision, context.source, &callbacks, &request, nullptr));
+    fresh = keep_named(request.lists, name, true);
+    return vorn::ok;
+}
+
+vorn_result reload_one(vorn_list* list, vorn_lists_load_context& context, void* source_data,
+                       vorn::Ref<vorn_list>& fresh) {
+    VORN_TRY(load_newer(list->name.get(), list->language_id.get(), list->revision, context, source_data, fresh));
     if (fresh) list->updated = true;
     return vorn::ok;
 }
 
 }  // namespace
+
+vorn_result vorn_lists_retrieve_newer(const char* name, const char* language_id, uint32_t revision, void* source_data,
+                                      const sdkmgr_lists_source* source, uint32_t load_flags,
+                                      vorn_list_handle** fresh) {
+    if (!vorn_lists_is_started()) return VORN_REPORT(not_started);
+    if (vorn_string_is_empty(name) || !source || !fresh) return VORN_FAIL(invalid_argument);
+    vorn_lists_load_context context{name, source, nullptr, load_flags};
+    VORN_TRY(model_for(load_flags, &context.model));
+    vorn::Ref<vorn_list> newer;
+    VORN_TRY(load_newer(name, language_id, revision, context, source_data, newer));
+    if (!newer) return vorn::ok;
+    VORN_TRY(vorn_lists_handle_create(newer.get(), source_data, fresh));
+    static_cast<void>(newer.take());
+    return vorn::ok;
+}
 
 vorn_result vorn_lists_reload(vorn_list_handle* handle, void* source_data, const sdkmgr_lists_source* source,
                               uint32_t load_flags, vorn_list_handle** fresh) {

@@ -43,29 +43,29 @@ vorn_result render_xml(vorn_list_handle* handle, uint32_t level, uint32_t flags,
     return vorn::lists::sink_commit(sink, sink_data, name);
 }
 
-// The list, then each related list in table order, through one sink. A related list whose stored copy is current
-// (416) is passed over. The list's own 416 does not stop the walk, since a companion may have changed without it: the
-// answer is then 416, unless a related list failed.
+// The list, then each related list the same way without reading it back. A related list whose stored copy is current
+// is passed over; the list's own stored copy being current still lets each related list decide for itself, so that a
+// newer companion is stored.
 vorn_result render_records(vorn_list_handle* handle, uint32_t level, uint32_t flags, void* sink_data,
                            const sdkmgr_lists_sink* sink, const sdkmgr_lists_source* store_source,
                            vorn_list_handle** stored) {
+    using vorn::lists::sink_holds_revision;
     vorn_list* list = handle->list;
     const vorn_result own =
         vorn_lists_storage_write(list, handle->context, level, flags, sink_data, sink, store_source, stored);
-    if (own != vorn::ok && own != vorn::lists::sink_holds_revision) return own;
+    if (own != vorn::ok && own != sink_holds_revision) return own;
+    vorn::Guarded<vorn_list_handle, vorn_lists_handle_free> made(stored ? *stored : nullptr);
+    vorn::set_if_wanted(stored, nullptr);
+    // A copy to hand back needs a source to read it through.
+    if (own == vorn::ok && stored && !store_source) return VORN_FAIL(invalid_argument);
     for (uint32_t at = 0;; ++at) {
         vorn::Ref<vorn_list> related;
         if (vorn_lists_related_get(list, at, related.out()) != vorn::ok) break;
-        const vorn_result result =
-            vorn_lists_storage_write(related.get(), nullptr, level, flags, sink_data, sink, store_source, nullptr);
-        if (result != vorn::ok && result != vorn::lists::sink_holds_revision) {
-            if (stored) {
-                vorn_lists_handle_free(*stored);
-                *stored = nullptr;
-            }
-            return result;
-        }
+        const vorn_result written = vorn_lists_storage_write(related.get(), handle->context, level, flags, sink_data,
+                                                             sink, store_source, nullptr);
+        if (written != vorn::ok && written != sink_holds_revision) return written;
     }
+    if (stored) *stored = made.take();
     return own;
 }
 

@@ -1,6 +1,7 @@
 // Building the full model: elements, their merging and linking, and the finish that completes the indexes.
 #include <algorithm>
 
+#include "lists/catalog/catalog_row.h"
 #include "lists/model/full_records.h"
 #include "lists/normaliser/list_text.h"
 #include "lists/records/list.h"
@@ -248,7 +249,7 @@ vorn_result index_text(Model* model, Element* element, uint32_t text, uint32_t* 
 
 vorn_result index_texts(Model* model, Element* element) {
     if (element->display != 0) VORN_TRY(index_text(model, element, element->display, &element->normal));
-    if (!(model->list->catalog_flags & 0x1)) return ok;
+    if (!(model->list->catalog_flags & catalog_flags::match_values)) return ok;
     for (Value& value : element->values.span()) VORN_TRY(index_text(model, element, value.text, &value.normal));
     return ok;
 }
@@ -321,6 +322,9 @@ vorn_result finish(Model* model) {
     }
     VORN_TRY(fill_levels(model));
     VORN_TRY(fill_ranges(model));
+    // A stored list matches fuzzily as its header says, which the reader learns after the model was made.
+    model->fuzzy = (model->list->flags & list_flags::fuzzy) != 0;
+    if (model->fuzzy) VORN_TRY(model->word_index.create());
     for (Element* element : model->elements.span()) {
         if (!element->stub) VORN_TRY(index_texts(model, element));
     }

@@ -1,6 +1,7 @@
 // The look-ups and getters of the full model.
 #include <algorithm>
 
+#include "lists/catalog/catalog_row.h"
 #include "lists/model/full_records.h"
 #include "lists/normaliser/list_text.h"
 #include "lists/records/list.h"
@@ -137,7 +138,7 @@ vorn_result fuzzy_search(Model* model, const char* text, uint32_t* score, Elemen
     if (!model->fuzzy) return VORN_STATUS(not_found);
     Block<char> query;
     VORN_TRY(vorn_lists_text_normalize(text, query.out()));
-    const bool values = (model->list->catalog_flags & 0x1) != 0;
+    const bool values = (model->list->catalog_flags & catalog_flags::match_values) != 0;
     const auto offer = [&](Element* element, fuzzy::Best<Element>& best) {
         if (best.offer(element, text_of(model, element->normal))) return true;
         if (!values) return false;

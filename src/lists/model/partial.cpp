@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "lists/catalog/catalog_row.h"
 #include "lists/model/fuzzy.h"
 #include "lists/records/element.h"
 #include "lists/records/list.h"
@@ -30,8 +31,6 @@ struct Value {
     char* normal = nullptr;  // the text's normal form, while it waits to be indexed
 };
 
-int32_t by_value(const uint32_t& a, const uint32_t& b) { return a < b ? -1 : (a > b ? 1 : 0); }
-
 struct Element : vorn_lists_element {
     uint32_t id = 0;
     uint32_t mc = 0;
@@ -42,8 +41,8 @@ struct Element : vorn_lists_element {
     uint32_t level = 0;
     bool has_index = false;
     vorn::Block<char> display;
-    vorn::Block<char> normal;                                           // of the display text, for fuzzy search
-    vorn::Array<uint32_t, by_value> children{vorn::container::sorted};  // ids, each once
+    vorn::Block<char> normal;                                 // of the display text, for fuzzy search
+    vorn::Array<uint32_t> children{vorn::container::sorted};  // ids, each once
     vorn::Array<uint32_t> mapped;
     vorn::Array<Value> values;
 
@@ -326,6 +325,12 @@ vorn_result element_free(vorn_lists_model*, vorn_lists_element* element) {
     return ok;
 }
 
+// A text that names the element already (a value equal to its display text) is filed once. Called under the lock.
+vorn_result enter_text(Model* model, Element* element, const char* text) {
+    if (vorn_string_is_empty(text) || model->display_index.find(text) == element) return ok;
+    return model->display_index.insert(text, element);
+}
+
 // Files the element in each index that has no element there yet. Called under the lock.
 vorn_result enter(Model* model, Element* element, bool has_range) {
     const auto first = [](vorn::Map64<Element>& index, uint64_t key, Element* e) -> vorn_result {
@@ -337,10 +342,14 @@ vorn_result enter(Model* model, Element* element, bool has_range) {
     // An element left out of its level has no index, and stays out of the level.
     if (element->has_index) VORN_TRY(first(model->by_level_index, at_level(element->level, element->index), element));
     if (has_range) VORN_TRY(model->ranged.add(element));
-    if (element->display) VORN_TRY(model->display_index.insert(element->display.get(), element));
+    const bool match_values = (model->list->catalog_flags & vorn::lists::catalog_flags::match_values) != 0;
+    if (element->display) VORN_TRY(enter_text(model, element, element->display.get()));
+    if (match_values) {
+        for (const Value& value : element->values.span()) VORN_TRY(enter_text(model, element, value.text));
+    }
     if (!(model->list->flags & vorn::lists::list_flags::fuzzy) || !element->display) return ok;
     VORN_TRY(vorn::lists::fuzzy::index_words(model->word_index, element, element->normal.get()));
-    if (!(model->list->catalog_flags & 0x1)) return ok;
+    if (!match_values) return ok;
     for (Value& value : element->values.span()) {
         VORN_TRY(vorn::lists::fuzzy::index_words(model->word_index, element, value.normal));
         vorn_memory_free_if_set(std::exchange(value.normal, nullptr));
@@ -352,7 +361,7 @@ vorn_result enter(Model* model, Element* element, bool has_range) {
 vorn_result prepare_words(const Model* model, Element* element) {
     if (!(model->list->flags & vorn::lists::list_flags::fuzzy) || !element->display) return ok;
     VORN_TRY(vorn::lists::fuzzy::normal_form(element->display.get(), &element->normal));
-    if (!(model->list->catalog_flags & 0x1)) return ok;
+    if (!(model->list->catalog_flags & vorn::lists::catalog_flags::match_values)) return ok;
     for (Value& value : element->values.span()) {
         vorn::Block<char> normal;
         VORN_TRY(vorn::lists::fuzzy::normal_form(value.text, &normal));
@@ -629,6 +638,24 @@ vorn_result range_high_set(vorn_lists_model*, vorn_lists_element* e, uint32_t hi
     element_of(e)->high = high;
     return ok;
 }
+// A child sits a level below its parent, whichever of the two was given its level first.
+vorn_result parent_set(vorn_lists_model*, vorn_lists_element* e, vorn_lists_element* p) {
+    if (!e || !p) return VORN_FAIL(invalid_argument);
+    Element& element = *element_of(e);
+    const Element& parent = *element_of(p);
+    element.parent = parent.id;
+    if (parent.level != 0 && parent.level >= element.level) element.level = parent.level + 1;
+    return ok;
+}
+// Links are ids: the child's record is no longer needed, and goes.
+vorn_result child_add(vorn_lists_model*, vorn_lists_element* e, vorn_lists_element* c) {
+    if (!e || !c) return VORN_FAIL(invalid_argument);
+    Element& element = *element_of(e);
+    const uint32_t id = element_of(c)->id;
+    if (!element.children.find(id)) VORN_TRY(element.children.add(id));
+    vorn::destroy(element_of(c));
+    return ok;
+}
 // Children come in the order of their ids.
 vorn_result child_id_add(vorn_lists_model*, vorn_lists_element* e, void*, uint32_t id) {
     if (!e) return VORN_FAIL(invalid_argument);
@@ -699,6 +726,8 @@ constexpr vorn_lists_ram_model table{
     .display_set = display_set,
     .range_low_set = range_low_set,
     .range_high_set = range_high_set,
+    .parent_set = parent_set,
+    .child_add = child_add,
     .child_id_add = child_id_add,
     .value_add = value_add,
     .index_set = index_set,

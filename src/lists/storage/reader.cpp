@@ -27,12 +27,10 @@ struct Mapped {
     uint32_t mc;
 };
 
-int32_t by_value(const uint32_t& a, const uint32_t& b) { return a < b ? -1 : (a > b ? 1 : 0); }
-
 struct GroupReading {
     vorn::Array<Mapped>* mapped = nullptr;  // NULL: links at once
     // With `mapped`: every id the records name as an element, a parent or a child.
-    vorn::Array<uint32_t, by_value>* ids = nullptr;
+    vorn::Array<uint32_t>* ids = nullptr;
 };
 
 template <class T>
@@ -69,7 +67,7 @@ vorn_result read_element(vorn_list* list, ElementRecord& stored, void* source_da
         if (!value->name) continue;
         const vorn_result added = ask(list, &Model::value_add, element, value->name, value->value ? value->value : "");
         // A repeated name is dropped, and the rest is read on.
-        if ((added & 0xFFFF) == 0x0368) continue;
+        if (vorn::message_of(added) == vorn::Message::duplicate_value) continue;
         VORN_TRY(added);
     }
     const bool later = reading.mapped != nullptr;
@@ -125,11 +123,11 @@ vorn_result load_group(vorn_list* list, uint32_t key, void* source_data, GroupRe
 vorn_result load_all(vorn_list* list, uint32_t group_size, void* source_data) {
     if (group_size == 0) return VORN_FAIL(invalid_format);
     vorn::Array<Mapped> mapped;
-    vorn::Array<uint32_t, by_value> ids;
+    vorn::Array<uint32_t> ids;
     GroupReading reading{&mapped, &ids};
     for (uint64_t key = list->lowest_index; key <= list->highest_index; key += group_size) {
         const vorn_result result = load_group(list, static_cast<uint32_t>(key), source_data, reading);
-        if (vorn_not_found(result) || (result & 0xFFFF) == 0x000B) continue;
+        if (vorn_not_found(result) || vorn::message_of(result) == vorn::Message::unsupported) continue;
         VORN_TRY(result);
     }
     VORN_TRY(ids.sort());

@@ -39,17 +39,15 @@ struct Filing {
     uint32_t value;  // filed under
 };
 
-int32_t by_value(const uint32_t& a, const uint32_t& b) { return a < b ? -1 : (a > b ? 1 : 0); }
-
-bool not_found(vorn_result result) { return (result & 0xFFFF) == 0x0003; }
-bool past_the_end(vorn_result result) { return (result & 0xFFFF) == 0x0361; }
+bool not_found(vorn_result result) { return vorn_not_found(result); }
+bool past_the_end(vorn_result result) { return vorn::message_of(result) == vorn::Message::index_out_of_range; }
 
 struct Writer {
     vorn_list* list;
     void* context;
-    uint32_t levels = 0;                  // written
-    vorn::Array<uint32_t, by_value> ids;  // every id, mc and mapped mc: the values at which a look-up by id finds
-    vorn::Array<uint32_t, by_value> values;
+    uint32_t levels = 0;        // written
+    vorn::Array<uint32_t> ids;  // every id, mc and mapped mc: the values at which a look-up by id finds
+    vorn::Array<uint32_t> values;
     vorn::Array<Filing> filings;
     uint32_t at = 0;  // the index value being walked
 };

@@ -12,10 +12,16 @@
 #include <cstring>
 
 #include "runtime/os.h"
+#include "runtime/socket_parts.h"
 #include "runtime/text/numbers.h"
 
 namespace vorn::os {
 namespace {
+
+using socket_parts::Deadline;
+using socket_parts::make_address;
+using socket_parts::read_as;
+static_assert(sizeof(sockaddr_in6) <= sizeof Address::native);
 
 struct Translation {
     int native;
@@ -73,37 +79,7 @@ SocketError check(ssize_t answer) { return answer < 0 ? from_errno(errno) : Sock
 
 int descriptor(Socket socket) { return static_cast<int>(socket); }
 
-template <class Native>
-Native read_as(const Address& address) {
-    Native native{};
-    std::memcpy(&native, address.native, sizeof native);
-    return native;
-}
-
-Address make_address(const void* native, size_t size) {
-    static_assert(sizeof(sockaddr_in6) <= sizeof Address::native);
-    Address address{.native = {}, .size = static_cast<uint32_t>(std::min(size, sizeof Address::native))};
-    std::memcpy(address.native, native, address.size);
-    return address;
-}
-
 const sockaddr* as_sockaddr(const Address& address) { return reinterpret_cast<const sockaddr*>(address.native); }
-
-class Deadline {
-public:
-    explicit Deadline(uint32_t timeout_ms) : end_(counter() + timeout_ms * ticks_per_ms()) {}
-
-    // Rounded up, so that a wait never ends early.
-    int remaining_ms() const {
-        const uint64_t ticks = end_ - std::min(end_, counter());
-        return static_cast<int>(std::min<uint64_t>((ticks + ticks_per_ms() - 1) / ticks_per_ms(), INT_MAX));
-    }
-
-private:
-    static uint64_t ticks_per_ms() { return static_cast<uint64_t>(counter_frequency()) / 1000; }
-
-    uint64_t end_;
-};
 
 // An error on the socket also ends the wait; the call that follows reports it.
 SocketError wait_until_ready(Socket socket, short events, const Deadline& deadline) {

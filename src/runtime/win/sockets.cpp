@@ -6,10 +6,16 @@
 #include <cstring>
 
 #include "runtime/os.h"
+#include "runtime/socket_parts.h"
 #include "runtime/text/numbers.h"
 
 namespace vorn::os {
 namespace {
+
+using socket_parts::Deadline;
+using socket_parts::make_address;
+using socket_parts::read_as;
+static_assert(sizeof(sockaddr_in6) <= sizeof Address::native);
 
 // The system's numbers are ours.
 SocketError last_error() { return SocketError{WSAGetLastError()}; }
@@ -18,37 +24,7 @@ SocketError check(int answer) { return answer == SOCKET_ERROR ? last_error() : S
 
 SOCKET native(Socket socket) { return static_cast<SOCKET>(socket); }
 
-template <class Native>
-Native read_as(const Address& address) {
-    Native read{};
-    std::memcpy(&read, address.native, sizeof read);
-    return read;
-}
-
-Address make_address(const void* from, size_t size) {
-    static_assert(sizeof(sockaddr_in6) <= sizeof Address::native);
-    Address address{.native = {}, .size = static_cast<uint32_t>(std::min(size, sizeof Address::native))};
-    std::memcpy(address.native, from, address.size);
-    return address;
-}
-
 const sockaddr* as_sockaddr(const Address& address) { return reinterpret_cast<const sockaddr*>(address.native); }
-
-class Deadline {
-public:
-    explicit Deadline(uint32_t timeout_ms) : end_(counter() + timeout_ms * ticks_per_ms()) {}
-
-    // Rounded up, so that a wait never ends early.
-    uint64_t remaining_us() const {
-        const uint64_t ticks = end_ - std::min(end_, counter());
-        return (ticks * 1000 + ticks_per_ms() - 1) / ticks_per_ms();
-    }
-
-private:
-    static uint64_t ticks_per_ms() { return static_cast<uint64_t>(counter_frequency()) / 1000; }
-
-    uint64_t end_;
-};
 
 enum class Ready { to_read, to_write };
 

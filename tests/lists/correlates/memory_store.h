@@ -23,7 +23,8 @@ struct MemoryStore {
     uint32_t whole_format = 1;
 
     int opens = 0, gets = 0, given = 0, freed = 0;
-    std::vector<std::string> calls;  // of the sink
+    std::map<std::string, uint32_t> opened;  // the revision that each name was last opened with
+    std::vector<std::string> calls;          // of the sink
     vorn_result begin_answer = 0;
     std::map<uint32_t, std::string> texts;  // group writes of key 0 that the sink keeps
 
@@ -57,8 +58,10 @@ struct MemoryStore {
 
 // An absent key is success, format 2 and no data.
 inline constexpr sdkmgr_lists_source source{
-    .open = [](void* data, const char*, const char*, uint32_t) -> vorn_result {
-        ++MemoryStore::of(data).opens;
+    .open = [](void* data, const char* name, const char*, uint32_t revision) -> vorn_result {
+        MemoryStore& store = MemoryStore::of(data);
+        ++store.opens;
+        store.opened[name ? name : ""] = revision;
         return 0;
     },
     .init_data_get = [](void* data, const char* name, void** out, uint64_t* size, vorn_stream_record** stream,

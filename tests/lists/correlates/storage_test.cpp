@@ -173,6 +173,28 @@ TEST_F(StoredCorrelates, TheLastSetOfAReleasedObjectEndsIt) {
     EXPECT_RESULT(vorn_lists_manager_find_newest(genre, nullptr, 0x12CD5ACC, &found), 0x10170003);
 }
 
+TEST_F(StoredCorrelates, TheLastSetAndAnOpenerThatLetsGoAtOnceEndTheObjectOnce) {
+    for (int round = 0; round < 300; ++round) {
+        vorn_correlates_handle* handle = nullptr;
+        ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, &handle));
+        vorn_lists_correlate_set* set = nullptr;
+        ASSERT_OK(vorn_lists_correlates_get_set(handle, 3, &set));
+        ASSERT_OK(vorn_lists_correlates_handle_release(handle));
+        support::run_on_threads(2, [&](int index) {
+            if (index == 0) {
+                EXPECT_OK(vorn_lists_correlates_set_release(set));
+                return;
+            }
+            vorn_lists_registered* found = nullptr;
+            if (vorn_lists_manager_find_newest(genre, nullptr, 0x12CD5ACC, &found) == 0) {
+                EXPECT_OK(vorn_lists_manager_release(found));
+            }
+        });
+        vorn_lists_registered* left = nullptr;
+        ASSERT_RESULT(vorn_lists_manager_find_newest(genre, nullptr, 0x12CD5ACC, &left), 0x10170003);
+    }
+}
+
 TEST_F(StoredCorrelates, RecordsAreWrittenInOrderAndReadBack) {
     Handle handle;
     ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, handle.out()));

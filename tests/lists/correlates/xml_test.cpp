@@ -198,6 +198,35 @@ TEST_F(CorrelatesXml, AnUpdateFindsNewerListsOrNothing) {
     EXPECT_EQ(set_of(fresh.handle, 100), (Pairs{{3, 40}}));
 }
 
+TEST_F(CorrelatesXml, AnUpdateOfStoredCorrelatesAsksForANewerMapsListAtItsStoredRevision) {
+    // Stored correlates, and no list of them left in the registry.
+    MemoryStore copy;
+    Handle stored;
+    {
+        Handle handle;
+        ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, handle.out()));
+        ASSERT_OK(vorn_lists_correlates_render(handle.handle, 2, 0, &copy, &correlates_test::sink,
+                                               &correlates_test::source, stored.out()));
+    }
+    ASSERT_NE(stored.handle, nullptr);
+    vorn_lists_registered* left = nullptr;
+    ASSERT_EQ(vorn_lists_manager_find_newest(maps, "1", vorn::lists::magic::list, &left), 0x10170003u);
+
+    MemoryStore newer;
+    newer.wholes[maps] = std::string("<LIST NAME=\"") + maps + "\" LANG=\"1\" REV=\"6\">" +
+                         "<ITEM ID=\"100\"><DISPLAY>Rock</DISPLAY></ITEM></LIST>";
+    Handle fresh;
+    ASSERT_OK(vorn_lists_correlates_update_from_xml(stored.handle, &newer, &correlates_test::source, fresh.out()));
+    EXPECT_EQ(newer.opened[maps], 5u) << "the source is asked for what is newer than the stored maps list";
+    ASSERT_NE(fresh.handle, nullptr);
+    uint32_t part = 0;
+    EXPECT_OK(vorn_lists_correlates_get_revision_part(fresh.handle, 0, &part));
+    EXPECT_EQ(part, 6u);
+    uint8_t updated = 0;
+    EXPECT_OK(vorn_lists_correlates_get_updated(stored.handle, &updated));
+    EXPECT_EQ(updated, 1);
+}
+
 TEST_F(CorrelatesXml, ThreadsShareOneObjectAndReadItsSetsAtOnce) {
     Handle handle;
     ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, handle.out()));

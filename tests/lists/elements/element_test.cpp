@@ -1,5 +1,6 @@
 #include "lists/elements/element.h"
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,7 +45,7 @@ vorn_result create(vorn_lists_model** instance, vorn_list* list, uint32_t) {
     return 0;
 }
 
-int models_destroyed = 0;
+std::atomic<int> models_destroyed{0};
 
 constexpr vorn_lists_ram_model table{
     .model_create = create,
@@ -183,6 +184,34 @@ TEST_F(Elements, TheLastElementEndsAListThatNothingElseHolds) {
     vorn_list_release(list);
     EXPECT_OK(vorn_lists_element_release(element));
     EXPECT_EQ(models_destroyed, 1);
+}
+
+TEST_F(Elements, TheLastElementAndAFinderThatLetsGoAtOnceEndTheListOnce) {
+    // On two threads at once: the last element of a list that no holder keeps goes, and a finder takes the list and
+    // lets it go. Whichever comes last ends the list, and nothing touches it after that.
+    const vorn_lists_load_context context{"TEMPO-DEFAULT", nullptr, &table, 0};
+    const int before = models_destroyed;
+    constexpr int rounds = 500;
+    for (int round = 0; round < rounds; ++round) {
+        vorn_list* other = nullptr;
+        ASSERT_OK(vorn_list_create(&other, &context));
+        other->name.reset(vorn_string_dup("TEMPO-DEFAULT"));
+        ASSERT_OK(vorn_lists_manager_register(other, nullptr, vorn_list_destroy_cb));
+        vorn_lists_element* element = &model_of(other->model)->root;
+        vorn_lists_element_addref(element);
+        vorn_list_release(other);
+        support::run_on_threads(2, [&](int index) {
+            if (index == 0) {
+                EXPECT_OK(vorn_lists_element_release(element));
+                return;
+            }
+            vorn_lists_registered* found = nullptr;
+            if (vorn_lists_manager_find_newest("TEMPO-DEFAULT", nullptr, vorn::lists::magic::list, &found) == 0) {
+                EXPECT_OK(vorn_lists_manager_release(found));
+            }
+        });
+    }
+    EXPECT_EQ(models_destroyed - before, rounds);
 }
 
 TEST_F(Elements, RefusesWhatIsNoElement) {

@@ -1,7 +1,6 @@
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -256,51 +255,80 @@ TEST_F(Front, RenderWritesListXmlThroughTheSink) {
     EXPECT_OK(vorn_lists_handle_release(handle));
 }
 
-// A store by list name: a begin answers 416 for a name whose revision is held, and 0 otherwise.
-struct RecordSink {
-    std::set<std::string> current;
-    std::vector<std::string> committed;
-    std::string failing;  // a name whose header write fails
+// Takes storage records, and tells what each list's begin answers.
+struct RecordsSink {
+    std::map<std::string, vorn_result> begins;  // answers by name; 0 for the others
+    std::vector<std::string> calls;
 };
 
-constexpr sdkmgr_lists_sink record_sink_table{
+constexpr sdkmgr_lists_sink records_sink{
     .begin = [](void* data, const char* name, uint32_t, const char*, uint32_t) -> vorn_result {
-        return static_cast<RecordSink*>(data)->current.count(name) ? 416 : 0;
+        auto& sink = *static_cast<RecordsSink*>(data);
+        sink.calls.push_back(std::string("begin ") + name);
+        return sink.begins[name];
     },
     .commit = [](void* data, const char* name) -> vorn_result {
-        static_cast<RecordSink*>(data)->committed.emplace_back(name);
+        static_cast<RecordsSink*>(data)->calls.push_back(std::string("commit ") + name);
         return 0;
     },
-    .init_data_write = [](void* data, const char* name, const void*, uint64_t) -> vorn_result {
-        return static_cast<RecordSink*>(data)->failing == name ? 0x90800043 : 0;
-    },
+    .init_data_write = [](void*, const char*, const void*, uint64_t) -> vorn_result { return 0; },
     .group_write = [](void*, const char*, uint32_t, void*, uint64_t) -> vorn_result { return 0; },
 };
 
-TEST_F(Front, StorageRenderWritesTheRelatedListsAlsoWhenTheListItselfIsCurrent) {
+TEST_F(Front, StorageRenderWritesEachRelatedListAfterTheList) {
     source.texts["GENRES-US-DETAILED"] = genres("GENRES-US-DETAILED", R"(<ITEM ID="1"><DISPLAY>Rock</DISPLAY></ITEM>)");
     source.texts["GENREMAPS"] = genres("GENREMAPS", R"(<ITEM ID="50" MC="1"><DISPLAY>Hard Rock</DISPLAY></ITEM>)");
     vorn_list_handle* handle = retrieve();
     ASSERT_NE(handle, nullptr);
-
-    RecordSink sink;
-    ASSERT_OK(vorn_lists_render(handle, 2, 0, 0x100, &sink, &record_sink_table, nullptr, nullptr));
-    EXPECT_THAT(sink.committed, testing::ElementsAre("GENRES-US-DETAILED", "GENREMAPS"));
-
-    // Only the companion changed: it is written, and the answer says that the list itself was current.
-    sink.committed.clear();
-    sink.current = {"GENRES-US-DETAILED"};
-    EXPECT_EQ(vorn_lists_render(handle, 2, 0, 0x100, &sink, &record_sink_table, nullptr, nullptr), 416u);
-    EXPECT_THAT(sink.committed, testing::ElementsAre("GENREMAPS"));
-
-    // A related list that fails ends the render with its failure; one that is current is passed over.
-    sink.committed.clear();
-    sink.failing = "GENREMAPS";
-    EXPECT_RESULT(vorn_lists_render(handle, 2, 0, 0x100, &sink, &record_sink_table, nullptr, nullptr), 0x90800043);
-    sink.current = {"GENRES-US-DETAILED", "GENREMAPS"};
-    sink.failing.clear();
-    EXPECT_EQ(vorn_lists_render(handle, 2, 0, 0x100, &sink, &record_sink_table, nullptr, nullptr), 416u);
-    EXPECT_TRUE(sink.committed.empty());
+    const std::vector<std::string> both = {"begin GENRES-US-DETAILED", "commit GENRES-US-DETAILED", "begin GENREMAPS",
+                                           "commit GENREMAPS"};
+    const struct {
+        const char* what;
+        vorn_result list_begin, related_begin;
+        bool wants_copy;
+        vorn_result answer;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"both written", 0, 0, false, 0, both},
+        {"a current list still lets a newer related list be stored",
+         416,
+         0,
+         false,
+         416,
+         {"begin GENRES-US-DETAILED", "begin GENREMAPS", "commit GENREMAPS"}},
+        {"a current related list is passed over",
+         0,
+         416,
+         false,
+         0,
+         {"begin GENRES-US-DETAILED", "commit GENRES-US-DETAILED", "begin GENREMAPS"}},
+        {"a related list that fails fails the render",
+         0,
+         0x90800001,
+         false,
+         0x90800001,
+         {"begin GENRES-US-DETAILED", "commit GENRES-US-DETAILED", "begin GENREMAPS"}},
+        {"a copy asked for without a source to read it",
+         0,
+         0,
+         true,
+         0x90170001,
+         {"begin GENRES-US-DETAILED", "commit GENRES-US-DETAILED"}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        RecordsSink sink;
+        sink.begins["GENRES-US-DETAILED"] = each.list_begin;
+        sink.begins["GENREMAPS"] = each.related_begin;
+        vorn_list_handle* stored = handle;
+        EXPECT_EQ(
+            vorn_lists_render(handle, 2, 0, 0x100, &sink, &records_sink, nullptr, each.wants_copy ? &stored : nullptr),
+            each.answer);
+        EXPECT_EQ(sink.calls, each.calls);
+        if (each.wants_copy) {
+            EXPECT_EQ(stored, nullptr);
+        }
+    }
     EXPECT_OK(vorn_lists_handle_release(handle));
 }
 

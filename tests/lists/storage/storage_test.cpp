@@ -104,10 +104,10 @@ struct StorageRecords : support::Fixture {
         stop_packages();
     }
 
-    vorn_list* read_xml(const std::string& body, const char* lang = "1",
-                        const vorn_lists_load_context* with = nullptr) {
-        const std::string text = std::string("<LIST ID=\"12\" NAME=\"GENRES-US-DETAILED\" LANG=\"") + lang +
-                                 "\" REV=\"5\">" + body + "</LIST>";
+    vorn_list* read_xml(const std::string& body, const char* lang = "1", const vorn_lists_load_context* with = nullptr,
+                        const char* name = "GENRES-US-DETAILED") {
+        const std::string text =
+            std::string("<LIST ID=\"12\" NAME=\"") + name + "\" LANG=\"" + lang + "\" REV=\"5\">" + body + "</LIST>";
         EXPECT_OK(vorn_lists_parser_xml_read_text(nullptr, text.c_str(), text.size(), &lists, with ? with : &context));
         return lists.empty() ? nullptr : lists.at(lists.size() - 1);
     }
@@ -475,6 +475,105 @@ TEST_F(PartialModel, TwoModelsAnswerAlike) {
             EXPECT_LT(scores[0], 100u) << text;
         }
     }
+}
+
+TEST_F(PartialModel, CustomValueTextsAreFoundWhereTheCatalogMatchesValues) {
+    // Elements over several groups, each with a custom value that is no display text.
+    std::string body;
+    for (uint32_t n = 1; n <= 3000; ++n) {
+        const std::string id = std::to_string(n);
+        body += "<ITEM ID=\"" + id + "\" ORD=\"" + id + "\"><DISPLAY>item" + id + std::string(40, 'x') +
+                "</DISPLAY><ALIAS>alias " + id + "</ALIAS></ITEM>";
+    }
+    struct Case {
+        const char* name;
+        bool values_match;
+    };
+    for (const Case& each : {Case{"GENREMAPS", true}, Case{"GENRES-US-DETAILED", false}}) {
+        store.header.clear();
+        store.groups.clear();
+        vorn_list* full = read_xml(body, "1", nullptr, each.name);
+        ASSERT_OK(write(full));
+        ASSERT_GT(store.groups.size(), 2u);
+        vorn_list* partial = read_partial();
+        for (const uint32_t n : {1u, 1777u, 2999u}) {
+            for (const std::string& text : {"alias " + std::to_string(n), "ALIAS " + std::to_string(n)}) {
+                std::string answers[2];
+                vorn_list* both[] = {full, partial};
+                for (int which = 0; which < 2; ++which) {
+                    vorn_list* list = both[which];
+                    Element* found = nullptr;
+                    uint32_t score = 0;
+                    const vorn_result result =
+                        list->model_table->find_by_string(list->model, nullptr, text.c_str(), 0, &score, &found);
+                    answers[which] = answer(list, result, found);
+                    if (result == 0) {
+                        EXPECT_EQ(score, 100u) << text;
+                    }
+                }
+                const std::string expected =
+                    each.values_match ? std::to_string(n) + "/1/item" + std::to_string(n) + std::string(40, 'x')
+                                      : "result 3";
+                EXPECT_EQ(answers[0], expected) << each.name << " " << text;
+                EXPECT_EQ(answers[1], expected) << each.name << " " << text;
+            }
+        }
+    }
+}
+
+TEST_F(PartialModel, AStoredListMatchesFuzzilyAsItsHeaderSaysInBothModels) {
+    struct Case {
+        bool written_fuzzy;
+        bool read_fuzzy;
+    };
+    const vorn_lists_load_context partial{"TEST", &source, vorn_lists_partial_model(),
+                                          vorn::lists::load_flags::partial};
+    const vorn_lists_load_context fuzzy_partial{"TEST", &source, vorn_lists_partial_model(),
+                                                vorn::lists::load_flags::partial | vorn::lists::load_flags::fuzzy};
+    for (const Case& each : {Case{true, false}, Case{false, true}}) {
+        store.header.clear();
+        store.groups.clear();
+        ASSERT_OK(write(read_xml(items(3), "1", each.written_fuzzy ? &fuzzy : &context)));
+        const std::string expected = each.written_fuzzy ? "2/1/item2" : "result 3";
+        for (const vorn_lists_load_context* with :
+             {each.read_fuzzy ? &fuzzy : &context, each.read_fuzzy ? &fuzzy_partial : &partial}) {
+            ASSERT_OK(vorn_lists_parser_storage_read(&store, store.header.data(), store.header.size(), &lists, with));
+            vorn_list* list = lists.at(lists.size() - 1);
+            EXPECT_EQ((list->flags & vorn::lists::list_flags::fuzzy) != 0, each.written_fuzzy);
+            Element* found = nullptr;
+            uint32_t score = 0;
+            const vorn_result result =
+                list->model_table->find_by_string(list->model, nullptr, "item2 again", 0, &score, &found);
+            EXPECT_EQ(answer(list, result, found), expected)
+                << each.written_fuzzy << each.read_fuzzy << (with->model == table ? " full" : " partial");
+        }
+    }
+}
+
+TEST_F(PartialModel, ALinkedChildIsKeptByItsIdAndItsRecordGoes) {
+    const vorn_lists_load_context partial{"TEST", nullptr, vorn_lists_partial_model(),
+                                          vorn::lists::load_flags::partial};
+    vorn_list* list = nullptr;
+    ASSERT_OK(vorn_list_create(&list, &partial));
+    ASSERT_OK(lists.add(vorn::Ref<vorn_list>(list)));
+    list->level_count = 3;
+    const vorn_lists_ram_model* model = list->model_table;
+    Element *parent = nullptr, *child = nullptr;
+    for (const auto& [element, id, level] : {std::tuple{&parent, 10u, 2u}, std::tuple{&child, 20u, 1u}}) {
+        ASSERT_OK(model->element_create(list->model, nullptr, element));
+        ASSERT_OK(model->id_set(list->model, *element, id));
+        ASSERT_OK(model->level_set(list->model, *element, level));
+    }
+    ASSERT_OK(model->parent_set(list->model, child, parent));
+    uint32_t level = 0;
+    ASSERT_OK(model->level_get(list->model, child, &level));
+    EXPECT_EQ(level, 3u) << "a child sits below its parent";
+    // The fixture finds the child's record left over if it is not freed here.
+    ASSERT_OK(model->child_add(list->model, parent, child));
+    ASSERT_OK(model->element_add(list->model, &parent, 0));
+    uint32_t children = 0;
+    ASSERT_OK(model->child_count_get(list->model, parent, 1, &children));
+    EXPECT_EQ(children, 1u);
 }
 
 TEST_F(PartialModel, FuzzySearchSeesOnlyTheLoadedGroups) {
