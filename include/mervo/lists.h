@@ -107,6 +107,12 @@ MERVO_API mervo_result mervo_manager_list_element_release(mervo_list_element_han
 
 /* ---- Locales ---- */
 
+/* The locale groups. */
+#define mervo_locale_music "mervo_locale_music"
+#define mervo_locale_video "mervo_locale_video"
+#define mervo_locale_epg "mervo_locale_epg"
+#define mervo_locale_playlist "mervo_locale_playlist"
+
 /* The locales that the local store holds whole; the index counts from 1, and each out may be NULL. */
 MERVO_API mervo_result mervo_manager_locale_available_count(uint32_t* count);
 MERVO_API mervo_result mervo_manager_locale_available_get(uint32_t index, const char** group, const char** language,
