@@ -236,7 +236,7 @@ mervo_result mervo_manager_list_deserialize(const char* text, mervo_list_handle*
             while (!handles.empty()) vorn_lists_handle_release(handles.take_at(0));
         });
         VORN_TRY(loaded);
-        if (handles.empty()) return vorn::status(vorn::Package::lists, vorn::Message::not_found);
+        if (handles.empty()) return vorn::failure(vorn::Package::lists, vorn::Message::not_found);
         vorn_list_handle* first = handles.take_at(0);
         void* record = nullptr;
         if (const vorn_result wrapped = _sdkmgr_lists_list_wrap(first, &record)) {
