@@ -6,6 +6,8 @@
 #include "datatree/hdo2/hdo2.h"
 #include "entry/steps.h"
 #include "kmo/core/kmo.h"
+#include "kmo/values/lists.h"
+#include "listmgr/api/frame.h"
 #include "listmgr/listmgr.h"
 #include "lists/package.h"
 #include "lookup/content/provider.h"
@@ -71,6 +73,18 @@ constexpr Action manager_start_table[] = {
     {read_diagnostics_environment},
 };
 
+// Data objects refresh a stale list through the list functions, which stand above them.
+vorn_result start_lists() {
+    if (const vorn_result result = _sdkmgr_lists_interface_init()) return result;
+    _sdkmgr_kmo_list_refresh_set(_sdkmgr_lists_list_refresh);
+    return vorn::ok;
+}
+
+vorn_result stop_lists() {
+    _sdkmgr_kmo_list_refresh_set(nullptr);
+    return _sdkmgr_lists_interface_shutdown();
+}
+
 constexpr vorn_result (*const registration_table[])() = {
     _sdkmgr_handlemanager_init,
     _sdkmgr_errorinfo_init,
@@ -80,7 +94,7 @@ constexpr vorn_result (*const registration_table[])() = {
     _sdkmgr_kmo_interface_init,
     _sdkmgr_stats_interface_init,
     // The look-up provider fetches the list manager's table when it starts.
-    _sdkmgr_lists_interface_init,
+    start_lists,
     _sdkmgr_cds_interface_init,
 };
 
@@ -90,7 +104,7 @@ constexpr Action teardown_table[] = {
     // The content cache holds a storage interface, which keeps the storage provider's client busy.
     {_sdkmgr_cds_interface_shutdown},
     // Before the lists package stops: lists that are left over then no longer touch the store.
-    {_sdkmgr_lists_interface_shutdown},
+    {stop_lists},
     {release_idle_clients},
     {log_shutdown},
     {enter_manager_lock},
