@@ -76,12 +76,17 @@ constexpr Action manager_start_table[] = {
 // Data objects refresh a stale list through the list functions, which stand above them.
 vorn_result start_lists() {
     if (const vorn_result result = _sdkmgr_lists_interface_init()) return result;
+    if (const vorn_result result = _sdkmgr_kmo_listval_start()) {
+        _sdkmgr_lists_interface_shutdown();
+        return result;
+    }
     _sdkmgr_kmo_list_refresh_set(_sdkmgr_lists_list_refresh);
     return vorn::ok;
 }
 
 vorn_result stop_lists() {
     _sdkmgr_kmo_list_refresh_set(nullptr);
+    _sdkmgr_kmo_listval_shutdown();
     return _sdkmgr_lists_interface_shutdown();
 }
 

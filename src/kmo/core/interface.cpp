@@ -2,7 +2,6 @@
 // that come in this way are checked first.
 #include "kmo/core/kmo.h"
 #include "kmo/values/content.h"
-#include "kmo/values/lists.h"
 #include "manager/handles/table.h"
 #include "manager/registry/registry.h"
 
@@ -41,7 +40,4 @@ constexpr mervo_kmo_interface table{
 
 vorn_result _sdkmgr_kmo_interface_init() { return sdkmgr::register_own(MERVO_KMO_INTERFACE, table); }
 
-vorn_result _sdkmgr_kmo_interface_shutdown() {
-    _sdkmgr_kmo_listval_shutdown();
-    return _sdkmgr_kmo_content_shutdown();
-}
+vorn_result _sdkmgr_kmo_interface_shutdown() { return _sdkmgr_kmo_content_shutdown(); }

@@ -28,20 +28,11 @@ constexpr const char* simplified = "mervo_desc_simplified";
 constexpr vorn_result locale_not_set = vorn::status(vorn::Package::manager, vorn::Message::locale_not_set);
 constexpr vorn_result update_needed = vorn::failure(vorn::Package::manager, vorn::Message::list_update_needed);
 
-// Fetched at the first value, given back at the stop.
+// Fetched once the list manager has started, given back before it stops.
 constinit std::atomic<const mervo_listmanager_interface*> interface { nullptr };
 constinit std::atomic<sdkmgr_kmo_list_refresh> refresh{nullptr};
 
-const mervo_listmanager_interface* lists() {
-    if (const auto* fetched = interface.load(std::memory_order_acquire)) return fetched;
-    void* got = nullptr;
-    if (_sdkmgr_interfaces_query(MERVO_LISTMANAGER_INTERFACE, 0, 0, &got) != vorn::ok) return nullptr;
-    const auto* mine = static_cast<const mervo_listmanager_interface*>(got);
-    const mervo_listmanager_interface* expected = nullptr;
-    if (interface.compare_exchange_strong(expected, mine, std::memory_order_acq_rel)) return mine;
-    mine->release(mine);
-    return expected;
-}
+const mervo_listmanager_interface* lists() { return interface.load(std::memory_order_acquire); }
 
 // A list, given back at the end of the scope.
 class HeldList {
@@ -308,6 +299,15 @@ vorn_result _sdkmgr_kmo_group_default_locale(const char* group, mervo_locale_han
 }
 
 void _sdkmgr_kmo_list_refresh_set(sdkmgr_kmo_list_refresh call) { refresh.store(call, std::memory_order_release); }
+
+vorn_result _sdkmgr_kmo_listval_start() {
+    void* got = nullptr;
+    VORN_TRY(_sdkmgr_interfaces_query(MERVO_LISTMANAGER_INTERFACE, 0, 0, &got));
+    if (const auto* before = interface.exchange(static_cast<const mervo_listmanager_interface*>(got))) {
+        before->release(before);
+    }
+    return vorn::ok;
+}
 
 vorn_result _sdkmgr_kmo_listval_shutdown() {
     if (const auto* table = interface.exchange(nullptr, std::memory_order_acq_rel)) table->release(table);

@@ -17,5 +17,7 @@ void _sdkmgr_kmo_list_refresh_set(sdkmgr_kmo_list_refresh refresh);
 // lists.
 vorn_result _sdkmgr_kmo_group_default_locale(const char* group, mervo_locale_handle* locale);
 
+// Fetches the list manager's table, once the list manager has started; until then list values answer 0x108002D3.
+vorn_result _sdkmgr_kmo_listval_start();
 // Gives the list manager's table back. Always 0.
 vorn_result _sdkmgr_kmo_listval_shutdown();

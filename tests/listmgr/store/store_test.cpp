@@ -580,6 +580,7 @@ TEST_F(ListStore, ManifestPacksToTheStoredBytes) {
 }
 
 TEST_F(ListStore, DefaultRegionIsTheMostStoredAndTiesGoByTheRegionTable) {
+    // The started list manager lends its names: answers and arguments are public keys.
     sdkmgr_lists_store* store = open();
     for (uint32_t revision = 1; revision <= 3; ++revision) {
         ASSERT_OK(write(store, "GENRES-EUROPE-DETAILED", 5, "1", content("eng", revision)));
@@ -589,14 +590,14 @@ TEST_F(ListStore, DefaultRegionIsTheMostStoredAndTiesGoByTheRegionTable) {
     const char* region = nullptr;
     const char* descriptor = nullptr;
     ASSERT_OK(_sdkmgr_lists_store_default_region_get(store, nullptr, "eng", nullptr, &region, &descriptor));
-    EXPECT_STREQ(region, "vorn_list_region_us");
+    EXPECT_STREQ(region, "mervo_region_us");
     // As many detailed as simplified instances: detailed wins.
-    EXPECT_STREQ(descriptor, "vorn_list_desc_detailed");
+    EXPECT_STREQ(descriptor, "mervo_desc_detailed");
     ASSERT_OK(_sdkmgr_lists_store_default_region_get(store, nullptr, "ger", nullptr, &region, nullptr));
-    EXPECT_STREQ(region, "vorn_list_region_us");
+    EXPECT_STREQ(region, "mervo_region_us");
     ASSERT_OK(
-        _sdkmgr_lists_store_default_region_get(store, "vorn_list_region_europe", "eng", nullptr, &region, &descriptor));
-    EXPECT_STREQ(region, "vorn_list_region_europe");
+        _sdkmgr_lists_store_default_region_get(store, "mervo_region_europe", "eng", nullptr, &region, &descriptor));
+    EXPECT_STREQ(region, "mervo_region_europe");
     EXPECT_EQ(_sdkmgr_lists_store_default_region_get(nullptr, nullptr, "eng", nullptr, &region, &descriptor),
               0x90800001u);
     _sdkmgr_lists_store_release(store);
