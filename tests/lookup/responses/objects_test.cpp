@@ -171,14 +171,14 @@ const Case cases[] = {
      1,
      "ms"},
 
-    // A version-1 genre is converted through the service's genre list, which comes with the list manager.
+    // A version-1 genre is converted through the service's conversion list: without one the id is not found.
     {"mervo_ctx_album",
      R"(<ALBUM><GENRE ID="7" PRIMARY="Y"/></ALBUM>)",
      {},
      Ask::value,
      "_sdkmgr_val_list_genre_id",
      1,
-     "0x108002D3"},
+     "0x10800003"},
     {"mervo_ctx_album",
      R"(<ALBUM><GENRE ID="7" PRIMARY="N" VERSION="2"/><GENRE ID="8" PRIMARY="Y"/></ALBUM>)",
      {},
@@ -325,7 +325,7 @@ TEST_F(ResponseObjects, LocaleIsSharedWithChildrenWhileItChanges) {
         ASSERT_OK(_sdkmgr_kmo_locale_get(track.get(), &held));
         EXPECT_EQ(held, locale);
         _sdkmgr_handle_release(held);
-        // Reading names in the locale's language waits for the locales.
+        // The look-up engine has not fetched the list manager's table here: the locale's language cannot be read.
         EXPECT_EQ(child_count(track, "mervo_ctx_title!loc"), "0x108002D3");
     }
 
