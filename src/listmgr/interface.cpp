@@ -30,7 +30,7 @@ vorn_result public_key(void* list, const char** out, vorn_result (*get)(vorn_lis
     if (!list || !out) return VORN_FAIL(invalid_argument);
     const char* key = nullptr;
     VORN_TRY(get(list_of(list)->handle, &key));
-    return _sdkmgr_lists_name_partner_get(key, out);
+    return _sdkmgr_lists_public_key_get(key, out);
 }
 
 vorn_result type_get(void* list, const char** out) { return public_key(list, out, vorn_lists_get_type); }
@@ -162,7 +162,7 @@ vorn_result element_list_type_get(void* element, const char** list_type) {
     VORN_TRY(checked(element));
     if (!list_type) return VORN_FAIL(invalid_argument);
     VORN_TRY(vorn_lists_element_get_list_type(element_of(element)->element, &key));
-    return _sdkmgr_lists_name_partner_get(key, list_type);
+    return _sdkmgr_lists_public_key_get(key, list_type);
 }
 
 vorn_result element_range_get(void* element, uint32_t* low, uint32_t* high) {
@@ -272,9 +272,8 @@ constexpr mervo_listmanager_interface table{
 };
 
 // Names as the store answers them to its callers.
-vorn_result partner(const char* key, const char** found) { return _sdkmgr_lists_name_partner_get(key, found); }
-
-constexpr sdkmgr::lists_store::Names store_names{.to_public = partner, .to_engine = partner};
+constexpr sdkmgr::lists_store::Names store_names{.to_public = _sdkmgr_lists_public_key_get,
+                                                 .to_engine = _sdkmgr_lists_engine_key_get};
 
 vorn_result names_start() {
     if (const vorn_result result = _sdkmgr_lists_names_build()) {

@@ -1,5 +1,7 @@
 #include "listmgr/names.h"
 
+#include <string_view>
+
 #include "listmgr/name_rows.h"
 #include "runtime/containers/stringmap.h"
 #include "runtime/text/string.h"
@@ -24,9 +26,35 @@ const char* _sdkmgr_lists_name_translate(const char* name) {
     return partner ? partner : name;
 }
 
-vorn_result _sdkmgr_lists_name_partner_get(const char* name, const char** partner) {
-    if (!partner) return VORN_FAIL(invalid_argument);
-    return name_map.lookup(name, partner);
+namespace {
+
+// The other side of a row whose `from` side is the key, in both tables of pairs.
+vorn_result row_partner(const char* key, const char** out, bool from_public) {
+    if (!out) return VORN_FAIL(invalid_argument);
+    const std::string_view wanted = vorn::view_of(key);
+    for (const names::ListRow& row : names::list_rows) {
+        if (wanted == (from_public ? row.public_name : row.engine_key)) {
+            *out = from_public ? row.engine_key : row.public_name;
+            return vorn::ok;
+        }
+    }
+    for (const names::Pair& pair : names::other_pairs) {
+        if (wanted == (from_public ? pair.public_name : pair.engine_key)) {
+            *out = from_public ? pair.engine_key : pair.public_name;
+            return vorn::ok;
+        }
+    }
+    return VORN_STATUS(not_found);
+}
+
+}  // namespace
+
+vorn_result _sdkmgr_lists_engine_key_get(const char* public_key, const char** engine_key) {
+    return row_partner(public_key, engine_key, true);
+}
+
+vorn_result _sdkmgr_lists_public_key_get(const char* engine_key, const char** public_key) {
+    return row_partner(engine_key, public_key, false);
 }
 
 vorn_result _sdkmgr_lists_value_key_get(const char* list_type, const char** value_key) {

@@ -9,8 +9,10 @@
 // engine key, an engine key its public key, a short name its engine key.
 const char* _sdkmgr_lists_name_translate(const char* name);
 
-// The partner that the map holds for a name; the map's not-found status when it holds none.
-vorn_result _sdkmgr_lists_name_partner_get(const char* name, const char** partner);
+// One way only: the engine key of a public key (list type, correlates, region or descriptor), and the public key of an
+// engine key; 0x10800003 for a key of the other side or of neither.
+vorn_result _sdkmgr_lists_engine_key_get(const char* public_key, const char** engine_key);
+vorn_result _sdkmgr_lists_public_key_get(const char* engine_key, const char** public_key);
 
 // The data-object value key of a public list type; 0x100D0003 for a type that has none.
 vorn_result _sdkmgr_lists_value_key_get(const char* list_type, const char** value_key);

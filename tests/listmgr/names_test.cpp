@@ -63,6 +63,17 @@ TEST_F(NameMaps, KnownNamesAndTheOddSpellings) {
     for (const Case& each : cases) EXPECT_EQ(translated(each.name), each.translated) << each.translated;
 }
 
+TEST_F(NameMaps, OneWayLookupsAnswerOnlyKeysOfTheirSide) {
+    const char* key = nullptr;
+    EXPECT_OK(_sdkmgr_lists_engine_key_get("mervo_region_us", &key));
+    EXPECT_STREQ(key, "vorn_list_region_us");
+    EXPECT_OK(_sdkmgr_lists_public_key_get("vorn_list_desc_maps", &key));
+    EXPECT_STREQ(key, "mervo_desc_map");
+    EXPECT_RESULT(_sdkmgr_lists_engine_key_get("vorn_list_region_us", &key), 0x10800003);
+    EXPECT_RESULT(_sdkmgr_lists_public_key_get("mervo_region_us", &key), 0x10800003);
+    EXPECT_RESULT(_sdkmgr_lists_public_key_get("genres", &key), 0x10800003) << "short names go one way";
+}
+
 TEST_F(NameMaps, TheMapsGoWithTheListManager) {
     mervo_manager_shutdown();
     EXPECT_EQ(translated("mervo_region_us"), "mervo_region_us");

@@ -67,6 +67,32 @@ TEST_F(Retrieve, TheLookupModeChoosesTheSourceAndWhetherTheStoreIsWritten) {
     }
 }
 
+TEST_F(Retrieve, AStoreOfAnotherSchemaIsDeletedWhenTheServiceMayAnswerAndRefusedWhenNot) {
+    const auto plant_other_schema = [&] {
+        storage->table_close(create("vx_lists.vxdb", "mervo_list_manifests_table",
+                                    {{"key", MERVO_STORAGE_FIELD_INTEGER}, {"other", MERVO_STORAGE_FIELD_BINARY}}));
+    };
+    plant_other_schema();
+    vorn_result answer = 0;
+    EXPECT_EQ(retrieve(user(mervo_lookupmode_local), &answer), nullptr);
+    EXPECT_RESULT(answer, 0x90800502);
+    EXPECT_EQ(service.fetches(), 0);
+
+    sdkmgr_list* list = retrieve(user());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(service.fetches(), 1);
+    EXPECT_FALSE(from_store(list)) << "nothing is written back that time";
+    EXPECT_EQ(stored_revision(), 0u);
+    release(list);
+
+    // The store was deleted: the next retrieve writes it anew.
+    list = retrieve(user());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(from_store(list));
+    EXPECT_EQ(stored_revision(), 1u);
+    release(list);
+}
+
 TEST_F(Retrieve, WithoutUserOnlyAListThatTheEngineHoldsIsFound) {
     void* list = nullptr;
     EXPECT_RESULT(
@@ -146,6 +172,26 @@ TEST_F(Retrieve, CallersAtOnceWaitForTheFirstAndShareWhatItLoaded) {
     }
     for (sdkmgr_list* list : got) release(list);
     EXPECT_EQ(stored_revision(), 1u);
+}
+
+TEST_F(Retrieve, AStoredListLeftOverAtTheStopEndsWithoutTouchingTheStore) {
+    sdkmgr_list* left = retrieve(user());
+    ASSERT_NE(left, nullptr);
+    ASSERT_TRUE(from_store(left));
+    vorn_list_handle* handle = left->handle;
+    give_back(storage);
+    storage = nullptr;
+    give_back(table);
+    table = nullptr;
+    for (mervo_user_handle each : users) EXPECT_OK(mervo_manager_user_release(each));
+    users.clear();
+    // The store stops before the list engine, which then ends the list: its hold on the load context goes without the
+    // store's readers, which went with the store.
+    mervo_manager_shutdown();
+    // The caller's record gives back the last hold, again without the store; the engine's handle to the ended list
+    // can only be freed.
+    EXPECT_OK(_sdkmgr_lists_list_release(left));
+    vorn_memory_free(handle);
 }
 
 TEST_F(Retrieve, WritingTheSameRevisionAgainAnswers416AndWritesNothing) {

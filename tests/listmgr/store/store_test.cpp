@@ -580,7 +580,6 @@ TEST_F(ListStore, ManifestPacksToTheStoredBytes) {
 }
 
 TEST_F(ListStore, DefaultRegionIsTheMostStoredAndTiesGoByTheRegionTable) {
-    // The started list manager lends its names: answers and arguments are public keys.
     sdkmgr_lists_store* store = open();
     for (uint32_t revision = 1; revision <= 3; ++revision) {
         ASSERT_OK(write(store, "GENRES-EUROPE-DETAILED", 5, "1", content("eng", revision)));
@@ -589,6 +588,7 @@ TEST_F(ListStore, DefaultRegionIsTheMostStoredAndTiesGoByTheRegionTable) {
     }
     const char* region = nullptr;
     const char* descriptor = nullptr;
+    // The started library lends the store the list manager's name map: keys are answered in their public form.
     ASSERT_OK(_sdkmgr_lists_store_default_region_get(store, nullptr, "eng", nullptr, &region, &descriptor));
     EXPECT_STREQ(region, "mervo_region_us");
     // As many detailed as simplified instances: detailed wins.
