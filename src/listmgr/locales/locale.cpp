@@ -89,7 +89,7 @@ const char* public_of(vorn_list_handle* handle, vorn_result (*get)(vorn_list_han
     const char* key = nullptr;
     const char* partner = nullptr;
     if (get(handle, &key) != vorn::ok || !key) return nullptr;
-    return _sdkmgr_lists_name_partner_get(key, &partner) == vorn::ok ? partner : nullptr;
+    return _sdkmgr_lists_public_key_get(key, &partner) == vorn::ok ? partner : nullptr;
 }
 
 // A locale without region or descriptor takes them from its lists: the first region there is, and the first
