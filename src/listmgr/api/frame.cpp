@@ -30,22 +30,22 @@ void lists_give_back() {
     if (const auto* given = table.exchange(nullptr, std::memory_order_acq_rel)) given->release(given);
 }
 
-vorn_result enter_list(void* list, mervo_list_handle* out) {
-    if (const vorn_result entered =
-            _sdkmgr_handle_add(sdkmgr_no_owner(), list, sdkmgr_handle_type::list, list_destroy)) {
-        list_destroy(list);
+vorn_result enter(void* record, sdkmgr_handle_type type, sdkmgr_handle_destructor destroy) {
+    if (const vorn_result entered = _sdkmgr_handle_add(sdkmgr_no_owner(), record, type, destroy)) {
+        destroy(record);
         return VORN_REPORT(entered);
     }
+    return vorn::ok;
+}
+
+vorn_result enter_list(void* list, mervo_list_handle* out) {
+    VORN_TRY(enter(list, sdkmgr_handle_type::list, list_destroy));
     *out = static_cast<mervo_list_handle>(list);
     return vorn::ok;
 }
 
 vorn_result enter_element(void* element, mervo_list_element_handle* out) {
-    if (const vorn_result entered =
-            _sdkmgr_handle_add(sdkmgr_no_owner(), element, sdkmgr_handle_type::list_element, element_destroy)) {
-        element_destroy(element);
-        return VORN_REPORT(entered);
-    }
+    VORN_TRY(enter(element, sdkmgr_handle_type::list_element, element_destroy));
     *out = static_cast<mervo_list_element_handle>(element);
     return vorn::ok;
 }

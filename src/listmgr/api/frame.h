@@ -4,8 +4,10 @@
 
 #include "manager/api.h"
 #include "manager/handles/table.h"
+#include "manager/state.h"
 #include "mervo/listmanager.h"
 #include "mervo/lists.h"
+#include "runtime/core/sync.h"
 
 namespace sdkmgr::list_api {
 
@@ -29,6 +31,34 @@ vorn_result lists_fetch();
 void lists_give_back();
 
 inline void* list_of(mervo_list_handle list) { return list; }
+
+// Enters a new record in the handle table with no owner; when the entry fails the record is destroyed and the entry's
+// code answered.
+vorn_result enter(void* record, sdkmgr_handle_type type, sdkmgr_handle_destructor destroy);
+
+// An application's notification: a callback with its data, replaced and read as a whole under the manager lock, so
+// that a dispatch never calls one callback with another's data. The callback runs outside the lock.
+template <class Handle>
+class Notification {
+public:
+    struct Pair {
+        void (*callback)(void*, Handle) = nullptr;
+        void* data = nullptr;
+    };
+
+    void set(void (*callback)(void*, Handle), void* data) {
+        const vorn::Lock held(sdkmgr::state::manager_lock.load(std::memory_order_acquire));
+        pair_ = Pair{callback, callback ? data : nullptr};
+    }
+
+    Pair get() const {
+        const vorn::Lock held(sdkmgr::state::manager_lock.load(std::memory_order_acquire));
+        return pair_;
+    }
+
+private:
+    Pair pair_{};
+};
 
 // Enter a new list or element record and hand it out; when the entry fails the record is released and the entry's
 // code answered.

@@ -120,17 +120,7 @@ vorn_result release_of(const void* handle, sdkmgr_handle_type type) {
     return _sdkmgr_handle_release(handle);
 }
 
-// The update notification of lists, replaced and read as a whole under the manager lock.
-struct Notify {
-    void (*callback)(void*, mervo_list_handle) = nullptr;
-    void* data = nullptr;
-};
-constinit Notify notify{};
-
-Notify notify_pair() {
-    const vorn::Lock held(sdkmgr::state::manager_lock.load(std::memory_order_acquire));
-    return notify;
-}
+constinit sdkmgr::list_api::Notification<mervo_list_handle> notify;
 
 // The value of a data object through the data objects' table, which stands above the lists.
 vorn_result kmo_value(mervo_kmo_handle kmo, const char* key, uint32_t ordinal, vorn::Block<char>* value) {
@@ -208,8 +198,7 @@ mervo_result mervo_manager_list_update_check(mervo_list_handle list, mervo_user_
 
 mervo_result mervo_manager_list_update_notify(void (*callback)(void*, mervo_list_handle), void* data) {
     return sdkmgr::api_call(__func__, [&] {
-        const vorn::Lock held(sdkmgr::state::manager_lock.load(std::memory_order_acquire));
-        notify = Notify{callback, callback ? data : nullptr};
+        notify.set(callback, data);
         return vorn::ok;
     });
 }
@@ -406,7 +395,7 @@ mervo_result mervo_manager_list_element_release(mervo_list_element_handle elemen
 vorn_result _sdkmgr_lists_update_notify_dispatch(void* list, uint8_t* changed) {
     if (!list || !changed) return VORN_FAIL(invalid_argument);
     *changed = 0;
-    const Notify pair = notify_pair();
+    const auto pair = notify.get();
     if (!pair.callback) return vorn::ok;
     const char* list_type = nullptr;
     const char* region = nullptr;

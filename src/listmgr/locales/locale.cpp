@@ -147,19 +147,7 @@ mervo_locale_handle* default_slot(const char* group) {
     return nullptr;
 }
 
-struct Notify {
-    void (*callback)(void*, mervo_locale_handle) = nullptr;
-    void* data = nullptr;
-};
-
-// Replaced and read as a whole under the manager lock, so that a dispatch never calls one callback with another's
-// data; the callback runs outside the lock.
-constinit Notify notify{};
-
-Notify notify_pair() {
-    const vorn::Lock held(sdkmgr::state::manager_lock.load(std::memory_order_acquire));
-    return notify;
-}
+constinit sdkmgr::list_api::Notification<mervo_locale_handle> notify;
 
 }  // namespace
 
@@ -187,11 +175,7 @@ vorn_result _sdkmgr_locale_lists_load(const char* group_key, const char* languag
 }
 
 vorn_result _sdkmgr_locale_enter(sdkmgr_locale* locale, mervo_locale_handle* out) {
-    if (const vorn_result entered =
-            _sdkmgr_handle_add(sdkmgr_no_owner(), locale, sdkmgr_handle_type::locale, _sdkmgr_locale_destroy)) {
-        _sdkmgr_locale_destroy(locale);
-        return VORN_REPORT(entered);
-    }
+    VORN_TRY(sdkmgr::list_api::enter(locale, sdkmgr_handle_type::locale, _sdkmgr_locale_destroy));
     *out = reinterpret_cast<mervo_locale_handle>(locale);
     return vorn::ok;
 }
@@ -323,14 +307,13 @@ vorn_result _sdkmgr_lists_locale_update_check(sdkmgr_locale* locale, mervo_user_
 }
 
 void _sdkmgr_locale_update_notify_set(void (*callback)(void*, mervo_locale_handle), void* data) {
-    const vorn::Lock held(sdkmgr::state::manager_lock.load(std::memory_order_acquire));
-    notify = Notify{callback, callback ? data : nullptr};
+    notify.set(callback, data);
 }
 
 vorn_result _sdkmgr_locale_update_notify_dispatch(mervo_locale_handle handle, uint8_t* changed) {
     if (!handle || !changed) return VORN_FAIL(invalid_argument);
     *changed = 0;
-    const Notify pair = notify_pair();
+    const auto pair = notify.get();
     if (!pair.callback) return vorn::ok;
     pair.callback(pair.data, handle);
     const sdkmgr_locale& locale = *record_of(handle);
