@@ -144,6 +144,7 @@ TEST_F(Locales, AHeaderThatCannotBeReadIsRefused) {
         vorn_result answer;
     } cases[] = {
         {"MERVO_LOCALE|1.0|MUSIC|default|Default|eng\n", 0},
+        {"MERVO_LOCALE|1.0|music|DEFAULT|DEFAULT|ENG\n", 0},
         {"MERVO_LOCALE|2.0|MUSIC|DEFAULT|DEFAULT|eng\n", 0x90800009},
         {"MERVO_LOCALE|1.0|MUSIC|DEFAULT|DEFAULT|eng" + std::string(40, 'x') + "\n", 0x90800009},
         {"MERVO_LOCALE|1.0|MUSIC||eng\n", 0x90800009},

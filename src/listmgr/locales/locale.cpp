@@ -328,11 +328,11 @@ vorn_result _sdkmgr_locale_update_notify_dispatch(mervo_locale_handle handle, ui
 vorn_result _sdkmgr_locale_name_get(const char* name, const char** partner) {
     if (!name || !partner) return VORN_FAIL(invalid_argument);
     for (const names::NamePair& pair : names::names) {
-        if (vorn_string_equal(pair.service, name, false)) {
+        if (vorn_string_equal(pair.service, name, true)) {
             *partner = pair.key;
             return vorn::ok;
         }
-        if (vorn_string_equal(pair.key, name, false)) {
+        if (vorn_string_equal(pair.key, name, true)) {
             *partner = pair.service;
             return vorn::ok;
         }

@@ -71,7 +71,8 @@ vorn_result _sdkmgr_locale_update_notify_dispatch(mervo_locale_handle locale, ui
 vorn_result _sdkmgr_locale_to_text(const sdkmgr_locale* locale, char** text);
 vorn_result _sdkmgr_locale_from_text(const char* text, sdkmgr_locale** locale);
 
-// The group, region or descriptor key that a locale text's field names; the not-found status for another.
+// The key that a locale text's field names (group, region, descriptor or language), or the field that a key is
+// written as; letters compare ignoring case. The not-found status for a name the table does not hold.
 vorn_result _sdkmgr_locale_name_get(const char* name, const char** partner);
 
 // Installs the available-locale handler on the list store. The stop releases the group defaults and takes it away.
