@@ -5,6 +5,7 @@
 #include "lists.h"
 #include "manager/handles/table.h"
 #include "mervo/lists.h"
+#include "mervo/lookup.h"
 
 namespace {
 
@@ -227,6 +228,59 @@ TEST_F(Locales, AnAbortStopsTheUpdateAtOnce) {
     EXPECT_RESULT(mervo_manager_locale_update(locale, user(), Statuses::callback, &aborting, &updated), 0x908001A0);
     EXPECT_EQ(updated, 0);
     EXPECT_EQ(service.fetches(), before + 1) << "the second list is not asked for";
+}
+
+// A look-up provider that answers every request of a check with one code, and notes the names and revisions asked.
+struct CheckLookups {
+    static inline std::vector<std::string> asked;
+    static inline const char* code = "10004";
+
+    static mervo_lookup_provider_interface table() {
+        mervo_lookup_provider_interface t{};
+        t.capabilities = [](uint32_t* word) {
+            *word = 0x7;
+            return mervo_result{0};
+        };
+        t.create = [](mervo_lookup_status_callback, void*, void** object) {
+            *object = &asked;
+            return mervo_result{0};
+        };
+        t.request_add = [](void*, const char*, const char*, const char*, uint8_t) { return mervo_result{0}; };
+        t.request_data_set = [](void*, const char*, const char* key, const char* value, uint32_t) {
+            const std::string_view name = key;
+            if (name.ends_with("list_name") || name.ends_with("list_rev")) asked.push_back(value);
+            return mervo_result{0};
+        };
+        t.request_option_set = [](void*, const char*, const char*, const char*) { return mervo_result{0}; };
+        t.execute = [](void*, mervo_user_handle, mervo_locale_handle) { return mervo_result{0}; };
+        t.result_stream_get = [](void*, const char*, void** data, const sdkmgr_iostream_callbacks** callbacks) {
+            *data = new support::TextStream{std::string(R"(<RESPONSE CODE=")") + code + R"("></RESPONSE>)"};
+            *callbacks = &support::text_stream_callbacks;
+            return mervo_result{0};
+        };
+        t.release = [](void*) { return mervo_result{0}; };
+        return t;
+    }
+};
+
+TEST_F(Locales, AnUpdateCheckAsksForEveryListAtItsRevisionInOneCheck) {
+    mervo_locale_handle locale = load(user());
+    ASSERT_NE(locale, nullptr);
+    const mervo_lookup_provider_interface provided = CheckLookups::table();
+    mervo_interface_record* lookups = nullptr;
+    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_LOOKUP_PROVIDER_INTERFACE, "check_lookups", &provided,
+                                          sizeof provided, nullptr, &lookups));
+    for (const char* code : {"10004", "10000"}) {
+        CheckLookups::asked.clear();
+        CheckLookups::code = code;
+        Statuses statuses;
+        uint8_t available = 7;
+        ASSERT_OK(mervo_manager_locale_update_check(locale, user(), Statuses::callback, &statuses, &available));
+        EXPECT_EQ(available, std::string(code) == "10000" ? 1 : 0) << code;
+        EXPECT_EQ(CheckLookups::asked, (std::vector<std::string>{"TEMPO-DEFAULT", "2", "MOODS-VX-DEFAULT", "3"}));
+        EXPECT_EQ(statuses.seen.front(), std::make_pair(MERVO_LIST_STATUS_BEGIN, 0u));
+        EXPECT_EQ(statuses.seen.back(), std::make_pair(MERVO_LIST_STATUS_COMPLETE, 100u));
+    }
 }
 
 }  // namespace
