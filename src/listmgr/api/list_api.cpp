@@ -323,10 +323,10 @@ mervo_result mervo_manager_list_get_element_by_range(mervo_list_handle list, uin
 
 mervo_result mervo_manager_list_get_element_by_string(mervo_list_handle list, const char* text,
                                                       mervo_list_element_handle* element) {
-    if (vorn_string_is_empty(text)) element = nullptr;  // refused as a missing argument
-    return element_found(__func__, list, element, [&](void* record, void** found) {
-        return lists().element_get_by_string(record, text, 0, found);
-    });
+    return element_found(
+        __func__, list, element,
+        [&](void* record, void** found) { return lists().element_get_by_string(record, text, 0, found); },
+        !vorn_string_is_empty(text));
 }
 
 mervo_result mervo_manager_list_get_element_by_kmo(mervo_list_handle list, mervo_kmo_handle kmo, uint32_t ordinal,
