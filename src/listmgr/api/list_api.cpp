@@ -82,9 +82,10 @@ vorn_result list_optional_text(const char* api_name, mervo_list_handle list, con
 
 // An element found in the list, entered as a handle.
 template <class Find>
-vorn_result element_found(const char* api_name, mervo_list_handle list, mervo_list_element_handle* element, Find find) {
+vorn_result element_found(const char* api_name, mervo_list_handle list, mervo_list_element_handle* element, Find find,
+                          bool arguments_ok = true) {
     return sdkmgr::api_call(api_name, [&] {
-        if (!element) return VORN_FAIL(invalid_argument);
+        if (!element || !arguments_ok) return VORN_FAIL(invalid_argument);
         VORN_TRY(valid_list(list));
         void* found = nullptr;
         VORN_TRY(find(list_of(list), &found));
