@@ -35,6 +35,7 @@ function(mervo_host_setting name default description)
     endif()
 endfunction()
 
+mervo_hex_setting(MERVO_QUERY_CACHE_KEY 16 4b1f07c9e2d8a356f0c4b7e21d9a3c65 "Key of the answers in the query cache")
 mervo_hex_setting(MERVO_CONTENT_KEY 16 8d2f6b0e93a1c47d5e08b2f9a6c3d714 "Key of the content that the service encodes")
 mervo_host_setting(MERVO_QUERY_HOST "query.mervo.invalid/" "Domain of the query service, ending in /")
 mervo_host_setting(MERVO_QUERY_HOST_BALANCED "query-lb.mervo.invalid/" "The same, load-balanced")

@@ -21,11 +21,13 @@ install_packages() {
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build <preset> [<target>]
+# build <preset> [<target>...]
 build() {
+    local preset=$1
+    shift
     install_packages
-    cmake --preset "$1" --log-level=WARNING >/dev/null
-    cmake --build "build/$1" --target "${2:-all}"
+    cmake --preset "$preset" --log-level=WARNING >/dev/null
+    cmake --build "build/$preset" --target "${@:-all}"
 }
 
 # Runs a command without address randomization where that is allowed: the sanitizers of clang 14 cannot map their

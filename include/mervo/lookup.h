@@ -26,7 +26,42 @@ MERVO_BEGIN_DECLARATIONS
 
 typedef struct mervo_lookup_handle_s* mervo_lookup_handle;
 
-/* Told of the progress of a look-up. A non-zero *abort asks the provider to stop. */
+/*
+ * The records that a look-up's status callback receives, told apart by their size. A record is the callback's only
+ * for the length of the call; so is an error's message.
+ */
+#define MERVO_LOOKUP_STATUS_NONE 0u
+#define MERVO_LOOKUP_STATUS_CACHE_CHECK 4u /* the cache is asked for a request */
+#define MERVO_LOOKUP_STATUS_CACHE_HIT 5u   /* a request was answered from the cache */
+#define MERVO_LOOKUP_STATUS_CACHE_MISS 6u
+#define MERVO_LOOKUP_STATUS_CACHE_FULL 7u
+#define MERVO_LOOKUP_STATUS_CONNECTING 8u
+#define MERVO_LOOKUP_STATUS_SENDING 9u    /* progress record */
+#define MERVO_LOOKUP_STATUS_RECEIVING 10u /* progress record */
+#define MERVO_LOOKUP_STATUS_DISCONNECTED 11u
+#define MERVO_LOOKUP_STATUS_ERROR 13u /* error record */
+
+typedef struct mervo_lookup_status {
+    uint32_t size; /* 8 */
+    uint32_t status;
+} mervo_lookup_status;
+
+typedef struct mervo_lookup_status_progress {
+    uint32_t size; /* 32 */
+    uint32_t status;
+    uint64_t step_bytes;
+    uint64_t bytes_so_far;
+    uint64_t total_bytes;
+} mervo_lookup_status_progress;
+
+typedef struct mervo_lookup_status_error {
+    uint32_t size; /* 24 */
+    uint32_t status;
+    mervo_result code;
+    const char* message; /* UTF-8 */
+} mervo_lookup_status_error;
+
+/* Told of the progress of a look-up, with one of the records above. A non-zero *abort asks the provider to stop. */
 typedef mervo_result (*mervo_lookup_status_callback)(void* data, const void* status, uint8_t* abort);
 
 /* The table of the data objects that a provider's results are made of. */

@@ -8,9 +8,11 @@
 #include "kmo/core/kmo.h"
 #include "kmo/values/lists.h"
 #include "listmgr/api/frame.h"
+#include "listmgr/install/install.h"
 #include "listmgr/listmgr.h"
 #include "lists/package.h"
 #include "lookup/content/provider.h"
+#include "lookup/engine/engine.h"
 #include "manager/errors/errors.h"
 #include "manager/handles/table.h"
 #include "manager/interfaces/iostream.h"
@@ -90,6 +92,7 @@ vorn_result stop_lists() {
     return _sdkmgr_lists_interface_shutdown();
 }
 
+// The look-up provider fetches the list manager's interface and those before it.
 constexpr vorn_result (*const registration_table[])() = {
     _sdkmgr_handlemanager_init,
     _sdkmgr_errorinfo_init,
@@ -98,16 +101,21 @@ constexpr vorn_result (*const registration_table[])() = {
     _sdkmgr_iostream_init,
     _sdkmgr_kmo_interface_init,
     _sdkmgr_stats_interface_init,
-    // The look-up provider fetches the list manager's table when it starts.
     start_lists,
+    _sdkmgr_edb_installer_register,
+    _sdkmgr_lookup_yelt_init,
     _sdkmgr_cds_interface_init,
+    // The local-database consumers come after every other registration.
+    _sdkmgr_lists_edb_consumer_register,
+    _sdkmgr_correlates_edb_consumer_register,
 };
 
 constexpr Action teardown_table[] = {
     {_sdkmgr_stats_interface_shutdown},
     {_sdkmgr_storage_maintenance_stop},
-    // The content cache holds a storage interface, which keeps the storage provider's client busy.
+    // The content and query caches hold a storage interface, which keeps the storage provider's client busy.
     {_sdkmgr_cds_interface_shutdown},
+    {_sdkmgr_lookup_yelt_shutdown},
     // Before the lists package stops: lists that are left over then no longer touch the store.
     {stop_lists},
     {release_idle_clients},

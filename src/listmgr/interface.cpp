@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "listmgr/context.h"
+#include "listmgr/correlates/correlates.h"
 #include "listmgr/listmgr.h"
 #include "listmgr/locales/locale.h"
 #include "listmgr/locks.h"
@@ -223,7 +224,7 @@ vorn_result language_code_get(const char* language, const char** code) {
     return vorn_lists_language_get(language, code);
 }
 
-// Correlates and locales come with their own parts; until then their slots are empty, which callers take as done.
+// Locales come with their own part; until then their slots are empty, which callers take as done.
 constexpr mervo_listmanager_interface table{
     .release = nullptr,  // the registry fills it in each copy
     .list_retrieve = _sdkmgr_lists_retrieve,
@@ -256,15 +257,15 @@ constexpr mervo_listmanager_interface table{
     .element_addref = element_addref,
     .language_code_find = language_code_find,
     .language_code_get = language_code_get,
-    .correlates_retrieve = nullptr,
-    .correlates_release = nullptr,
-    .correlates_revision_get = nullptr,
-    .correlates_item_render = nullptr,
-    .correlate_set_open = nullptr,
-    .correlate_set_weight_get = nullptr,
-    .correlate_set_size_get = nullptr,
-    .correlate_set_pair_get = nullptr,
-    .correlate_set_release = nullptr,
+    .correlates_retrieve = _sdkmgr_lists_correlates_retrieve,
+    .correlates_release = _sdkmgr_lists_correlates_release,
+    .correlates_revision_get = _sdkmgr_lists_correlates_revision_get,
+    .correlates_item_render = _sdkmgr_lists_correlates_item_render,
+    .correlate_set_open = _sdkmgr_lists_correlate_set_open,
+    .correlate_set_weight_get = _sdkmgr_lists_correlate_set_weight_get,
+    .correlate_set_size_get = _sdkmgr_lists_correlate_set_size_get,
+    .correlate_set_pair_get = _sdkmgr_lists_correlate_set_pair_get,
+    .correlate_set_release = _sdkmgr_lists_correlate_set_release,
     .locale_group_default_get = _sdkmgr_lists_locale_group_default_get,
     .locale_info_get = _sdkmgr_lists_locale_info_get,
     .locale_addref = _sdkmgr_lists_locale_addref,

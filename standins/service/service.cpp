@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "catalogue.h"
 #include "runtime/codec/blob.h"
 #include "runtime/codec/compression.h"
 #include "runtime/core/guards.h"
@@ -34,6 +35,12 @@ std::string encoded(const std::string& plain) {
     const vorn::Block<void> owned(blob);
     return {static_cast<const char*>(blob), size};
 }
+
+// Submitted data travels in chunks of at most this size. The client moves a cut to the next character boundary, so
+// the first chunk may pass it by a character of up to three bytes for each chunk after it.
+constexpr size_t chunk_bytes = 0x100000;
+constexpr size_t character_bytes = 3;
+constexpr unsigned refused_submit = 50004;
 
 // The service's cipher: the client must speak it too.
 constexpr char cipher[] = "vx-crypt-4";
@@ -81,6 +88,14 @@ struct Service::State {
     std::string public_key;
     std::string private_key;
     unsigned users = 0;
+    // The chunks of each submit still incomplete, by chunk id: the count it announced and the chunks by ord.
+    struct Chunks {
+        unsigned count = 0;
+        std::map<unsigned, std::string> parts;
+        Submission submission;
+    };
+    std::map<std::string, Chunks> chunks;
+    std::vector<Submission> submissions;
 
     bool make_keys() {
         char *public_text = nullptr, *private_text = nullptr;
@@ -112,8 +127,10 @@ struct Service::State {
         return body;
     }
 
-    // The scripted answer for the ident, or query.xml's for the command, or a built-in one.
-    QueryAnswer answer_for(const std::string& ident, const std::string& command) {
+    // The scripted answer for the ident, or query.xml's for the command, or the catalogue's, or a built-in one.
+    QueryAnswer answer_for(const std::string& ident, const pugi::xml_node& request, const Catalogue& catalogue,
+                           const std::map<std::string, QueryAnswer>& earlier) {
+        const std::string command = request.attribute("CMD").value();
         {
             const std::lock_guard held(lock);
             if (const auto found = scripted_queries.find(ident); found != scripted_queries.end()) return found->second;
@@ -127,6 +144,8 @@ struct Service::State {
                 return {.code = answer.attribute("code").as_uint(10000), .children = children.str()};
             }
         }
+        if (QueryAnswer answer; catalogue.answer(request, earlier, answer)) return answer;
+        if (command == "SUBMIT") return submitted(request);
         if (command == "REGISTER") {
             const std::lock_guard held(lock);
             const std::string user = std::to_string(++users);
@@ -142,9 +161,12 @@ struct Service::State {
         pugi::xml_document document;
         if (!document.load_string(sent.c_str())) return {};
         std::string out = "<RESPONSES>";
+        const Catalogue catalogue(folder);
+        std::map<std::string, QueryAnswer> earlier;
         for (const pugi::xml_node request : document.child("REQUESTS").children("REQUEST")) {
             const std::string ident = request.attribute("IDENT").value();
-            const QueryAnswer answer = answer_for(ident, request.attribute("CMD").value());
+            const QueryAnswer answer = answer_for(ident, request, catalogue, earlier);
+            earlier[ident] = answer;
             pugi::xml_document written;
             pugi::xml_node response = written.append_child("RESPONSE");
             response.append_attribute("IDENT") = ident.c_str();
@@ -159,6 +181,50 @@ struct Service::State {
             out += element;
         }
         return out + "</RESPONSES>";
+    }
+
+    // A submit is kept whole: a chunked one once its last chunk is in, in the order of the chunks.
+    QueryAnswer submitted(const pugi::xml_node& request) {
+        const pugi::xml_node data = request.child("DATA");
+        Submission submission{.type = data.attribute("TYPE").value(),
+                              .encoding = data.attribute("ENCODING").value(),
+                              .data = data.text().get()};
+        if (!data) {
+            const pugi::xml_node album = request.child("ALBUM");
+            std::ostringstream text;
+            album.print(text, "", pugi::format_raw | pugi::format_no_declaration);
+            submission = {.type = album ? "ALBUM" : "", .encoding = {}, .data = album ? text.str() : ""};
+        }
+        const auto refused = [](const char* why) {
+            return QueryAnswer{.code = refused_submit,
+                               .children = std::string("<ERROR><MESSAGE>").append(why).append("</MESSAGE></ERROR>")};
+        };
+        const pugi::xml_node multipart = request.child("MULTIPART");
+        const std::lock_guard held(lock);
+        if (!multipart) {
+            if (submission.data.size() > chunk_bytes) return refused("Submitted data must travel in chunks");
+            submissions.push_back(std::move(submission));
+            return {.code = 10000, .children = {}};
+        }
+        const std::string id = multipart.child_value("ID");
+        const unsigned ord = multipart.child("ORD").text().as_uint();
+        const unsigned count = multipart.child("COUNT").text().as_uint();
+        if (id.empty() || count == 0 || ord == 0 || ord > count) return refused("Chunk out of its set");
+        const size_t limit = ord == 1 ? chunk_bytes + character_bytes * (count - 1) : chunk_bytes;
+        if (submission.data.size() > limit) return refused("Chunk too large");
+        Chunks& set = chunks[id];
+        if (set.count != 0 && set.count != count) return refused("Chunk count changed");
+        set.count = count;
+        set.parts[ord] = std::move(submission.data);
+        if (ord == 1) set.submission = std::move(submission);
+        if (set.parts.size() == count) {
+            Submission whole = std::move(set.submission);
+            whole.data.clear();
+            for (const auto& [order, part] : set.parts) whole.data += part;
+            submissions.push_back(std::move(whole));
+            chunks.erase(id);
+        }
+        return {.code = 10000, .children = {}};
     }
 
     void serve_query(const httplib::Request& request, httplib::Response& response) {
@@ -305,6 +371,11 @@ void Service::script_key_exchange(const std::string& accept) {
 }
 
 std::string Service::public_key() const { return state_->public_key; }
+
+std::vector<Submission> Service::submissions() const {
+    const std::lock_guard held(state_->lock);
+    return state_->submissions;
+}
 
 std::vector<SeenRequest> Service::requests() const {
     const std::lock_guard held(state_->lock);

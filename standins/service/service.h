@@ -1,5 +1,5 @@
 // The stand-in for the online service: an HTTP server on 127.0.0.1 that answers from the XML files of its data folder,
-// or as a test has scripted it, and keeps every request it got. It serves content so far:
+// or as a test has scripted it, and keeps every request it got. It serves content:
 //
 //   GET /content?id=...&class=...&tag=...[&more]
 //
@@ -18,10 +18,39 @@
 //   - an empty POST is the key exchange: the answer's X-VX-Encryption-Accept carries the stand-in's vx-crypt-4
 //     version 2 public key;
 //   - a REQUESTS document, deciphered when X-VX-Encryption names a key and inflated when X-VX-Compression says vx-zip,
-//     gets a RESPONSES document with a RESPONSE for each REQUEST, by IDENT: a scripted answer for the ident wins;
-//     then <folder>/query.xml, whose <answer cmd="LOOKUP" code="10000">children</answer> elements give the first
-//     answer for a command; REGISTER, HELLO and NOOP have answers of their own; anything else is CODE 20000. The answer
+//     gets a RESPONSES document with a RESPONSE for each REQUEST, by IDENT, in the order of the requests. The answer
 //     is compressed and enciphered for the client's key (from X-VX-Encryption-Accept) the way the request was.
+//
+// Each REQUEST is answered by the first of these that knows it:
+//
+//   1. a scripted answer for its IDENT;
+//   2. <folder>/query.xml, whose <answer cmd="LOOKUP" code="10000">children</answer> elements give the first answer
+//      for a command;
+//   3. the catalogue: every file <folder>/*.xml whose root is <catalogue> (standins/service/catalogue/ holds the
+//      made-up one), with records such as
+//
+//        <record toc="150 14000 29000">
+//          <ALBUM><TUI><ID>..</ID><TAG>..</TAG></TUI><REV><LEVEL>..</LEVEL><TAG>..</TAG></REV>...</ALBUM>
+//          <link><XID DATASOURCE="vx-content" DATATYPE="cover"><IDSTR>..</IDSTR><TOKEN>..</TOKEN></XID></link>
+//          <extra>children</extra>
+//        </record>
+//        <answer fingerprint="the DATA" code="10001">children</answer>
+//
+//      It answers LOOKUP by TOC (albums and DVD_SETs by their toc), by TUI (an object, or the album of a track),
+//      TV grids by their channels' TUIs (a grid record names its channel), and by a chained input (INPUT_LOCATOR/IDENT
+//      names an earlier request of the same document, whose answer gives the TUIs: none, or several without OPTION
+//      ALLOW_MULTIPLE, is CODE 50002); SEARCH by the FRAGMENT of every SEARCHTERM, for the object that PRESET names
+//      (albums without one), and as suggestions for a "-SUGGEST-1" preset; LINK and EXTRA from the record's link and
+//      extra children; fingerprints from the answer elements. Matches are listed in ALBUM_MATCH/ALBUM_LOCATOR,
+//      DVD_MATCH/DVD_LOCATOR, SEARCH_MATCH/MATCH_LOCATOR or MATCH/MATCH_LOCATOR, each with the object's TUI and an
+//      XPATH counted from 1 ("/ALBUM(1)/TRACK(2)"), followed by the objects. CODE 10001 is one match, 10002 several
+//      exact ones, 10003 several found by text, 10004 none, and 10005 a request whose REV LEVEL and TAG are those of
+//      the one object it finds. A link for one input is CODE 10000 with the link children; for several, and extra data,
+//      each object's TUI with its children;
+//   4. SUBMIT keeps the DATA (or ALBUM) as a submission: chunks (MULTIPART ID, ORD, COUNT) wait until their
+//      set is whole and are joined in order. A chunk holds at most 0x100000 bytes, the first up to three bytes more
+//      for each chunk after it; a larger one, or a chunk out of its set, is CODE 50004;
+//   5. REGISTER, HELLO and NOOP have answers of their own; anything else is CODE 20000.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +74,13 @@ struct SeenRequest {
     std::map<std::string, std::string> headers;
     std::string body;
     std::string document;  // a query's REQUESTS document as the stand-in read it
+};
+
+// What a SUBMIT handed over: its DATA's TYPE, ENCODING and text (a chunked one whole), or "ALBUM" and the element.
+struct Submission {
+    std::string type;
+    std::string encoding;
+    std::string data;
 };
 
 // The answer to one REQUEST: the children of its RESPONSE, as XML text.
@@ -79,6 +115,8 @@ public:
     // The stand-in's public key, as it announces it.
     std::string public_key() const;
     std::vector<SeenRequest> requests() const;
+    // The submits received whole, in the order in which they became whole.
+    std::vector<Submission> submissions() const;
 
 private:
     struct State;

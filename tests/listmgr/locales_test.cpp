@@ -266,6 +266,7 @@ struct CheckLookups {
 TEST_F(Locales, AnUpdateCheckAsksForEveryListAtItsRevisionInOneCheck) {
     mervo_locale_handle locale = load(user());
     ASSERT_NE(locale, nullptr);
+    withdraw_built_in_lookup();
     const mervo_lookup_provider_interface provided = CheckLookups::table();
     mervo_interface_record* lookups = nullptr;
     ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_LOOKUP_PROVIDER_INTERFACE, "check_lookups", &provided,

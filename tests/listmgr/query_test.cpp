@@ -74,6 +74,7 @@ std::vector<uint8_t> bytes_of(const Record& record) {
 
 struct Query : support::Lists {
     Query() {
+        withdraw_built_in_lookup();
         ScriptedLookups::current = &lookups;
         const mervo_lookup_provider_interface provided = ScriptedLookups::table();
         EXPECT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_LOOKUP_PROVIDER_INTERFACE, "test_lookups",

@@ -10,13 +10,16 @@
 struct vorn_hdo_node;
 struct sdkmgr_lookup_yelt_context;
 
+// Lends the store to the store maintenance, so that the exported storage family reaches it. At the provider's start.
+vorn_result _sdkmgr_lookup_yelt_cache_init();
+
 // Replaces the folder of the store with a copy (NULL: 0x90A50002, and the provider's default). Takes effect at the
 // next opening.
 vorn_result _sdkmgr_lookup_yelt_cache_location_set(const char* path);
 
 // Opens the store once; later calls answer 0. An absent folder answers a code whose low 16 bits are 0x0500.
 vorn_result _sdkmgr_lookup_yelt_cache_open();
-// Closes the store and joins its maintenance. Always 0.
+// Closes the store, joins its maintenance and takes the store back from the maintenance. Always 0.
 vorn_result _sdkmgr_lookup_yelt_cache_release();
 
 // Answers the context's pending requests from the store where it can (they leave the transaction), waits for requests

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "lookup/engine/context.h"
+#include "mervo/kmo.h"
 #include "mervo/listmanager.h"
 #include "runtime/core/result.h"
 
@@ -91,7 +92,7 @@ vorn_result _sdkmgr_lookup_yelt_status_forward(void* context, uint32_t status, u
 namespace sdkmgr::lookup {
 inline constexpr uint32_t album_render_flags = 0x10080000;
 inline constexpr uint32_t album_cache_render_flags = 1;
-const char* album_template();
+const sdkmgr_kmo_render_entry* album_template();
 }  // namespace sdkmgr::lookup
 
 // ---- Execution (execute.cpp, register.cpp, send.cpp, chunks.cpp) ----
@@ -140,8 +141,35 @@ vorn_result _sdkmgr_lookup_yelt_response_get(sdkmgr_lookup_yelt_context* context
 void _sdkmgr_lookup_yelt_response_forget(sdkmgr_lookup_yelt_context* context, const char* ident);
 // The parser's element callback for response documents.
 void _sdkmgr_lookup_yelt_response_element_filter(const char* name, vorn_hdo_node* node, const char** new_name);
+// Match selection: the ALBUM node that match number `index` (from 1) of a response names, and its locator. Sets a
+// found track's number on the locator and FULL_RESULT on the album.
 vorn_result _sdkmgr_lookup_yelt_match_select(vorn_hdo_node* response, uint32_t index, vorn_hdo_node** album,
                                              vorn_hdo_node** locator);
+
+namespace sdkmgr::lookup {
+
+// Match selection for many results of one response: its locators, albums and tracks are indexed once, by rank and by
+// identifier (first in order wins, without case). The response's locators, albums and tracks must stay where they are
+// while the selection is used.
+class MatchSelection {
+public:
+    explicit MatchSelection(vorn_hdo_node* response) : response_(response) {}
+    vorn_result select(uint32_t index, vorn_hdo_node** album, vorn_hdo_node** locator);
+
+private:
+    vorn_result index();
+    vorn_result by_identifier(vorn_hdo_node* locator, vorn::Ref<vorn_hdo_node>& album, const char** track_number);
+
+    vorn_hdo_node* response_;
+    bool indexed_ = false;
+    vorn::Table<vorn_hdo_node> locators_;                                  // rank -> locator
+    vorn::Table<vorn_hdo_node> track_tuis_;                                // TUI -> the first track of an album with it
+    vorn::Table<vorn_hdo_node> track_ids_;                                 // VXUID -> the same
+    vorn::Table<vorn_hdo_node> album_tuis_{vorn::container::multi_value};  // TUI -> the albums with it, in order
+    vorn::Table<vorn_hdo_node> album_ids_{vorn::container::multi_value};   // VXUID -> the same
+};
+
+}  // namespace sdkmgr::lookup
 vorn_result _sdkmgr_lookup_yelt_track_matched_mark(const sdkmgr_lookup_yelt_request* request, vorn_hdo_node* response);
 vorn_result _sdkmgr_lookup_yelt_track_response_build(vorn_hdo_node* response);
 vorn_result _sdkmgr_lookup_yelt_video_match_count(vorn_hdo_node* response, uint32_t code, uint32_t* count);
@@ -157,3 +185,5 @@ vorn_result _sdkmgr_lookup_yelt_result_get(sdkmgr_lookup_yelt_context* context, 
                                            const sdkmgr_kmo_provider** table);
 vorn_result _sdkmgr_lookup_yelt_result_stream_get(sdkmgr_lookup_yelt_context* context, const char* ident, void** stream,
                                                   const sdkmgr_iostream_callbacks** callbacks);
+// Reads from the stream in a raw-response holder.
+vorn_result _sdkmgr_lookup_yelt_stream_read(void* holder, void* buffer, uint64_t size, uint64_t* read);

@@ -2,6 +2,7 @@
 // assets and lists.
 #include <cstdio>
 
+#include "lookup/engine/engine.h"
 #include "lookup/responses/handler_kit.h"
 #include "runtime/text/format.h"
 #include "runtime/text/numbers.h"

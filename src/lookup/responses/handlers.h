@@ -35,11 +35,6 @@ vorn_result url_build(vorn_string_buffer* buffer, vorn_hdo_node* url, vorn_hdo_n
 
 }  // namespace sdkmgr::lookup
 
-// Match selection: the ALBUM node that match number `index` (from 1) of a response names, and its locator. Setting a
-// found track's number on the locator and FULL_RESULT on the album.
-vorn_result _sdkmgr_lookup_yelt_match_select(vorn_hdo_node* response, uint32_t index, vorn_hdo_node** album,
-                                             vorn_hdo_node** locator);
-
 // The handlers, by family.
 #define SDKMGR_YELT_HANDLER(name)                                                                         \
     vorn_result _sdkmgr_lookup_yelt_map_##name(const sdkmgr_yelt_map_request* request, const char** text, \

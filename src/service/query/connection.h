@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/containers/hashtable.h"
 #include "runtime/containers/stringmap.h"
 #include "runtime/containers/vector.h"
 #include "runtime/core/atomic.h"
@@ -19,9 +20,11 @@ struct yelt_response_record;
 
 namespace vorn::yelt {
 
-// One RESPONSE of an answer: where its start tag begins in the plain body, its IDENT (unescaped) and CODE.
+// One RESPONSE of an answer: where its start tag begins and where its end tag ends in the plain body (0 when the body
+// ends before it does), its IDENT (unescaped) and CODE.
 struct Found {
     uint64_t offset;
+    uint64_t end;
     uint64_t ident_offset;  // into the record's ident texts
     uint64_t ident_length;
     uint32_t code;
@@ -58,6 +61,7 @@ struct yelt_response_record {
     vorn::Block<vorn::yelt::Found> found;
     uint64_t found_count = 0;
     vorn::Block<char> idents;
+    vorn::Table<const uint64_t> by_ident{vorn::container::case_sensitive};  // ident -> its first RESPONSE in `found`
 
     const char* plain() const { return inflated ? inflated.get() : body.get(); }
 };

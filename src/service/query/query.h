@@ -143,8 +143,8 @@ vorn_result vorn_yelt_transaction_get_request(vorn_yelt_transaction* transaction
 vorn_result vorn_yelt_transaction_remove_request(vorn_yelt_transaction* transaction, const char* ident,
                                                  vorn_hdo_node** request);
 
-// A new stream that reads the answer from the RESPONSE of that ident on (its start tag rebuilt from the attributes read
-// so far, then the rest as received), and its CODE. The caller releases the stream. Before any answer, and for an
+// A new stream that reads the RESPONSE of that ident as received, up to its end tag (or to the end of an answer that
+// cuts it short), and its CODE. The caller releases the stream. Before any answer, and for an
 // ident that the answer lacks: 0x10160003.
 vorn_result vorn_yelt_transaction_get_response(vorn_yelt_transaction* transaction, const char* ident,
                                                vorn_stream_record** stream, uint32_t* code);

@@ -1,8 +1,6 @@
 #include <string>
 
-#include "lookup/engine/engine.h"
 #include "manager/interfaces/serialization.h"
-#include "manager/registry/registry.h"
 #include "mervo/lists.h"
 #include "responses.h"
 
@@ -29,17 +27,9 @@ const char* work_xml = R"(<RESPONSE CODE="10000"><MEDIA_OBJECT><AV_WORK>
 
 // The look-up engine reads locales through the list manager's table, which it holds once it has started.
 struct LocaleResponses : support::Responses {
-    LocaleResponses() {
-        void* got = nullptr;
-        EXPECT_OK(_sdkmgr_interfaces_query(MERVO_LISTMANAGER_INTERFACE, 0, 0, &got));
-        lists = static_cast<const mervo_listmanager_interface*>(got);
-        sdkmgr::lookup::interfaces().lists = lists;
-    }
     ~LocaleResponses() override {
         EXPECT_OK(mervo_manager_locale_release(locale));
         EXPECT_OK(mervo_manager_list_release(map));
-        sdkmgr::lookup::interfaces().lists = nullptr;
-        lists->release(lists);
     }
 
     // A video locale of the ratings alone.
@@ -52,7 +42,6 @@ struct LocaleResponses : support::Responses {
         vorn_memory_free(serialized);
     }
 
-    const mervo_listmanager_interface* lists = nullptr;
     mervo_locale_handle locale = nullptr;
     mervo_list_handle map = nullptr;
 };

@@ -43,7 +43,7 @@ struct Responses : query::Fixture {
     }
 };
 
-TEST_F(Responses, EachIdentFindsItsOwnResponse) {
+TEST_F(Responses, EachIdentFindsItsOwnResponseAndNothingBehindIt) {
     const std::string answer = R"(<RESPONSES><RESPONSE IDENT="1" CODE="10001"><X/></RESPONSE>)"
                                R"(<RESPONSE CODE="20000" IDENT="12"><ITEM IDENT="2" CODE="1"/></RESPONSE>)"
                                R"(<RESPONSE IDENT="2"><ITEM CODE="3"/></RESPONSE>)"
@@ -51,20 +51,32 @@ TEST_F(Responses, EachIdentFindsItsOwnResponse) {
                                R"(<RESPONSE IDENT="2" CODE="10002"/></RESPONSES>)";
     for (const bool compressed : {false, true}) {
         const auto in = record(answer, compressed);
-        EXPECT_EQ(found(in.get(), "1"), R"(10001 <RESPONSE IDENT="1" CODE="10001"><X/></RESPONSE>)" +
-                                            answer.substr(answer.find("<RESPONSE CODE=")));
-        EXPECT_EQ(found(in.get(), "12").substr(0, 40), R"(20000 <RESPONSE CODE="20000" IDENT="12">)");
+        EXPECT_EQ(found(in.get(), "1"), R"(10001 <RESPONSE IDENT="1" CODE="10001"><X/></RESPONSE>)");
+        EXPECT_EQ(found(in.get(), "12"),
+                  R"(20000 <RESPONSE CODE="20000" IDENT="12"><ITEM IDENT="2" CODE="1"/></RESPONSE>)");
         // Neither a child's attributes nor a RESPONSE that lacks a CODE count.
-        EXPECT_EQ(found(in.get(), "2"), R"(10002 <RESPONSE IDENT="2" CODE="10002"/></RESPONSES>)");
+        EXPECT_EQ(found(in.get(), "2"), R"(10002 <RESPONSE IDENT="2" CODE="10002"/>)");
         EXPECT_EQ(found(in.get(), "a&<b").substr(0, 6), "10003 ");
         EXPECT_EQ(found(in.get(), "3"), "0x10160003");
     }
+    // Idents are found exactly, whatever their length.
+    const std::string long_ident(300, 'x');
+    const auto in = record("<RESPONSES><RESPONSE IDENT=\"" + long_ident +
+                           "\" CODE=\"10001\"/>"
+                           R"(<RESPONSE IDENT="A" CODE="10002"/></RESPONSES>)");
+    EXPECT_EQ(found(in.get(), long_ident).substr(0, 6), "10001 ");
+    EXPECT_EQ(found(in.get(), long_ident.substr(1)), "0x10160003");
+    EXPECT_EQ(found(in.get(), "a"), "0x10160003");
+    EXPECT_EQ(found(in.get(), "A").substr(0, 6), "10002 ");
 }
 
 TEST_F(Responses, DamageBehindTheResponseDoesNotMatterButBeforeItDoes) {
     const auto in = record(R"(<RESPONSES><RESPONSE IDENT="1" CODE="10000"/><RESPONSE IDENT=2></RESPONSES>)");
     EXPECT_EQ(found(in.get(), "1").substr(0, 6), "10000 ");
     EXPECT_EQ(found(in.get(), "2").substr(0, 6), "0x900C");
+    // A RESPONSE that the body cuts short reads to the body's end, where a reader sees that it is not whole.
+    const auto cut = record(R"(<RESPONSES><RESPONSE IDENT="1" CODE="10000"><X><Y>)");
+    EXPECT_EQ(found(cut.get(), "1"), R"(10000 <RESPONSE IDENT="1" CODE="10000"><X><Y>)");
 }
 
 TEST_F(Responses, CodesMapByClassWithFourExceptions) {

@@ -89,7 +89,7 @@ TEST_F(StandIn, WithoutEncryptionNoKeyIsExchangedAndTheBodyIsOnlyCompressed) {
     const Transaction transaction = transaction_to(url(), {{yelt_option_no_encryption, "yes"}});
     add(transaction.get(), 0x12, "n");
     ASSERT_OK(vorn_yelt_transaction_send(transaction.get()));
-    EXPECT_EQ(response(transaction.get(), "n"), R"(<RESPONSE IDENT="n" CODE="10000"/></RESPONSES>)");
+    EXPECT_EQ(response(transaction.get(), "n"), R"(<RESPONSE IDENT="n" CODE="10000"/>)");
     const auto seen = service.requests();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].headers.count("X-VX-Encryption") + seen[0].headers.count("X-VX-Encryption-Accept"), 0u);
@@ -275,9 +275,9 @@ TEST_F(Plain, AnAnswerWithoutKeyIsPlainAndOneThatDoesNotDecipherLeavesTheLastInP
     const Transaction transaction = transaction_to(server.url("/yelt/2.0"), {{yelt_option_no_encryption, "1"}});
     add(transaction.get(), 0x12, "n");
     ASSERT_OK(vorn_yelt_transaction_send(transaction.get()));
-    EXPECT_EQ(response(transaction.get(), "n").size(), long_answer.size() - 11);
+    EXPECT_EQ(response(transaction.get(), "n").size(), long_answer.size() - 23);
     EXPECT_RESULT(vorn_yelt_transaction_send(transaction.get()), 0x101401A0);
-    EXPECT_EQ(response(transaction.get(), "n").size(), long_answer.size() - 11);
+    EXPECT_EQ(response(transaction.get(), "n").size(), long_answer.size() - 23);
 }
 
 std::string server_key() {

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs album_lookup twice in an empty folder: first against the stand-in service, which registers the user and
+# answers; then with the service stopped, answered from the caches. Fails unless both runs print the same album.
+#
+#   examples/album_lookup.sh <folder of the built programs>
+set -euo pipefail
+programs=$1
+catalogue="$(dirname "${BASH_SOURCE[0]}")/../standins/service/catalogue"
+
+folder=$(mktemp -d)
+service_pid=
+stop_service() {
+    [[ -n $service_pid ]] || return 0
+    kill "$service_pid"
+    wait "$service_pid" || true
+    service_pid=
+}
+trap 'stop_service; rm -rf "$folder"' EXIT
+
+# The service prints its address once it listens.
+mkfifo "$folder/address"
+"$programs/mervo-standin-service" 0 "$catalogue" >"$folder/address" &
+service_pid=$!
+read -r address <"$folder/address"
+rm "$folder/address"
+port=${address##*:}
+
+mkdir "$folder/run"
+echo "== The service at $address answers"
+"$programs/album_lookup" "$port" "$folder/run" | tee "$folder/first"
+
+stop_service
+echo
+echo "== The service is stopped: the caches answer"
+"$programs/album_lookup" "$port" "$folder/run" | tee "$folder/second"
+
+# The user line says where the user came from; the rest is the answer.
+diff <(grep -v '^user:' "$folder/first") <(grep -v '^user:' "$folder/second") >/dev/null ||
+    { echo "The caches answered otherwise than the service" >&2; exit 1; }
