@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "correlates_data.h"
 #include "listmgr/locales/locale.h"
 #include "lists.h"
 #include "manager/handles/table.h"
@@ -228,6 +230,34 @@ TEST_F(Locales, AnAbortStopsTheUpdateAtOnce) {
     EXPECT_RESULT(mervo_manager_locale_update(locale, user(), Statuses::callback, &aborting, &updated), 0x908001A0);
     EXPECT_EQ(updated, 0);
     EXPECT_EQ(service.fetches(), before + 1) << "the second list is not asked for";
+}
+
+TEST_F(Locales, APlaylistLocaleHoldsItsCorrelatesAndSerializesThem) {
+    namespace genre = support::genre_correlates;
+    const std::string plain = "MERVO_LOCALE|1.0|PLAYLIST|DEFAULT|DEFAULT|eng\n<LIST_SET>" + support::moods(3) +
+                              "</LIST_SET><CORR_SET>" + genre::maps_list() + genre::micro_list() + genre::macro_list() +
+                              "</CORR_SET>";
+    char* text = nullptr;
+    ASSERT_OK(_sdkmgr_serialization_encode_string(plain.c_str(), &text));
+    mervo_locale_handle locale = nullptr;
+    const vorn_result read = mervo_manager_locale_deserialize(text, &locale);
+    vorn_memory_free(text);
+    ASSERT_OK(read);
+    locales.push_back(locale);
+    const std::string revision = revision_of(locale);
+    // The moods, then the genre correlates; no other member of the group is held.
+    EXPECT_TRUE(revision.starts_with("eng;77:3;")) << revision;
+    EXPECT_EQ(std::count(revision.begin(), revision.end(), ';'), 3) << revision;
+
+    const char* again = nullptr;
+    ASSERT_OK(mervo_manager_locale_serialize(locale, &again));
+    const std::string serialized = again;
+    EXPECT_OK(mervo_manager_string_free(again));
+    forget(locale);
+    mervo_locale_handle second = nullptr;
+    ASSERT_OK(mervo_manager_locale_deserialize(serialized.c_str(), &second));
+    locales.push_back(second);
+    EXPECT_EQ(revision_of(second), revision);
 }
 
 // A look-up provider that answers every request of a check with one code, and notes the names and revisions asked.

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "listmgr/api/frame.h"
+#include "listmgr/correlates/correlates.h"
 #include "listmgr/names.h"
 #include "listmgr/query.h"
 #include "listmgr/store/locales.h"
@@ -84,6 +85,25 @@ struct Progress {
     }
 };
 
+void member_release(void* member) {
+    if (_sdkmgr_locale_member_is_list(member)) {
+        _sdkmgr_lists_list_release(member);
+    } else {
+        _sdkmgr_lists_correlates_release(member);
+    }
+}
+
+vorn_result member_id_revision(void* member, uint32_t* id, uint32_t* revision) {
+    if (_sdkmgr_locale_member_is_list(member)) {
+        vorn_list_handle* handle = static_cast<sdkmgr_list*>(member)->handle;
+        VORN_TRY(vorn_lists_get_id(handle, id));
+        return vorn_lists_get_revision(handle, revision);
+    }
+    vorn_correlates_handle* handle = static_cast<sdkmgr_correlates*>(member)->handle;
+    VORN_TRY(vorn_lists_correlates_get_id(handle, id));
+    return vorn_lists_correlates_get_revision(handle, revision);
+}
+
 // A public key that the engine's key stands for, or none.
 const char* public_of(vorn_list_handle* handle, vorn_result (*get)(vorn_list_handle*, const char**)) {
     const char* key = nullptr;
@@ -118,13 +138,13 @@ vorn_result load_members(sdkmgr_locale& locale, const names::Group& group, mervo
             result = _sdkmgr_lists_retrieve(member.key, locale.language.get(), locale.region.get(),
                                             locale.descriptor.get(), user, Progress::forward, &progress, &got);
             if (result == vorn::ok) {
-                auto* list = static_cast<sdkmgr_list*>(got);
-                locale.members[locale.count++] = list;
-                result = adopt_keys(locale, *list);
+                locale.members[locale.count++] = got;
+                result = adopt_keys(locale, *static_cast<sdkmgr_list*>(got));
             }
         } else {
-            // The list manager keeps no correlates: such a member is not found and passed over.
-            result = VORN_STATUS(not_found);
+            void* got = nullptr;
+            result = _sdkmgr_lists_correlates_retrieve(member.key, user, Progress::forward, &progress, &got);
+            if (result == vorn::ok) locale.members[locale.count++] = got;
         }
         progress.tell(MERVO_LIST_STATUS_PROGRESS, 100 * (row + 1) / group.count);
         if (result != vorn::ok && !skipped(result)) return result;
@@ -151,8 +171,12 @@ constinit sdkmgr::list_api::Notification<mervo_locale_handle> notify;
 
 }  // namespace
 
+bool _sdkmgr_locale_member_is_list(const void* member) {
+    return *static_cast<const uint32_t*>(member) == sdkmgr_list::type_value;
+}
+
 sdkmgr_locale::~sdkmgr_locale() {
-    for (uint32_t at = 0; at < count; ++at) _sdkmgr_lists_list_release(members[at]);
+    for (uint32_t at = 0; at < count; ++at) member_release(members[at]);
     magic = 0;
 }
 
@@ -195,10 +219,7 @@ vorn_result _sdkmgr_lists_locale_info_get(mervo_locale_handle handle, const char
     text.printf("%s;", locale.language ? locale.language.get() : "-");
     for (uint32_t at = 0; at < locale.count; ++at) {
         uint32_t id = 0, number = 0;
-        if (vorn_lists_get_id(locale.members[at]->handle, &id) != vorn::ok ||
-            vorn_lists_get_revision(locale.members[at]->handle, &number) != vorn::ok) {
-            return vorn::ok;
-        }
+        if (member_id_revision(locale.members[at], &id, &number) != vorn::ok) return vorn::ok;
         text.printf("%d:%d;", static_cast<int32_t>(id), static_cast<int32_t>(number));
     }
     char* made = nullptr;
@@ -251,11 +272,14 @@ vorn_result _sdkmgr_locale_update(sdkmgr_locale* locale, mervo_user_handle user,
     vorn_result first_failure = vorn::ok;
     for (uint32_t at = 0; at < locale->count; ++at) {
         void* newer = nullptr;
+        void* member = locale->members[at];
         const vorn_result result =
-            _sdkmgr_lists_update(locale->members[at], user, Progress::forward, &progress, &newer);
+            _sdkmgr_locale_member_is_list(member)
+                ? _sdkmgr_lists_update(member, user, Progress::forward, &progress, &newer)
+                : _sdkmgr_lists_correlates_update(member, user, Progress::forward, &progress, &newer);
         if (newer) {
-            _sdkmgr_lists_list_release(locale->members[at]);
-            locale->members[at] = static_cast<sdkmgr_list*>(newer);
+            member_release(member);
+            locale->members[at] = newer;
             replaced = 1;
         }
         if (vorn::message_of(result) == vorn::Message::aborted) {
@@ -284,13 +308,29 @@ vorn_result _sdkmgr_lists_locale_update_check(sdkmgr_locale* locale, mervo_user_
     if (locale->count > 0) {
         vorn::TextBuilder<> list_names;
         vorn::TextBuilder<> revisions;
+        const auto add = [&](const char* name, uint32_t revision) {
+            list_names.printf("%s%s", name, " ");
+            revisions.printf("%d%s", static_cast<int32_t>(revision), " ");
+        };
         for (uint32_t at = 0; at < locale->count; ++at) {
             const char* name = nullptr;
             uint32_t revision = 0;
-            vorn_list_handle* handle = locale->members[at]->handle;
-            if (vorn_lists_get_name(handle, &name) != vorn::ok || vorn_lists_get_revision(handle, &revision)) break;
-            list_names.printf("%s%s", name, " ");
-            revisions.printf("%d%s", static_cast<int32_t>(revision), " ");
+            if (_sdkmgr_locale_member_is_list(locale->members[at])) {
+                vorn_list_handle* handle = static_cast<sdkmgr_list*>(locale->members[at])->handle;
+                if (vorn_lists_get_name(handle, &name) != vorn::ok || vorn_lists_get_revision(handle, &revision)) break;
+                add(name, revision);
+                continue;
+            }
+            // Correlates are asked for by their companion lists, each at its part of the combined revision.
+            vorn_correlates_handle* handle = static_cast<sdkmgr_correlates*>(locale->members[at])->handle;
+            for (uint32_t part = 0; part < 3; ++part) {
+                if (vorn_lists_correlates_get_list_name(handle, part, &name) != vorn::ok ||
+                    vorn_string_is_empty(name) ||
+                    vorn_lists_correlates_get_revision_part(handle, part, &revision) != vorn::ok) {
+                    continue;
+                }
+                add(name, revision);
+            }
         }
         VORN_TRY(list_names.result());
         VORN_TRY(revisions.result());
@@ -319,7 +359,10 @@ vorn_result _sdkmgr_locale_update_notify_dispatch(mervo_locale_handle handle, ui
     const sdkmgr_locale& locale = *record_of(handle);
     for (uint32_t at = 0; at < locale.count; ++at) {
         uint8_t marked = 0;
-        VORN_TRY(vorn_lists_get_updated(locale.members[at]->handle, &marked));
+        void* member = locale.members[at];
+        VORN_TRY(_sdkmgr_locale_member_is_list(member)
+                     ? vorn_lists_get_updated(static_cast<sdkmgr_list*>(member)->handle, &marked)
+                     : vorn_lists_correlates_get_updated(static_cast<sdkmgr_correlates*>(member)->handle, &marked));
         if (marked) *changed = 1;
     }
     return vorn::ok;

@@ -18,8 +18,9 @@ struct sdkmgr_locale {
     vorn::Block<char> region;      // a public region key, or none
     vorn::Block<char> descriptor;  // a public descriptor key, or none
     vorn::Block<char> revision;    // made by the information call when its out is given
-    // The lists in the order of their load; each holds one reference.
-    sdkmgr_list* members[sdkmgr::locales::largest_group] = {};
+    // The lists and correlates (sdkmgr_list, sdkmgr_correlates, told apart by their type values) in the order of their
+    // load; each holds one reference.
+    void* members[sdkmgr::locales::largest_group] = {};
     uint32_t count = 0;
 
     ~sdkmgr_locale();
@@ -27,6 +28,9 @@ struct sdkmgr_locale {
 
 // The status callback of the locale functions: the list statuses, with the locale's percent and byte totals.
 using sdkmgr_locale_status = mervo_list_status_callback;
+
+// Whether a member is a list; else it is correlates.
+bool _sdkmgr_locale_member_is_list(const void* member);
 
 // The handle table's destructor of a locale: releases every member.
 void _sdkmgr_locale_destroy(void* locale);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "listmgr/correlates/correlates.h"
 #include "listmgr/listmgr.h"
 #include "listmgr/locales/locale.h"
 #include "listmgr/sources.h"
@@ -91,25 +92,43 @@ void warn(const char* format, const Header& header) {
     VORN_LOG(warning, format, parts[0], parts[1], parts[2], parts[3]);
 }
 
-// Loads every list of the part into the engine, whose registry then answers the locale's load; the handles are
-// released when the locale holds its own.
+// What a text loads into the engine, whose registry then answers the locale's load; the handles are released when the
+// locale holds its own.
 struct LoadedLists {
     vorn::Vector<vorn_list_handle> handles;
+    vorn::Vector<vorn_correlates_handle> correlates;
     ~LoadedLists() {
         while (!handles.empty()) vorn_lists_handle_release(handles.take_at(0));
+        while (!correlates.empty()) _sdkmgr_lists_correlates_handle_free(correlates.take_at(0));
     }
 };
 
-vorn_result load_lists(std::string_view body, LoadedLists& loaded) {
-    if (body.starts_with(list_set)) body.remove_prefix(list_set.size());
-    if (const size_t end = body.rfind(list_set_end); end != std::string_view::npos) body = body.substr(0, end);
+// The part between a set's tags, as a text of its own.
+vorn_result part_of(std::string_view body, std::string_view open, std::string_view close, vorn::Block<char>& part) {
+    if (body.starts_with(open)) body.remove_prefix(open.size());
+    if (const size_t end = body.rfind(close); end != std::string_view::npos) body = body.substr(0, end);
     if (body.empty()) return vorn::ok;
-    vorn::Block<char> text(static_cast<char*>(vorn_memory_alloc(body.size() + 1)));
-    if (!text) return VORN_FAIL(out_of_memory);
-    body.copy(text.get(), body.size());
-    text.get()[body.size()] = '\0';
-    const vorn_result result = _sdkmgr_lists_text_load(text.get(), &loaded.handles);
-    return result == vorn::ok || vorn_not_found(result) ? vorn::ok : result;
+    part.reset(static_cast<char*>(vorn_memory_alloc(body.size() + 1)));
+    if (!part) return VORN_FAIL(out_of_memory);
+    body.copy(part.get(), body.size());
+    part.get()[body.size()] = '\0';
+    return vorn::ok;
+}
+
+vorn_result load_sets(std::string_view lists, std::string_view correlates, LoadedLists& loaded) {
+    vorn::Block<char> text;
+    VORN_TRY(part_of(lists, list_set, list_set_end, text));
+    if (text) {
+        const vorn_result result = _sdkmgr_lists_text_load(text.get(), &loaded.handles);
+        if (result != vorn::ok && !vorn_not_found(result)) return result;
+    }
+    text.reset();
+    VORN_TRY(part_of(correlates, corr_set, corr_set_end, text));
+    if (text) {
+        const vorn_result result = _sdkmgr_lists_correlates_text_load(text.get(), &loaded.correlates);
+        if (result != vorn::ok && !vorn_not_found(result)) return result;
+    }
+    return vorn::ok;
 }
 
 }  // namespace
@@ -127,9 +146,19 @@ vorn_result _sdkmgr_locale_to_text(const sdkmgr_locale* locale, char** out) {
     text.append(prefix);
     text.printf("%s|%s|%s|%s\n", group, region, descriptor, locale->language ? locale->language.get() : "eng");
     text.append(list_set);
-    for (uint32_t at = 0; at < locale->count; ++at) VORN_TRY(append_list(text, *locale->members[at]));
+    for (uint32_t at = 0; at < locale->count; ++at) {
+        if (_sdkmgr_locale_member_is_list(locale->members[at])) {
+            VORN_TRY(append_list(text, *static_cast<const sdkmgr_list*>(locale->members[at])));
+        }
+    }
     text.append(list_set_end);
     text.append(corr_set);
+    for (uint32_t at = 0; at < locale->count; ++at) {
+        if (_sdkmgr_locale_member_is_list(locale->members[at])) continue;
+        vorn::Block<char> rendered;
+        VORN_TRY(_sdkmgr_lists_correlates_render_text(locale->members[at], 0, rendered.out()));
+        if (rendered) text.append(rendered.get());
+    }
     text.append(corr_set_end);
     VORN_TRY(text.result());
     return _sdkmgr_serialization_encode_string(text.c_str(), out);
@@ -174,8 +203,12 @@ vorn_result _sdkmgr_locale_from_text(const char* serialized, sdkmgr_locale** out
     }
 
     std::string_view body = plain.substr(newline + 1);
-    if (const size_t at = body.find(corr_set); at != std::string_view::npos) body = body.substr(0, at);
+    std::string_view correlates;
+    if (const size_t at = body.find(corr_set); at != std::string_view::npos) {
+        correlates = body.substr(at);
+        body = body.substr(0, at);
+    }
     LoadedLists loaded;
-    VORN_TRY(load_lists(body, loaded));
+    VORN_TRY(load_sets(body, correlates, loaded));
     return _sdkmgr_locale_lists_load(group, language, region, descriptor, nullptr, nullptr, nullptr, out);
 }
