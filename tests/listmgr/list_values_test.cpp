@@ -97,6 +97,22 @@ TEST_F(ListValues, AnIdIsAnsweredByItsItemInTheLocalesList) {
     EXPECT_EQ(count, 1u);
 }
 
+TEST_F(ListValues, AnObjectOfAGroupTakesTheGroupsDefaultLocale) {
+    ASSERT_OK(mervo_manager_locale_set_group_default(locale));
+    auto* object = new Album{{{"_sdkmgr_val_list_mood_id", "11"}}};
+    mervo_kmo_handle kmo = nullptr;
+    ASSERT_OK(_sdkmgr_kmo_create(nullptr, object, &album_table, nullptr, mervo_locale_music, 0, &kmo));
+    objects.push_back(kmo);
+    mervo_locale_handle held = nullptr;
+    ASSERT_OK(_sdkmgr_kmo_locale_get(kmo, &held));
+    EXPECT_EQ(held, locale);
+    EXPECT_OK(mervo_manager_locale_release(held));
+    std::string text;
+    EXPECT_OK(value(kmo, "mervo_val_l2mood", 1, &text));
+    EXPECT_EQ(text, "Peaceful");
+    EXPECT_OK(mervo_manager_locale_unset_group_default(mervo_locale_music));
+}
+
 TEST_F(ListValues, AValueNeverLoadsAList) {
     // Without a locale the value reads the English moods that the engine holds.
     std::string text;
