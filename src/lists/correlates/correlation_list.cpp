@@ -59,6 +59,8 @@ struct Reader {
     // Pairs are filed once the document is read: one sort, in place of two sorted inserts for each.
     vorn::Array<Filing, filing_order> filings;
     uint32_t depth = 0;
+    // The first LIST is the list, also where a wrapper such as the list query's RESPONSES holds it.
+    uint32_t list_depth = 0;
     Name current = Name::other;
     bool list_open = false;
     bool list_closed = false;
@@ -93,7 +95,7 @@ struct Reader {
 };
 
 vorn_result on_attribute(Reader& reader, std::string_view name, std::string_view text) {
-    if (!reader.inside_item && !(reader.current == Name::list && reader.depth == 1)) return vorn::ok;
+    if (!reader.inside_item && !(reader.current == Name::list && reader.depth == reader.list_depth)) return vorn::ok;
     VORN_TRY(reader.decode(text));
     if (reader.inside_item) {
         if (named(name, "ID")) {
@@ -133,7 +135,10 @@ vorn_result on_event(Reader& reader, Event event, std::string_view first, std::s
         case Event::start:
             reader.current = classify(second.empty() ? first : second);
             ++reader.depth;
-            if (reader.current == Name::list && reader.depth == 1) reader.list_open = true;
+            if (reader.current == Name::list && !reader.list_open) {
+                reader.list_open = true;
+                reader.list_depth = reader.depth;
+            }
             if (reader.current == Name::item && !reader.inside_item) {
                 reader.inside_item = true;
                 reader.item = 0;
@@ -148,7 +153,7 @@ vorn_result on_event(Reader& reader, Event event, std::string_view first, std::s
             if (reader.depth != 0) --reader.depth;
             if (ended == Name::correlate && reader.inside_item) return reader.file_pair();
             if (ended == Name::item && reader.inside_item) reader.inside_item = false;
-            if (ended == Name::list && reader.depth == 0) reader.list_closed = true;
+            if (ended == Name::list && reader.depth + 1 == reader.list_depth) reader.list_closed = true;
             return vorn::ok;
         }
     }

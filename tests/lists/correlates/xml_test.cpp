@@ -103,6 +103,17 @@ TEST_F(CorrelatesXml, PairsAreFiledBothWays) {
     }
 }
 
+TEST_F(CorrelatesXml, AListInsideTheListQuerysAnswerIsRead) {
+    // The list query's stream leaves its RESPONSES open.
+    const std::string text = "<RESPONSES><RESPONSE CODE=\"10000\" IDENT=\"1\">" +
+                             correlations(micro, 4, "<ITEM ID=\"10\">" + correlate(20, 7) + "</ITEM>") + "</RESPONSE>";
+    vorn::Ref<vorn_correlation_list> list;
+    ASSERT_OK(vorn_correlation_list_parse(nullptr, 0, support::source_of(text).get(), list));
+    EXPECT_STREQ(list->name.get(), micro);
+    EXPECT_EQ(list->revision, 4u);
+    EXPECT_EQ(pairs_of(list.get(), 20), (Pairs{{10, 7}}));
+}
+
 TEST_F(CorrelatesXml, ACutListFailsAndOtherDataIsNotRead) {
     // A stream that ends early parses, so its reader must see the end of the list itself.
     const std::string cut = "<LIST NAME=\"X\"><ITEM ID=\"10\">" + correlate(20, 7);
