@@ -79,7 +79,7 @@ vorn_result _sdkmgr_lookup_yelt_cache_only_answer(Context* context) {
         uint32_t response_code = 0;
         const vorn_result found = _sdkmgr_lookup_yelt_response_get(context, ident, nullptr, &response_code);
         const bool expired = context->expired.find(ident) != nullptr;
-        if (found == vorn::ok && (response_code == code::chained_input_missing || !expired)) continue;
+        if (found == vorn::ok && (response_code == code::no_match || !expired)) continue;
         if (found != vorn::ok && !vorn_not_found(found)) continue;
 
         vorn::Ref<vorn_stream_record> made;
@@ -96,7 +96,7 @@ vorn_result _sdkmgr_lookup_yelt_response_synthesize(const char* ident, uint32_t 
     const uint32_t response_code = vorn::yelt::kind_of(type_code) == vorn::yelt::kind::hello ? code::success
                                    : (type_code & lookup::family::mask) == lookup::family::chained
                                        ? code::chained_input_missing
-                                       : code::chained_input_missing;
+                                       : code::no_match;
     vorn::TextBuilder<256> text;
     text.printf("<RESPONSE CODE=\"%u\"", response_code);
     vorn::xml::append_attribute(text, "IDENT", ident);
