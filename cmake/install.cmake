@@ -3,6 +3,14 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
+# The version in the public header, which the library reports and sends (as "3.06.1"), is the project's.
+file(STRINGS "${PROJECT_SOURCE_DIR}/include/mervo/interfaces.h" header_version
+    REGEX "^#define MERVO_MANAGER_INTERFACE_VERSION ")
+string(REGEX REPLACE ".*\"([0-9]+\\.[0-9]+\\.[0-9]+)\".*" "\\1" header_version "${header_version}")
+if(NOT header_version VERSION_EQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "MERVO_MANAGER_INTERFACE_VERSION in include/mervo/interfaces.h is not ${PROJECT_VERSION}")
+endif()
+
 # libmervo_manager.so.<major> is the name that programs record; the major version changes with the interface.
 set_target_properties(mervo_manager_library PROPERTIES
     VERSION "${PROJECT_VERSION}"
