@@ -1,6 +1,7 @@
 // Every export that takes a handle, called with NULL, with a handle already released and with a live handle of another
 // kind, while the library runs and while it does not. A released handle is only ever looked up in the handle table,
 // never read; the sanitizers hold the library to that.
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -177,18 +178,14 @@ std::vector<Row> rows(const Held& held) {
          [](void* h) { return mervo_manager_list_get_level_count(as<L>(h), &number); }},
         {"list_get_element_count", Kind::list, required,
          [](void* h) { return mervo_manager_list_get_element_count(as<L>(h), 1, &number); }},
-        {"list_get_element", Kind::list, required, out_element([](void* h, E* out) {
-             return mervo_manager_list_get_element(as<L>(h), 1, 1, out);
-         })},
-        {"list_get_element_by_id", Kind::list, required, out_element([](void* h, E* out) {
-             return mervo_manager_list_get_element_by_id(as<L>(h), 10, out);
-         })},
-        {"list_get_element_by_range", Kind::list, required, out_element([](void* h, E* out) {
-             return mervo_manager_list_get_element_by_range(as<L>(h), 10, out);
-         })},
-        {"list_get_element_by_string", Kind::list, required, out_element([](void* h, E* out) {
-             return mervo_manager_list_get_element_by_string(as<L>(h), "Calm", out);
-         })},
+        {"list_get_element", Kind::list, required,
+         out_element([](void* h, E* out) { return mervo_manager_list_get_element(as<L>(h), 1, 1, out); })},
+        {"list_get_element_by_id", Kind::list, required,
+         out_element([](void* h, E* out) { return mervo_manager_list_get_element_by_id(as<L>(h), 10, out); })},
+        {"list_get_element_by_range", Kind::list, required,
+         out_element([](void* h, E* out) { return mervo_manager_list_get_element_by_range(as<L>(h), 10, out); })},
+        {"list_get_element_by_string", Kind::list, required,
+         out_element([](void* h, E* out) { return mervo_manager_list_get_element_by_string(as<L>(h), "Calm", out); })},
         {"list_get_element_by_kmo (list)", Kind::list, required, out_element([&held](void* h, E* out) {
              return mervo_manager_list_get_element_by_kmo(as<L>(h), held.kmo, 1, 0, out);
          })},
@@ -197,14 +194,12 @@ std::vector<Row> rows(const Held& held) {
          })},
 
         // List elements.
-        {"list_element_get_child", Kind::element, required, out_element([](void* h, E* out) {
-             return mervo_manager_list_element_get_child(as<E>(h), 1, out);
-         })},
+        {"list_element_get_child", Kind::element, required,
+         out_element([](void* h, E* out) { return mervo_manager_list_element_get_child(as<E>(h), 1, out); })},
         {"list_element_get_child_count", Kind::element, required,
          [](void* h) { return mervo_manager_list_element_get_child_count(as<E>(h), &number); }},
-        {"list_element_get_parent", Kind::element, required, out_element([](void* h, E* out) {
-             return mervo_manager_list_element_get_parent(as<E>(h), out);
-         })},
+        {"list_element_get_parent", Kind::element, required,
+         out_element([](void* h, E* out) { return mervo_manager_list_element_get_parent(as<E>(h), out); })},
         {"list_element_get_display_string", Kind::element, required,
          [](void* h) { return mervo_manager_list_element_get_display_string(as<E>(h), &text); }},
         {"list_element_get_id", Kind::element, required,
@@ -224,12 +219,12 @@ std::vector<Row> rows(const Held& held) {
                                               out);
          })},
         {"locale_release", Kind::locale, optional, [](void* h) { return mervo_manager_locale_release(as<C>(h)); }},
-        {"locale_info", Kind::locale, required, [](void* h) {
-             return mervo_manager_locale_info(as<C>(h), &text, nullptr, nullptr, nullptr, nullptr);
-         }},
+        {"locale_info", Kind::locale, required,
+         [](void* h) { return mervo_manager_locale_info(as<C>(h), &text, nullptr, nullptr, nullptr, nullptr); }},
         {"locale_serialize", Kind::locale, required,
          out_text([](void* h, const char** out) { return mervo_manager_locale_serialize(as<C>(h), out); })},
-        {"locale_set_group_default", Kind::locale, required, [](void* h) {
+        {"locale_set_group_default", Kind::locale, required,
+         [](void* h) {
              const mervo_result answer = mervo_manager_locale_set_group_default(as<C>(h));
              if (answer == 0) mervo_manager_locale_unset_group_default(mervo_locale_music);
              return answer;
@@ -238,10 +233,10 @@ std::vector<Row> rows(const Held& held) {
          [&held](void* h) { return mervo_manager_locale_update(as<C>(h), held.user, nullptr, nullptr, &flag); }},
         {"locale_update (user)", Kind::user, required,
          [&held](void* h) { return mervo_manager_locale_update(held.locale, as<U>(h), nullptr, nullptr, &flag); }},
-        {"locale_update_check (locale)", Kind::locale, required, [&held](void* h) {
-             return mervo_manager_locale_update_check(as<C>(h), held.user, nullptr, nullptr, &flag);
-         }},
-        {"locale_update_check (user)", Kind::user, required, [&held](void* h) {
+        {"locale_update_check (locale)", Kind::locale, required,
+         [&held](void* h) { return mervo_manager_locale_update_check(as<C>(h), held.user, nullptr, nullptr, &flag); }},
+        {"locale_update_check (user)", Kind::user, required,
+         [&held](void* h) {
              return mervo_manager_locale_update_check(held.locale, as<U>(h), nullptr, nullptr, &flag);
          }},
     };
@@ -317,15 +312,35 @@ struct Running : support::Lists {
     Held held;
 };
 
+// The answer of a call, which a refusal also leaves in the thread's error information; the exports that free texts or
+// count references of any kind record nothing.
+std::string hex(uint32_t code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", code);
+    return text;
+}
+
+testing::AssertionResult refuses(const Row& row, void* handle, mervo_result expected) {
+    const mervo_result answer = row.call(handle);
+    if (answer != expected) {
+        return testing::AssertionFailure() << "answers " << hex(answer) << ", not " << hex(expected);
+    }
+    const uint32_t recorded = mervo_manager_error_info()->error_code;
+    if (answer != 0 && row.kind != Kind::text && row.kind != Kind::any && recorded != answer) {
+        return testing::AssertionFailure() << "records " << hex(recorded) << " for " << hex(answer);
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST_F(Running, EveryExportThatTakesAHandleAnswersForNullReleasedAndForeignHandles) {
     for (const Row& row : rows(held)) {
         SCOPED_TRACE(row.name);
-        EXPECT_RESULT(row.call(nullptr), row.answers.null) << "NULL";
-        EXPECT_RESULT(row.call(released(row.kind)), row.answers.released) << "released";
+        EXPECT_TRUE(refuses(row, nullptr, row.answers.null)) << "NULL";
+        EXPECT_TRUE(refuses(row, released(row.kind), row.answers.released)) << "released";
 
         void* foreign = other(row.kind);
         ASSERT_OK(mervo_handle_addref(foreign));
-        EXPECT_RESULT(row.call(foreign), row.answers.other) << "another kind";
+        EXPECT_TRUE(refuses(row, foreign, row.answers.other)) << "another kind";
         // A refused handle keeps its two references.
         int references = 0;
         while (references < 4 && mervo_handle_release(foreign) == 0) ++references;

@@ -163,7 +163,7 @@ mervo_result mervo_manager_list_retrieve(const char* list_type, const char* lang
 
 mervo_result mervo_manager_list_update(mervo_list_handle list, mervo_user_handle user,
                                        mervo_list_status_callback status, void* data, mervo_list_handle* updated) {
-    return checked_call(__func__, list && updated, [&] {
+    return checked_call(__func__, updated != nullptr, [&] {
         VORN_TRY(valid_list(list));
         VORN_TRY(valid_user(user));
         void* got = nullptr;
@@ -179,7 +179,7 @@ mervo_result mervo_manager_list_update(mervo_list_handle list, mervo_user_handle
 
 mervo_result mervo_manager_list_update_check(mervo_list_handle list, mervo_user_handle user,
                                              mervo_list_status_callback status, void* data, uint8_t* available) {
-    return checked_call(__func__, list && available, [&] {
+    return checked_call(__func__, available != nullptr, [&] {
         VORN_TRY(valid_list(list));
         VORN_TRY(valid_user(user));
         if (status) {
