@@ -52,9 +52,15 @@ Handle as(void* handle) {
     return static_cast<Handle>(handle);
 }
 
-// Frees a text that a call handed out.
-void free_text(mervo_result answer, const char* text) {
-    if (answer == 0 && text) mervo_manager_string_free(text);
+// The row's call for an export that hands out a handle or a text of type Out, which it releases.
+template <class Out, class Get>
+Call handing_out(Get get) {
+    return [get](void* handle) {
+        Out got = nullptr;
+        const mervo_result answer = get(handle, &got);
+        if (answer == 0 && got) mervo_handle_release(const_cast<void*>(static_cast<const void*>(got)));
+        return answer;
+    };
 }
 
 std::vector<Row> rows(const Held& held) {
@@ -62,38 +68,6 @@ std::vector<Row> rows(const Held& held) {
     static uint8_t flag = 0;
     static const char* text = nullptr;
     const auto autoregister = [](void*, const char*, const char*) {};
-    const auto out_element = [](auto find) {
-        return [find](void* handle) {
-            mervo_list_element_handle found = nullptr;
-            const mervo_result answer = find(handle, &found);
-            if (answer == 0) mervo_manager_list_element_release(found);
-            return answer;
-        };
-    };
-    const auto out_list = [](auto get) {
-        return [get](void* handle) {
-            mervo_list_handle got = nullptr;
-            const mervo_result answer = get(handle, &got);
-            if (answer == 0 && got) mervo_manager_list_release(got);
-            return answer;
-        };
-    };
-    const auto out_locale = [](auto get) {
-        return [get](void* handle) {
-            mervo_locale_handle got = nullptr;
-            const mervo_result answer = get(handle, &got);
-            if (answer == 0 && got) mervo_manager_locale_release(got);
-            return answer;
-        };
-    };
-    const auto out_text = [](auto get) {
-        return [get](void* handle) {
-            const char* got = nullptr;
-            const mervo_result answer = get(handle, &got);
-            free_text(answer, got);
-            return answer;
-        };
-    };
     using U = mervo_user_handle;
     using K = mervo_kmo_handle;
     using L = mervo_list_handle;
@@ -134,36 +108,41 @@ std::vector<Row> rows(const Held& held) {
         {"kmo_get_type", Kind::kmo, required, [](void* h) { return mervo_manager_kmo_get_type(as<K>(h), &text); }},
         {"kmo_is_type", Kind::kmo, required,
          [](void* h) { return mervo_manager_kmo_is_type(as<K>(h), "mervo_ctx_album"); }},
-        {"kmo_serialize", Kind::kmo, required,
-         out_text([](void* h, const char** out) { return mervo_manager_kmo_serialize(as<K>(h), out); })},
-        {"kmo_render", Kind::kmo, required,
-         out_text([](void* h, const char** out) { return mervo_manager_kmo_render(as<K>(h), 0, out); })},
-        {"kmo_render_to_xml", Kind::kmo, required,
-         out_text([](void* h, const char** out) { return mervo_manager_kmo_render_to_xml(as<K>(h), 0, out); })},
+        {"kmo_serialize", Kind::kmo, required, handing_out<const char*>([](void* h, const char** out) {
+             return mervo_manager_kmo_serialize(as<K>(h), out);
+         })},
+        {"kmo_render", Kind::kmo, required, handing_out<const char*>([](void* h, const char** out) {
+             return mervo_manager_kmo_render(as<K>(h), 0, out);
+         })},
+        {"kmo_render_to_xml", Kind::kmo, required, handing_out<const char*>([](void* h, const char** out) {
+             return mervo_manager_kmo_render_to_xml(as<K>(h), 0, out);
+         })},
         {"kmo_set_locale (data object)", Kind::kmo, required,
          [&held](void* h) { return mervo_manager_kmo_set_locale(as<K>(h), held.locale); }},
         {"kmo_set_locale (locale)", Kind::locale, required,
          [&held](void* h) { return mervo_manager_kmo_set_locale(held.kmo, as<C>(h)); }},
 
         // Lists.
-        {"list_retrieve (user)", Kind::user, required, out_list([](void* h, L* out) {
+        {"list_retrieve (user)", Kind::user, required, handing_out<mervo_list_handle>([](void* h, L* out) {
              return mervo_manager_list_retrieve("mervo_list_type_moods", "eng", nullptr, nullptr, as<U>(h), nullptr,
                                                 nullptr, out);
          })},
-        {"list_update (list)", Kind::list, required, out_list([&held](void* h, L* out) {
+        {"list_update (list)", Kind::list, required, handing_out<mervo_list_handle>([&held](void* h, L* out) {
              return mervo_manager_list_update(as<L>(h), held.user, nullptr, nullptr, out);
          })},
-        {"list_update (user)", Kind::user, required, out_list([&held](void* h, L* out) {
+        {"list_update (user)", Kind::user, required, handing_out<mervo_list_handle>([&held](void* h, L* out) {
              return mervo_manager_list_update(held.list, as<U>(h), nullptr, nullptr, out);
          })},
         {"list_update_check (list)", Kind::list, required,
          [&held](void* h) { return mervo_manager_list_update_check(as<L>(h), held.user, nullptr, nullptr, &flag); }},
         {"list_update_check (user)", Kind::user, required,
          [&held](void* h) { return mervo_manager_list_update_check(held.list, as<U>(h), nullptr, nullptr, &flag); }},
-        {"list_serialize", Kind::list, required,
-         out_text([](void* h, const char** out) { return mervo_manager_list_serialize(as<L>(h), out); })},
-        {"list_render_to_xml", Kind::list, required,
-         out_text([](void* h, const char** out) { return mervo_manager_list_render_to_xml(as<L>(h), 1, 0, out); })},
+        {"list_serialize", Kind::list, required, handing_out<const char*>([](void* h, const char** out) {
+             return mervo_manager_list_serialize(as<L>(h), out);
+         })},
+        {"list_render_to_xml", Kind::list, required, handing_out<const char*>([](void* h, const char** out) {
+             return mervo_manager_list_render_to_xml(as<L>(h), 1, 0, out);
+         })},
         {"list_release", Kind::list, optional, [](void* h) { return mervo_manager_list_release(as<L>(h)); }},
         {"list_get_type", Kind::list, required, [](void* h) { return mervo_manager_list_get_type(as<L>(h), &text); }},
         {"list_get_language", Kind::list, required,
@@ -178,28 +157,36 @@ std::vector<Row> rows(const Held& held) {
          [](void* h) { return mervo_manager_list_get_level_count(as<L>(h), &number); }},
         {"list_get_element_count", Kind::list, required,
          [](void* h) { return mervo_manager_list_get_element_count(as<L>(h), 1, &number); }},
-        {"list_get_element", Kind::list, required,
-         out_element([](void* h, E* out) { return mervo_manager_list_get_element(as<L>(h), 1, 1, out); })},
-        {"list_get_element_by_id", Kind::list, required,
-         out_element([](void* h, E* out) { return mervo_manager_list_get_element_by_id(as<L>(h), 10, out); })},
-        {"list_get_element_by_range", Kind::list, required,
-         out_element([](void* h, E* out) { return mervo_manager_list_get_element_by_range(as<L>(h), 10, out); })},
+        {"list_get_element", Kind::list, required, handing_out<mervo_list_element_handle>([](void* h, E* out) {
+             return mervo_manager_list_get_element(as<L>(h), 1, 1, out);
+         })},
+        {"list_get_element_by_id", Kind::list, required, handing_out<mervo_list_element_handle>([](void* h, E* out) {
+             return mervo_manager_list_get_element_by_id(as<L>(h), 10, out);
+         })},
+        {"list_get_element_by_range", Kind::list, required, handing_out<mervo_list_element_handle>([](void* h, E* out) {
+             return mervo_manager_list_get_element_by_range(as<L>(h), 10, out);
+         })},
         {"list_get_element_by_string", Kind::list, required,
-         out_element([](void* h, E* out) { return mervo_manager_list_get_element_by_string(as<L>(h), "Calm", out); })},
-        {"list_get_element_by_kmo (list)", Kind::list, required, out_element([&held](void* h, E* out) {
+         handing_out<mervo_list_element_handle>(
+             [](void* h, E* out) { return mervo_manager_list_get_element_by_string(as<L>(h), "Calm", out); })},
+        {"list_get_element_by_kmo (list)", Kind::list, required,
+         handing_out<mervo_list_element_handle>([&held](void* h, E* out) {
              return mervo_manager_list_get_element_by_kmo(as<L>(h), held.kmo, 1, 0, out);
          })},
-        {"list_get_element_by_kmo (data object)", Kind::kmo, required, out_element([&held](void* h, E* out) {
+        {"list_get_element_by_kmo (data object)", Kind::kmo, required,
+         handing_out<mervo_list_element_handle>([&held](void* h, E* out) {
              return mervo_manager_list_get_element_by_kmo(held.list, as<K>(h), 1, 0, out);
          })},
 
         // List elements.
-        {"list_element_get_child", Kind::element, required,
-         out_element([](void* h, E* out) { return mervo_manager_list_element_get_child(as<E>(h), 1, out); })},
+        {"list_element_get_child", Kind::element, required, handing_out<mervo_list_element_handle>([](void* h, E* out) {
+             return mervo_manager_list_element_get_child(as<E>(h), 1, out);
+         })},
         {"list_element_get_child_count", Kind::element, required,
          [](void* h) { return mervo_manager_list_element_get_child_count(as<E>(h), &number); }},
         {"list_element_get_parent", Kind::element, required,
-         out_element([](void* h, E* out) { return mervo_manager_list_element_get_parent(as<E>(h), out); })},
+         handing_out<mervo_list_element_handle>(
+             [](void* h, E* out) { return mervo_manager_list_element_get_parent(as<E>(h), out); })},
         {"list_element_get_display_string", Kind::element, required,
          [](void* h) { return mervo_manager_list_element_get_display_string(as<E>(h), &text); }},
         {"list_element_get_id", Kind::element, required,
@@ -214,15 +201,16 @@ std::vector<Row> rows(const Held& held) {
          [](void* h) { return mervo_manager_list_element_release(as<E>(h)); }},
 
         // Locales.
-        {"locale_load (user)", Kind::user, required, out_locale([](void* h, C* out) {
+        {"locale_load (user)", Kind::user, required, handing_out<mervo_locale_handle>([](void* h, C* out) {
              return mervo_manager_locale_load(mervo_locale_music, "eng", nullptr, nullptr, as<U>(h), nullptr, nullptr,
                                               out);
          })},
         {"locale_release", Kind::locale, optional, [](void* h) { return mervo_manager_locale_release(as<C>(h)); }},
         {"locale_info", Kind::locale, required,
          [](void* h) { return mervo_manager_locale_info(as<C>(h), &text, nullptr, nullptr, nullptr, nullptr); }},
-        {"locale_serialize", Kind::locale, required,
-         out_text([](void* h, const char** out) { return mervo_manager_locale_serialize(as<C>(h), out); })},
+        {"locale_serialize", Kind::locale, required, handing_out<const char*>([](void* h, const char** out) {
+             return mervo_manager_locale_serialize(as<C>(h), out);
+         })},
         {"locale_set_group_default", Kind::locale, required,
          [](void* h) {
              const mervo_result answer = mervo_manager_locale_set_group_default(as<C>(h));
