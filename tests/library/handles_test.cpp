@@ -13,6 +13,7 @@
 namespace {
 
 enum class Kind { user, kmo, list, element, locale, text, any };
+constexpr Kind handed_out[] = {Kind::user, Kind::kmo, Kind::list, Kind::element, Kind::locale, Kind::text};
 
 // What an export answers for each bad handle while the library runs.
 struct Answers {
@@ -294,9 +295,6 @@ struct Running : support::Lists {
         return gone;
     }
 
-    // A new handle of a kind other than the row's.
-    void* other(Kind kind) { return make(kind == Kind::user ? Kind::kmo : Kind::user); }
-
     Held held;
 };
 
@@ -326,13 +324,17 @@ TEST_F(Running, EveryExportThatTakesAHandleAnswersForNullReleasedAndForeignHandl
         EXPECT_TRUE(refuses(row, nullptr, row.answers.null)) << "NULL";
         EXPECT_TRUE(refuses(row, released(row.kind), row.answers.released)) << "released";
 
-        void* foreign = other(row.kind);
-        ASSERT_OK(mervo_handle_addref(foreign));
-        EXPECT_TRUE(refuses(row, foreign, row.answers.other)) << "another kind";
-        // A refused handle keeps its two references.
-        int references = 0;
-        while (references < 4 && mervo_handle_release(foreign) == 0) ++references;
-        EXPECT_EQ(references, 2 + row.answers.references) << "references left on a handle of another kind";
+        // Every other kind, so that an export that checks for a wrong kind is caught too.
+        for (const Kind kind : handed_out) {
+            if (kind == row.kind) continue;
+            void* foreign = make(kind);
+            ASSERT_OK(mervo_handle_addref(foreign));
+            EXPECT_TRUE(refuses(row, foreign, row.answers.other)) << "another kind: " << static_cast<int>(kind);
+            // A refused handle keeps its two references.
+            int references = 0;
+            while (references < 4 && mervo_handle_release(foreign) == 0) ++references;
+            EXPECT_EQ(references, 2 + row.answers.references) << "references left on a handle of another kind";
+        }
     }
 }
 
@@ -346,7 +348,7 @@ struct Ended {
 
     Ended() {
         Run run;
-        for (Kind kind : {Kind::user, Kind::kmo, Kind::list, Kind::element, Kind::locale, Kind::text}) {
+        for (const Kind kind : handed_out) {
             gone.emplace_back(kind, run.released(kind));
         }
     }
