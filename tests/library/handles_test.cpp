@@ -252,40 +252,43 @@ struct Running : support::Lists {
 
     // A new handle of the kind, which the caller releases.
     void* make(Kind kind) {
-        void* made = nullptr;
         switch (kind) {
             case Kind::user: {
                 const char* text = nullptr;
+                mervo_user_handle user = nullptr;
                 EXPECT_OK(mervo_manager_user_register(mervo_userregmode_localonly, "c", "1f", "1", &text));
-                EXPECT_OK(mervo_manager_user_create(text, nullptr, reinterpret_cast<mervo_user_handle*>(&made)));
+                EXPECT_OK(mervo_manager_user_create(text, nullptr, &user));
                 mervo_manager_string_free(text);
-                break;
+                return user;
             }
-            case Kind::kmo:
-                EXPECT_OK(mervo_manager_kmo_create_from_id("1234", "abcdef", MERVO_ID_SOURCE_ALBUM,
-                                                           reinterpret_cast<mervo_kmo_handle*>(&made)));
-                break;
-            case Kind::list:
+            case Kind::kmo: {
+                mervo_kmo_handle kmo = nullptr;
+                EXPECT_OK(mervo_manager_kmo_create_from_id("1234", "abcdef", MERVO_ID_SOURCE_ALBUM, &kmo));
+                return kmo;
+            }
+            case Kind::list: {
+                mervo_list_handle list = nullptr;
                 EXPECT_OK(mervo_manager_list_retrieve("mervo_list_type_moods", "eng", nullptr, nullptr, held.user,
-                                                      nullptr, nullptr, reinterpret_cast<mervo_list_handle*>(&made)));
-                break;
-            case Kind::element:
-                EXPECT_OK(mervo_manager_list_get_element_by_id(held.list, 10,
-                                                               reinterpret_cast<mervo_list_element_handle*>(&made)));
-                break;
-            case Kind::locale:
-                EXPECT_OK(mervo_manager_locale_load(mervo_locale_music, "eng", nullptr, nullptr, held.user, nullptr,
-                                                    nullptr, reinterpret_cast<mervo_locale_handle*>(&made)));
-                break;
-            case Kind::text:
-            case Kind::any: {
-                const char* text = nullptr;
-                EXPECT_OK(mervo_manager_kmo_serialize(held.kmo, &text));
-                made = const_cast<char*>(text);
-                break;
+                                                      nullptr, nullptr, &list));
+                return list;
             }
+            case Kind::element: {
+                mervo_list_element_handle element = nullptr;
+                EXPECT_OK(mervo_manager_list_get_element_by_id(held.list, 10, &element));
+                return element;
+            }
+            case Kind::locale: {
+                mervo_locale_handle locale = nullptr;
+                EXPECT_OK(mervo_manager_locale_load(mervo_locale_music, "eng", nullptr, nullptr, held.user, nullptr,
+                                                    nullptr, &locale));
+                return locale;
+            }
+            case Kind::text:
+            case Kind::any: break;
         }
-        return made;
+        const char* text = nullptr;
+        EXPECT_OK(mervo_manager_kmo_serialize(held.kmo, &text));
+        return const_cast<char*>(text);
     }
 
     // A handle of the kind, made and released again: its address is no longer a handle.
@@ -298,14 +301,14 @@ struct Running : support::Lists {
     Held held;
 };
 
-// The answer of a call, which a refusal also leaves in the thread's error information; the exports that free texts or
-// count references of any kind record nothing.
 std::string hex(uint32_t code) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", code);
     return text;
 }
 
+// The answer of a call, which a refusal also leaves in the thread's error information; the exports that free texts or
+// count references of any kind record nothing.
 testing::AssertionResult refuses(const Row& row, void* handle, mervo_result expected) {
     const mervo_result answer = row.call(handle);
     if (answer != expected) {
