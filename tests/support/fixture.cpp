@@ -1,9 +1,11 @@
 #include "support/fixture.h"
 
+#include <atomic>
 #include <cstdio>
-#include <latch>
 #include <thread>
 #include <utility>
+
+#include "runtime/os.h"
 
 namespace support {
 namespace {
@@ -49,12 +51,20 @@ void refuse_each_allocation(const std::function<void(const allocator::Refusal&)>
     }
 }
 
+// The threads start together, behind an event of the runtime. Not behind std::latch: where the system has no futex, as
+// on Windows, the atomic waits of libstdc++ 12 test the value before they take their lock, and the last thread's
+// wake-up can come in between and be lost.
 void run_on_threads(int count, const std::function<void(int)>& work) {
-    std::latch all_started(count);
+    vorn::os::Event all_started;
+    EXPECT_EQ(all_started.open(false, true), 0U);
+    std::atomic<int> to_arrive{count};
     std::vector<std::thread> threads;
     for (int index = 0; index < count; ++index) {
         threads.emplace_back([&, index] {
-            all_started.arrive_and_wait();
+            if (to_arrive.fetch_sub(1) == 1) {
+                EXPECT_EQ(all_started.signal(), 0U);
+            }
+            EXPECT_EQ(all_started.wait(vorn::os::forever), vorn::os::Wait::done);
             work(index);
         });
     }
