@@ -41,8 +41,10 @@ auto uninterrupted(auto call) {
     return answer;
 }
 
+// Truncating takes write access, as it does on Windows.
 int open_flags(const FileMode& mode) {
-    const int access = !mode.write && !mode.append ? O_RDONLY : mode.read ? O_RDWR : O_WRONLY;
+    const bool writes = mode.write || mode.append || mode.truncate;
+    const int access = !writes ? O_RDONLY : mode.read ? O_RDWR : O_WRONLY;
     return O_CLOEXEC | access | (mode.append ? O_APPEND : 0) | (mode.create ? O_CREAT : 0);
 }
 

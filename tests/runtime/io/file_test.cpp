@@ -53,7 +53,8 @@ struct Files : support::Fixture {
 
 TEST_F(Files, TheFlagsDecideWhereWritesGo) {
     const std::pair<uint32_t, const char*> cases[] = {{0x02, "abcent"},     {0x12, "abcent"}, {0x17, "presentabc"},
-                                                      {0x04, "presentabc"}, {0x22, "abc"},    {0x33, "abc"}};
+                                                      {0x04, "presentabc"}, {0x22, "abc"},    {0x33, "abc"},
+                                                      {0x21, "abc"}};
     for (const auto& [flags, contents] : cases) {
         folder.write("file", flags & 0x4 ? "present" : "absent");
         File file = open("file", flags);

@@ -102,6 +102,9 @@ TEST_F(Sockets, ARefusalIsAnsweredAndLogged) {
                                             "win/vorn_socket.cpp: 127.0.0.1", "win/vorn_socket.cpp: 0x90040088"));
 }
 
+// The system refuses TCP to a multicast address before it sends anything.
+TEST_F(Sockets, AConnectThatFailsAtOnceIsNoConnection) { EXPECT_RESULT(try_connect("224.0.0.1"), 0x9004008E); }
+
 TEST_F(Sockets, TimeOutsAreStatusesThatNobodyReports) {
     const Pair pair = connect();
     support::Reports reports;
