@@ -116,7 +116,9 @@ SocketError resolve(const char* host, uint16_t port, bool (*visit)(const Address
 
 SocketError socket_open(const Address& peer, Socket* socket) {
     const int family = read_as<sockaddr>(peer).sa_family;
-    const SOCKET opened = ::socket(family, SOCK_STREAM, IPPROTO_TCP);
+    // What socket() makes, but kept from the processes that the caller starts.
+    const SOCKET opened =
+        WSASocketW(family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
     if (opened == INVALID_SOCKET) return last_error();
 
     u_long on = 1;

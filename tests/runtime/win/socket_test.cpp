@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "runtime/os.h"
 #include "support/fixture.h"
 #include "support/reports.h"
 
@@ -141,6 +142,18 @@ TEST_F(Sockets, TheLocalInterfaceIsBound) {
     getpeername(pair.theirs, reinterpret_cast<sockaddr*>(&peer), &size);
     EXPECT_STREQ(inet_ntoa(peer.sin_addr), "127.0.0.7");
     EXPECT_RESULT(try_connect("127.0.0.1", "192.0.2.1"), 0x90040081);
+}
+
+// As elsewhere, a process that the caller starts does not inherit the library's connections.
+TEST_F(Sockets, ASocketIsNotInherited) {
+    vorn::os::Address address{};
+    ASSERT_EQ(vorn::os::address_parse("127.0.0.1", port, &address), vorn::os::SocketError::none);
+    vorn::os::Socket socket = vorn::os::Socket::none;
+    ASSERT_EQ(vorn::os::socket_open(address, &socket), vorn::os::SocketError::none);
+    DWORD flags = 0;
+    EXPECT_TRUE(GetHandleInformation(reinterpret_cast<HANDLE>(socket), &flags));
+    EXPECT_EQ(flags & HANDLE_FLAG_INHERIT, 0U);
+    EXPECT_EQ(vorn::os::socket_close(socket), vorn::os::SocketError::none);
 }
 
 // The resolver reads "127.1" itself and refuses an empty label, so neither asks a name server.
