@@ -1,8 +1,10 @@
 #include "support/reports.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <mutex>
+#include <span>
 #include <utility>
 
 #include "runtime/text/format.h"
@@ -29,16 +31,19 @@ void record(uint32_t, const char* source, uint32_t, uint32_t code, const char* f
 
 }  // namespace
 
+// Threads of the library may be logging meanwhile, so the slot and the levels change as they read them: atomically.
 Reports::Reports()
-    : previous_callback_(std::exchange(vorn_log_callback_slot, record)),
+    : previous_callback_(std::atomic_ref(vorn_log_callback_slot).exchange(record)),
       previous_levels_(std::begin(vorn_log_enable_table), std::end(vorn_log_enable_table)) {
-    std::fill_n(vorn_log_enable_table, 255, 0xF);
+    for (auto& levels : std::span(vorn_log_enable_table, 255)) std::atomic_ref(levels).store(0xF);
     take();
 }
 
 Reports::~Reports() {
-    vorn_log_callback_slot = previous_callback_;
-    std::ranges::copy(previous_levels_, vorn_log_enable_table);
+    std::atomic_ref(vorn_log_callback_slot).store(previous_callback_);
+    for (size_t package = 0; package < previous_levels_.size(); ++package) {
+        std::atomic_ref(vorn_log_enable_table[package]).store(previous_levels_[package]);
+    }
 }
 
 std::vector<std::string> Reports::take() {
