@@ -6,6 +6,8 @@
 #include "datatree/hdo2/hdo2.h"
 #include "entry/steps.h"
 #include "kmo/core/kmo.h"
+#include "kmo/values/lists.h"
+#include "listmgr/api/frame.h"
 #include "listmgr/install/install.h"
 #include "listmgr/listmgr.h"
 #include "lists/package.h"
@@ -73,6 +75,23 @@ constexpr Action manager_start_table[] = {
     {read_diagnostics_environment},
 };
 
+// Data objects refresh a stale list through the list functions, which stand above them.
+vorn_result start_lists() {
+    if (const vorn_result result = _sdkmgr_lists_interface_init()) return result;
+    if (const vorn_result result = _sdkmgr_kmo_listval_start()) {
+        _sdkmgr_lists_interface_shutdown();
+        return result;
+    }
+    _sdkmgr_kmo_list_refresh_set(_sdkmgr_lists_list_refresh);
+    return vorn::ok;
+}
+
+vorn_result stop_lists() {
+    _sdkmgr_kmo_list_refresh_set(nullptr);
+    _sdkmgr_kmo_listval_shutdown();
+    return _sdkmgr_lists_interface_shutdown();
+}
+
 // The look-up provider fetches the list manager's interface and those before it.
 constexpr vorn_result (*const registration_table[])() = {
     _sdkmgr_handlemanager_init,
@@ -82,7 +101,7 @@ constexpr vorn_result (*const registration_table[])() = {
     _sdkmgr_iostream_init,
     _sdkmgr_kmo_interface_init,
     _sdkmgr_stats_interface_init,
-    _sdkmgr_lists_interface_init,
+    start_lists,
     _sdkmgr_edb_installer_register,
     _sdkmgr_lookup_yelt_init,
     _sdkmgr_cds_interface_init,
@@ -98,7 +117,7 @@ constexpr Action teardown_table[] = {
     {_sdkmgr_cds_interface_shutdown},
     {_sdkmgr_lookup_yelt_shutdown},
     // Before the lists package stops: lists that are left over then no longer touch the store.
-    {_sdkmgr_lists_interface_shutdown},
+    {stop_lists},
     {release_idle_clients},
     {log_shutdown},
     {enter_manager_lock},

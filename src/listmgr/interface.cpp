@@ -5,6 +5,7 @@
 #include "listmgr/context.h"
 #include "listmgr/correlates/correlates.h"
 #include "listmgr/listmgr.h"
+#include "listmgr/locales/locale.h"
 #include "listmgr/locks.h"
 #include "listmgr/names.h"
 #include "listmgr/sources.h"
@@ -265,10 +266,10 @@ constexpr mervo_listmanager_interface table{
     .correlate_set_size_get = _sdkmgr_lists_correlate_set_size_get,
     .correlate_set_pair_get = _sdkmgr_lists_correlate_set_pair_get,
     .correlate_set_release = _sdkmgr_lists_correlate_set_release,
-    .locale_group_default_get = nullptr,
-    .locale_info_get = nullptr,
-    .locale_addref = nullptr,
-    .locale_release = nullptr,
+    .locale_group_default_get = _sdkmgr_lists_locale_group_default_get,
+    .locale_info_get = _sdkmgr_lists_locale_info_get,
+    .locale_addref = _sdkmgr_lists_locale_addref,
+    .locale_release = _sdkmgr_lists_locale_release,
 };
 
 // Names as the store answers them to its callers.
@@ -314,6 +315,7 @@ vorn_result store_stop() {
 constexpr vorn::Step parts[] = {
     {names_start, names_stop},
     {store_start, store_stop},
+    {_sdkmgr_locales_init, _sdkmgr_locales_shutdown},
 };
 
 }  // namespace

@@ -247,9 +247,9 @@ TEST_F(Interface, ATextLoadGivesEveryListOfTheText) {
     EXPECT_RESULT(_sdkmgr_lists_text_load(nullptr, &handles), 0x90800001);
 }
 
-TEST_F(Interface, EmptySlotsAreThoseOfLocales) {
+TEST_F(Interface, EverySlotIsFilled) {
     EXPECT_NE(table->correlate_set_release, nullptr);
-    EXPECT_EQ(table->locale_release, nullptr);
+    EXPECT_NE(table->locale_release, nullptr);
     EXPECT_EQ(table->element_list_type_get, table->element_list_type_get_again);
 }
 

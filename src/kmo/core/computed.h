@@ -22,6 +22,6 @@ vorn_result _sdkmgr_kmo_val_phonetic(mervo_kmo_handle kmo, const char* key, uint
 // Image addresses from the content interface, one answer per object and key: count 1 or 0, ordinal 1 only.
 vorn_result _sdkmgr_kmo_val_content(mervo_kmo_handle kmo, const char* key, uint32_t* count, uint32_t ordinal,
                                     const char** value);
-// Display values of list items. Until lists come, no locale is set for them: 0x108002D3.
+// Display values of list items in the object's locale: 0x108002D3 when the locale holds no such list.
 vorn_result _sdkmgr_kmo_val_listval(mervo_kmo_handle kmo, const char* key, uint32_t* count, uint32_t ordinal,
                                     const char** value);

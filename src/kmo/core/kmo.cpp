@@ -4,6 +4,7 @@
 
 #include "kmo/core/computed.h"
 #include "kmo/render/render.h"
+#include "kmo/values/lists.h"
 #include "manager/exports/texts.h"
 #include "manager/handles/table.h"
 #include "runtime/containers/stringmap.h"
@@ -327,14 +328,9 @@ Locked::Locked(mervo_kmo_handle kmo) : kmo_(kmo) { vorn_critsec_enter(&record_of
 Locked::~Locked() { vorn_critsec_leave(&record_of(kmo_).lock); }
 
 vorn_result group_default_locale(const char* group, mervo_locale_handle* locale) {
-    static constexpr const char* groups[] = {"mervo_locale_music", "mervo_locale_video", "mervo_locale_epg",
-                                             "mervo_locale_playlist"};
     if (!locale) return VORN_FAIL(invalid_argument);
     *locale = nullptr;
-    for (const char* known : groups) {
-        if (vorn_string_equal(group, known, false)) return VORN_STATUS(locale_not_set);
-    }
-    return VORN_FAIL(invalid_argument);
+    return _sdkmgr_kmo_group_default_locale(group, locale);
 }
 
 }  // namespace sdkmgr::kmo

@@ -138,7 +138,7 @@ private:
     mervo_kmo_handle kmo_;
 };
 
-// A locale group's default locale, with a reference for the caller. The four groups have none yet: 0x108002D3.
+// A locale group's default locale, with a reference for the caller; 0x108002D3 while the group has none.
 vorn_result group_default_locale(const char* group, mervo_locale_handle* locale);
 
 }  // namespace sdkmgr::kmo

@@ -515,14 +515,17 @@ vorn_result _sdkmgr_lookup_yelt_cache_check(sdkmgr_lookup_yelt_context* context)
         result = check_request(walk, ident, *row);
     }
 
-    // Chained requests come last, when the answers they take their input from may be there.
+    // Chained requests come last, when the answers they take their input from may be there. A miss is no failure: the
+    // walk goes on to the next one.
     bool chained = false;
+    vorn_result chained_result = vorn::ok;
     for (auto [ident, slot] : context->slots) {
         if (!is_chained(slot->type_code)) continue;
         chained = true;
-        VORN_TRY(resolve_chained(walk, ident, *slot));
+        chained_result = resolve_chained(walk, ident, *slot);
+        if (vorn_failed(chained_result)) return chained_result;
     }
-    return chained ? vorn::ok : result;
+    return chained ? chained_result : result;
 }
 
 vorn_result _sdkmgr_lookup_yelt_cache_write(sdkmgr_lookup_yelt_context* context) {

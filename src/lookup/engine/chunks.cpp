@@ -2,6 +2,7 @@
 // first with the main transaction. The chunks are cut in place from the caller's text.
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "lookup/engine/engine.h"
 #include "lookup/engine/execution.h"
@@ -44,37 +45,6 @@ uint64_t cut_at(const char* text, uint64_t start, uint64_t end) {
     if (at == end || is_continuation(text[at])) return start;
     return at != start ? at : at + short_character_at(text, at, end);
 }
-
-// The NULs written into the caller's text, with the bytes they replaced.
-struct Cut {
-    uint64_t at;
-    char byte;
-};
-
-class Cuts {
-public:
-    Cuts(char* text, vorn::Block<Cut> cuts) : text_(text), cuts_(std::move(cuts)) {}
-    Cuts(const Cuts&) = delete;
-    Cuts& operator=(const Cuts&) = delete;
-
-    void make(uint64_t at) {
-        cuts_.get()[count_++] = {at, text_[at]};
-        text_[at] = '\0';
-    }
-
-    // Makes the text whole again.
-    void undo() {
-        while (count_ > 0) {
-            const Cut& cut = cuts_.get()[--count_];
-            text_[cut.at] = cut.byte;
-        }
-    }
-
-private:
-    char* text_;
-    vorn::Block<Cut> cuts_;
-    uint64_t count_ = 0;
-};
 
 struct ChunkKeys {
     const char* id;
@@ -125,8 +95,8 @@ vorn_result chunk_send(Context* context, const Request& request, const sdkmgr_lo
 
 }  // namespace
 
-vorn_result _sdkmgr_lookup_yelt_submit_chunked(Context* context, Request* request) {
-    if (!context || !request || vorn::yelt::kind_of(request->type_code) != lookup::kind_submit) {
+vorn_result _sdkmgr_lookup_yelt_submit_chunked(Context* context, Request* request, lookup::ChunkFront* front) {
+    if (!context || !request || !front || vorn::yelt::kind_of(request->type_code) != lookup::kind_submit) {
         return VORN_FAIL(invalid_argument);
     }
     const sdkmgr_lookup_yelt_data* opaque = request->data.find_if(
@@ -146,24 +116,34 @@ vorn_result _sdkmgr_lookup_yelt_submit_chunked(Context* context, Request* reques
     vorn_string_snprintf(count_text, sizeof count_text, "%llu", static_cast<unsigned long long>(count));
     const ChunkKeys keys{id, count_text};
 
-    auto room = vorn::allocate<Cut>(count);
-    if (!room) return VORN_FAIL(out_of_memory);
-    Cuts cuts(text, std::move(room));
+    // Each chunk is copied into its own request, so a cut lasts only while that request is made.
     uint64_t end = length;
     for (uint64_t ordinal = count; ordinal > 1; --ordinal) {
-        cuts.make(end);
         const uint64_t start = cut_at(text, end - std::min(chunk_size, end), end);
-        if (const vorn_result sent = chunk_send(context, *request, opaque, text + start, keys, ordinal)) {
-            cuts.undo();
-            return sent;
-        }
+        const char kept = std::exchange(text[end], '\0');
+        const vorn_result sent = chunk_send(context, *request, opaque, text + start, keys, ordinal);
+        text[end] = kept;
+        if (sent != vorn::ok) return sent;
         end = start;
     }
     // The front stays in the caller's request and goes with the main transaction.
-    cuts.make(end);
+    *front = {text + end, text[end], request->data.size(), request->type_code};
+    text[end] = '\0';
     if (const vorn_result added = chunk_keys_add(request, keys, 1)) {
-        cuts.undo();
+        sdkmgr::lookup::chunk_front_undo(request, front);
         return added;
     }
     return vorn::ok;
 }
+
+namespace sdkmgr::lookup {
+
+void chunk_front_undo(sdkmgr_lookup_yelt_request* request, ChunkFront* front) {
+    if (!front->cut) return;
+    *front->cut = front->byte;
+    while (request->data.size() > front->items) request->data.remove_at(request->data.size() - 1);
+    request->type_code = front->type_code;
+    *front = {};
+}
+
+}  // namespace sdkmgr::lookup

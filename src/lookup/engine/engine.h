@@ -97,6 +97,10 @@ const sdkmgr_kmo_render_entry* album_template();
 
 // ---- Execution (execute.cpp, register.cpp, send.cpp, chunks.cpp) ----
 
+namespace sdkmgr::lookup {
+struct ChunkFront;
+}  // namespace sdkmgr::lookup
+
 vorn_result _sdkmgr_lookup_yelt_execute(sdkmgr_lookup_yelt_context* context, mervo_user_handle user,
                                         mervo_locale_handle locale);
 vorn_result _sdkmgr_lookup_yelt_user_register(sdkmgr_lookup_yelt_context* context, mervo_user_handle user);
@@ -109,8 +113,8 @@ vorn_result _sdkmgr_lookup_yelt_chained_request_add(sdkmgr_lookup_yelt_context* 
                                                     const char* input_ident, const char* new_ident);
 vorn_result _sdkmgr_lookup_yelt_response_slot_add(sdkmgr_lookup_yelt_context* context, uint32_t type_code,
                                                   const char* ident);
-vorn_result _sdkmgr_lookup_yelt_submit_chunked(sdkmgr_lookup_yelt_context* context,
-                                               sdkmgr_lookup_yelt_request* request);
+vorn_result _sdkmgr_lookup_yelt_submit_chunked(sdkmgr_lookup_yelt_context* context, sdkmgr_lookup_yelt_request* request,
+                                               sdkmgr::lookup::ChunkFront* front);
 vorn_result _sdkmgr_lookup_yelt_send(sdkmgr_lookup_yelt_context* context);
 vorn_result _sdkmgr_lookup_yelt_hello_response_check(sdkmgr_lookup_yelt_context* context);
 vorn_result _sdkmgr_lookup_yelt_cache_only_answer(sdkmgr_lookup_yelt_context* context);

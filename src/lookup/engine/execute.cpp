@@ -105,8 +105,15 @@ vorn_result requests_build(Context* context) {
     for (const auto [ident, request] : context->requests) {
         const bool chunked = vorn::yelt::kind_of(request->type_code) == lookup::kind_submit &&
                              (request->type_code & lookup::family::mask) == lookup::family::opaque;
-        if (chunked) VORN_TRY(_sdkmgr_lookup_yelt_submit_chunked(context, request));
-        VORN_TRY(_sdkmgr_lookup_yelt_request_build(context, request));
+        if (!chunked) {
+            VORN_TRY(_sdkmgr_lookup_yelt_request_build(context, request));
+            continue;
+        }
+        lookup::ChunkFront front;
+        VORN_TRY(_sdkmgr_lookup_yelt_submit_chunked(context, request, &front));
+        const vorn_result built = _sdkmgr_lookup_yelt_request_build(context, request);
+        lookup::chunk_front_undo(request, &front);
+        VORN_TRY(built);
     }
     return vorn::ok;
 }

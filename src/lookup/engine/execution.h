@@ -31,6 +31,18 @@ inline constexpr uint32_t xid = 0xC00;
 inline constexpr uint32_t kind_submit = 0x07;
 inline constexpr uint32_t kind_vxuid = 0x10;
 
+// What the front chunk of a submit changed in the caller's request: the NUL that ends it (with the byte it replaced),
+// the chunk keys added after the first `items` data items, and the type code from before they were folded in.
+struct ChunkFront {
+    char* cut = nullptr;
+    char byte = 0;
+    uint32_t items = 0;
+    uint32_t type_code = 0;
+};
+
+// Makes the request as the caller left it once its front chunk is built, so that another execution sends it whole.
+void chunk_front_undo(sdkmgr_lookup_yelt_request* request, ChunkFront* front);
+
 // "<prefix><ident>" in a new block; empty when memory runs out.
 vorn::Block<char> prefixed(const char* prefix, const char* ident);
 

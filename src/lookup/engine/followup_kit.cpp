@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/text/ascii.h"
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
 #include "service/query/query.h"
@@ -40,6 +41,14 @@ uint32_t children_named(vorn_hdo_node* node, const char* name) {
     uint32_t count = 0;
     if (!node || vorn_hdo_child_count(node, name, &count) != vorn::ok) return 0;
     return count;
+}
+
+const tables::RelationRow* relation_row(const char* object_type) {
+    if (!object_type) return nullptr;
+    const auto row = std::ranges::find_if(tables::relation_rows, [&](const tables::RelationRow& entry) {
+        return vorn::equal_ignoring_ascii_case(entry.object_type, object_type);
+    });
+    return row != std::end(tables::relation_rows) ? row : nullptr;
 }
 
 bool option_true(const sdkmgr_lookup_yelt_request* request, const char* key) {

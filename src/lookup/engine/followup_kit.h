@@ -9,6 +9,7 @@
 
 #include "datatree/hdo/hdo.h"
 #include "lookup/engine/engine.h"
+#include "lookup/engine/followup_tables.h"
 #include "runtime/containers/elements.h"
 #include "runtime/core/guards.h"
 #include "runtime/text/format.h"
@@ -91,6 +92,9 @@ bool fits(uint32_t answer_code);
 const char* text_at(vorn_hdo_node* node, const char* path, uint32_t ordinal = 0);
 uint32_t count_at(vorn_hdo_node* node, const char* path);
 uint32_t children_named(vorn_hdo_node* node, const char* name);
+
+// The row of a related object's type ("IDRELATION/$OBJECT_TYPE", without case), or NULL for a type that is skipped.
+const tables::RelationRow* relation_row(const char* object_type);
 
 // Whether the request's option `key` reads as true; false when absent.
 bool option_true(const sdkmgr_lookup_yelt_request* request, const char* key);

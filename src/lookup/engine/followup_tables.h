@@ -1,4 +1,5 @@
 // The type codes of follow-up requests: by the object type of a relation, and by the kind of a video or TV request.
+// Restructured video answers take the elements of related objects from here too.
 #pragma once
 
 #include <cstdint>
@@ -16,19 +17,21 @@ struct Codes {
 inline constexpr Codes album_codes{0x103, 0x1000103, 0x2000103};
 inline constexpr uint32_t work_code = 0x108;
 
-// By "IDRELATION/$OBJECT_TYPE"; another type is skipped.
+// By "IDRELATION/$OBJECT_TYPE": the element that holds an object of that type, and the requests made for it. Another
+// type is skipped.
 struct RelationRow {
     const char* object_type;
+    const char* element;
     Codes codes;
 };
 
 // clang-format off
 inline constexpr RelationRow relation_rows[] = {
-    {"DVDCASE", {0x10A, 0x100010A, 0x200010A}},
-    {"MEDIA_OBJECT", {0x10B, 0x100010B, 0x200010B}},
-    {"CONTRIBUTOR", {0x10E, 0x100010E, 0x200010E}},
-    {"SERIES", {0x10C, 0x100010C, 0x200010C}},
-    {"SEASON", {0x10D, 0x100010D, 0x200010D}},
+    {"DVDCASE", "DVD_SET", {0x10A, 0x100010A, 0x200010A}},
+    {"MEDIA_OBJECT", "MEDIA_OBJECT", {0x10B, 0x100010B, 0x200010B}},
+    {"CONTRIBUTOR", "CONTRIBUTOR", {0x10E, 0x100010E, 0x200010E}},
+    {"SERIES", "SERIES", {0x10C, 0x100010C, 0x200010C}},
+    {"SEASON", "SEASON", {0x10D, 0x100010D, 0x200010D}},
 };
 // clang-format on
 static_assert(std::size(relation_rows) == 5);

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "lookup/engine/followup_kit.h"
-#include "lookup/engine/followup_tables.h"
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
 #include "service/query/query.h"
@@ -65,14 +64,6 @@ vorn_result request_add(const Target& target, uint32_t type, const Name& name, c
 const tables::KindRow* kind_row(uint32_t kind_value) {
     for (const tables::KindRow& row : tables::kind_rows) {
         if (row.kind == kind_value) return &row;
-    }
-    return nullptr;
-}
-
-const tables::Codes* relation_codes(const char* object_type) {
-    if (!object_type) return nullptr;
-    for (const tables::RelationRow& row : tables::relation_rows) {
-        if (vorn_string_equal(row.object_type, object_type, false)) return &row.codes;
     }
     return nullptr;
 }
@@ -192,13 +183,14 @@ vorn_result idrelation(const sdkmgr_lookup_yelt_request* request, sdkmgr_lookup_
     for (uint32_t i = 0; i < count; ++i) {
         Node relation;
         VORN_TRY(vorn_hdo_child_get(primary, "IDRELATION", i, relation.out()));
-        const tables::Codes* codes = relation_codes(text_at(relation.get(), "$OBJECT_TYPE"));
-        if (!codes) continue;
+        const tables::RelationRow* type = relation_row(text_at(relation.get(), "$OBJECT_TYPE"));
+        if (!type) continue;
+        const tables::Codes& codes = type->codes;
         const char* tui = text_at(relation.get(), "TUI/$ID");
         const char* tag = text_at(relation.get(), "TUI/$TAG");
-        VORN_TRY(request_add(target, codes->object, Name("OBJECT", ident, i), tui, tag));
-        if (link) VORN_TRY(request_add(target, codes->link, Name("LINK", ident, i), tui, tag));
-        if (extra) VORN_TRY(request_add(target, codes->extra, Name("EXTRA", ident, i), tui, tag));
+        VORN_TRY(request_add(target, codes.object, Name("OBJECT", ident, i), tui, tag));
+        if (link) VORN_TRY(request_add(target, codes.link, Name("LINK", ident, i), tui, tag));
+        if (extra) VORN_TRY(request_add(target, codes.extra, Name("EXTRA", ident, i), tui, tag));
     }
     return vorn::ok;
 }
@@ -305,22 +297,26 @@ vorn_result _sdkmgr_lookup_yelt_result_range_apply(const sdkmgr_lookup_yelt_requ
     }
 
     if (request->range_start > start || request->range_end < end) {
+        // A search lists its matches as MATCH_LOCATORs: those are what the range trims there, or the answer would
+        // count every match and number them past its end.
         Node match;
-        if (vorn_hdo_child_get(primary, "ALBUM_MATCH", 0, match.out()) != vorn::ok) {
-            static_cast<void>(vorn_hdo_child_get(primary, "SEARCH_MATCH", 0, match.out()));
+        const char* locator = "ALBUM_LOCATOR";
+        if (vorn_hdo_child_get(primary, "ALBUM_MATCH", 0, match.out()) != vorn::ok &&
+            vorn_hdo_child_get(primary, "SEARCH_MATCH", 0, match.out()) == vorn::ok) {
+            locator = "MATCH_LOCATOR";
         }
         // The locators hold the results from `start` on; positions are counted from there.
         const uint32_t first = start;
         if (request->range_end < end) {
             end = request->range_end;
             const uint32_t kept = end >= first ? end - first + 1 : 0;
-            while (match && vorn_hdo_child_remove(match.get(), "ALBUM_LOCATOR", kept, nullptr) == vorn::ok) {
+            while (match && vorn_hdo_child_remove(match.get(), locator, kept, nullptr) == vorn::ok) {
             }
         }
         if (request->range_start > start) {
             start = request->range_start;
             for (uint32_t dropped = first; dropped < start && match; ++dropped) {
-                if (vorn_hdo_child_remove(match.get(), "ALBUM_LOCATOR", 0, nullptr) != vorn::ok) break;
+                if (vorn_hdo_child_remove(match.get(), locator, 0, nullptr) != vorn::ok) break;
             }
         }
     }

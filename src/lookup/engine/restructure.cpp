@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "lookup/engine/engine.h"
+#include "lookup/engine/followup_kit.h"
 #include "lookup/responses/handler_kit.h"
 #include "runtime/containers/hashtable.h"
 #include "runtime/containers/vector.h"
@@ -304,21 +305,9 @@ constexpr VideoContext video_contexts[] = {
     {"mervo_ctx_response_contributor", "CONTRIBUTOR"}, {"mervo_ctx_response_video_object", nullptr},
 };
 
-struct ObjectType {
-    std::string_view type;
-    const char* element;
-};
-constexpr ObjectType object_types[] = {
-    {"DVDCASE", "DVD_SET"}, {"MEDIA_OBJECT", "MEDIA_OBJECT"}, {"CONTRIBUTOR", "CONTRIBUTOR"}, {"SERIES", "SERIES"},
-    {"SEASON", "SEASON"},
-};
-
 const char* element_of_type(const char* type) {
-    if (!type) return nullptr;
-    for (const ObjectType& row : object_types) {
-        if (vorn::equal_ignoring_ascii_case(row.type, type)) return row.element;
-    }
-    return nullptr;
+    const followup::tables::RelationRow* row = followup::relation_row(type);
+    return row ? row->element : nullptr;
 }
 
 struct VideoMatch {
@@ -328,7 +317,7 @@ struct VideoMatch {
     const char* path = nullptr;      // the locator path used, borrowed from the response or the request
     const char* commerce = nullptr;
     const char* element = nullptr;  // the name under the result; NULL: handled, not added
-    bool tui_to_work = false;       // the object's AV_WORK takes the object's TUI
+    bool tui_to_work = false;       // a video object's AV_WORK takes the object's TUI
 };
 
 struct VideoBuild {
@@ -369,8 +358,7 @@ vorn_result video_by_identifier(const VideoBuild& build, Node& variables, vorn_h
     vorn::copy_terminated(path + element.size(), test);
     VORN_TRY(variables_with(variables, "MATCH_ID", id));
     if (!node_at(build.response, path, variables.get(), match.object)) return kit::nothing;
-    match.tui_to_work =
-        build.work() || (!build.context.element && type && vorn::equal_ignoring_ascii_case(type, "MEDIA_OBJECT"));
+    match.tui_to_work = !build.context.element && type && vorn::equal_ignoring_ascii_case(type, "MEDIA_OBJECT");
     return vorn::ok;
 }
 
@@ -443,7 +431,8 @@ vorn_result video_place(const VideoBuild& build, uint32_t code, VideoMatch& matc
     }
     vorn_hdo_node* full_result_on = object;
     Node work;
-    if (match.tui_to_work && child_at(object, "AV_WORK", 0, work)) {
+    // Under the work context every object's AV_WORK does, whether a locator path or an identifier found it.
+    if ((build.work() || match.tui_to_work) && child_at(object, "AV_WORK", 0, work)) {
         if (const char* tui = text_at(object, "TUI/$ID")) VORN_TRY(put(work.get(), "TUI_MATCH_PRODUCT", tui));
         full_result_on = work.get();
     }

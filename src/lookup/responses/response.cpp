@@ -5,6 +5,7 @@
 #include "datatree/hdo/hdo.h"
 #include "kmo/core/kmo.h"
 #include "lists/catalog/front.h"
+#include "lookup/engine/engine.h"
 #include "lookup/responses/handlers.h"
 #include "lookup/responses/map.h"
 #include "lookup/responses/tree_values.h"
@@ -313,8 +314,13 @@ vorn_result locale_language(const sdkmgr_yelt_response* object, const char** lan
     *language = nullptr;
     mervo_locale_handle locale = locale_take(object);
     if (!locale) return vorn::ok;
+    const mervo_listmanager_interface* lists = interfaces().lists;
+    // The text lives with the locale, which the object holds beyond this reference.
+    const vorn_result result = lists && lists->locale_info_get
+                                   ? lists->locale_info_get(locale, nullptr, language, nullptr, nullptr, nullptr)
+                                   : VORN_STATUS(locale_not_set);
     release_locale(locale);
-    return VORN_STATUS(locale_not_set);
+    return result;
 }
 
 vorn_result child_make(const sdkmgr_yelt_response* parent, const char* context, vorn_hdo_node* primary,

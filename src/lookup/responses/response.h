@@ -79,8 +79,7 @@ namespace sdkmgr::lookup {
 // The object's locale with a reference for the caller (NULL when it has none), taken under the object's lock.
 mervo_locale_handle locale_take(const sdkmgr_yelt_response* object);
 
-// The language code of the object's locale: 0 with NULL when it has none. Reading a locale's language needs the list
-// manager's locales; until they are there, an object with a locale answers 0x108002D3.
+// The language code of the object's locale, borrowed from it: 0 with NULL when it has none.
 vorn_result locale_language(const sdkmgr_yelt_response* object, const char** language);
 
 // A child of `parent` made by a handler: context `context`, no locale group, the parent's locale.

@@ -2,6 +2,7 @@
 // service's lists, type names, airing durations, content kinds and asset addresses.
 #include <string_view>
 
+#include "lookup/engine/engine.h"
 #include "lookup/responses/handler_kit.h"
 #include "runtime/core/time.h"
 #include "runtime/text/format.h"
@@ -88,8 +89,78 @@ vorn_result named_number(const sdkmgr_yelt_map_request* request, const Named (&n
     return vorn::ok;
 }
 
-// Reading the service's lists needs the list manager: until it is there, a list is unavailable.
-vorn_result list_unavailable() { return vorn::status(vorn::Package::manager, vorn::Message::locale_not_set); }
+constexpr vorn_result locale_not_set = vorn::status(vorn::Package::manager, vorn::Message::locale_not_set);
+constexpr vorn_result update_needed = vorn::failure(vorn::Package::manager, vorn::Message::list_update_needed);
+
+// A list of the list manager's, given back at the end of the scope; and one element of it.
+struct ListHold {
+    const mervo_listmanager_interface& lists;
+    void* list = nullptr;
+    void* element = nullptr;
+    ~ListHold() {
+        drop_element();
+        if (list) lists.list_release(list);
+    }
+    void drop_element() {
+        if (element) lists.element_release(element);
+        element = nullptr;
+    }
+};
+
+const mervo_listmanager_interface* list_manager() {
+    const mervo_listmanager_interface* lists = interfaces().lists;
+    return lists && lists->list_retrieve ? lists : nullptr;
+}
+
+// The version-2 id that the conversion list gives a version-1 genre id, in the object's pool.
+vorn_result genre_convert(sdkmgr_yelt_response* object, const char* old_id, const char** text) {
+    const mervo_listmanager_interface* lists = list_manager();
+    if (!lists) return locale_not_set;
+    ListHold held{*lists};
+    VORN_TRY(lists->list_retrieve("mervo_list_type_genres", nullptr, nullptr, "mervo_desc_v1_v2", nullptr, nullptr,
+                                  nullptr, &held.list));
+    if (lists->element_get_by_id(held.list, vorn_string_to_uint(old_id), 0, &held.element) != vorn::ok) {
+        return VORN_FAIL(invalid_argument);
+    }
+    const char* display = nullptr;
+    VORN_TRY(lists->element_display_get(held.element, &display));
+    return _sdkmgr_lookup_yelt_response_pool(object, display, text);
+}
+
+// The display text of the object's rating whose rating type is the row's parameter.
+vorn_result typed_rating_text(const sdkmgr_yelt_map_request* request, const char** text) {
+    const mervo_listmanager_interface* lists = list_manager();
+    if (!lists) return locale_not_set;
+    const char* language = nullptr;
+    const char* region = nullptr;
+    const char* descriptor = nullptr;
+    if (mervo_locale_handle locale = locale_take(request->object)) {
+        const vorn_result read = lists->locale_info_get(locale, nullptr, &language, &region, &descriptor, nullptr);
+        // The texts live with the locale, which the object holds beyond this reference.
+        locale_release(locale);
+        VORN_TRY(read);
+    }
+    ListHold held{*lists};
+    const vorn_result got = lists->list_retrieve("mervo_list_type_ratings", language, region, descriptor, nullptr,
+                                                 nullptr, nullptr, &held.list);
+    if (vorn::message_of(got) == vorn::Message::list_unavailable) return locale_not_set;
+    VORN_TRY(got);
+    for (uint32_t k = 1;; ++k) {
+        const char* id = nullptr;
+        VORN_TRY(_sdkmgr_lookup_yelt_map_value_get(request->object, "_sdkmgr_val_list_rating_id", k, &id));
+        held.drop_element();
+        const char* type = nullptr;
+        if (lists->element_get_by_id(held.list, vorn_string_to_uint(id), 0, &held.element) != vorn::ok ||
+            lists->element_value_get(held.element, "RATING_TYPE_ID", &type) != vorn::ok ||
+            !vorn_string_equal(type, request->parameter, false)) {
+            continue;
+        }
+        const char* display = nullptr;
+        VORN_TRY(lists->element_display_get(held.element, &display));
+        if (vorn_string_is_empty(display)) return update_needed;
+        return _sdkmgr_lookup_yelt_response_pool(request->object, display, text);
+    }
+}
 
 constexpr const char* descriptor_genre = "DESCRIPTOR[DESCRIPTOR_TYPE/@ID=\"5\"]/DESCRIPTOR_ITEM/@ID";
 
@@ -276,7 +347,8 @@ SDKMGR_YELT_HANDLER(genre_id) {
                 *text = id;
                 return vorn::ok;
             }
-            return list_unavailable();
+            const vorn_result converted = genre_convert(request->object, id, text);
+            return converted == vorn::ok ? vorn::ok : nothing;
         }
     }
     return nothing;
@@ -284,7 +356,12 @@ SDKMGR_YELT_HANDLER(genre_id) {
 
 SDKMGR_YELT_HANDLER(typed_rating) {
     if (!kit::value_call(request, text, child, count)) return VORN_REPORT(bad_call);
-    return list_unavailable();
+    if (!request->parameter) return VORN_REPORT(bad_call);
+    if (!count) return typed_rating_text(request, text);
+    const char* found = nullptr;
+    const vorn_result result = typed_rating_text(request, &found);
+    *count = result == vorn::ok ? 1 : 0;
+    return vorn::ok;
 }
 
 SDKMGR_YELT_HANDLER(match_info_type) {

@@ -722,6 +722,33 @@ TEST_F(QueryCache, AChainedRequestSentWithoutItsInputIsStoredUnderItsDirectForm)
     }
 }
 
+// A chained request that misses does not keep the ones after it from the store.
+TEST_F(QueryCache, EachChainedRequestIsCheckedWhenAnEarlierOneMisses) {
+    const auto matched = [](const std::string& ident, const std::string& tui) {
+        return "<RESPONSE IDENT=\"" + ident + "\" CODE=\"10001\"><ALBUM_MATCH><ALBUM_LOCATOR><TUI><ID>" + tui +
+               "</ID></TUI></ALBUM_LOCATOR></ALBUM_MATCH></RESPONSE>";
+    };
+    answer("a", matched("a", "777"));
+    answer("b", matched("b", "888"));
+    answer("la", album("la", 10000, "Linked A"));
+    answer("lb", album("lb", 10000, "Linked B"));
+    const Data from_a = {{"yelt_lookup_data_chained_input_ident", "a"}};
+    const Data from_b = {{"yelt_lookup_data_chained_input_ident", "b"}};
+    run(asking_all({{"a", by_toc, toc("150 300")}, {"la", chained_link, from_a}}).get());
+    run(asking("b", by_toc, toc("150 400")).get());
+    sent();
+
+    // Both albums and the link of "a" are stored; only the link of "b" is not.
+    Context context = asking_all({{"b", by_toc, toc("150 400")},
+                                  {"lb", chained_link, from_b},
+                                  {"a", by_toc, toc("150 300")},
+                                  {"la", chained_link, from_a}});
+    run(context.get());
+    EXPECT_EQ(sent(), (std::vector<std::vector<std::string>>{{"lb"}}));
+    EXPECT_EQ(answer_of(context.get(), "la"), "10000 Linked A");
+    EXPECT_EQ(answer_of(context.get(), "lb"), "10000 Linked B");
+}
+
 TEST_F(QueryCache, AnExpiredInputUnderARevisionCheckResolvesItsChainedRequest) {
     support::Clock clock(std::chrono::sys_days{std::chrono::year{2026} / 3 / 1});
     answer("a",

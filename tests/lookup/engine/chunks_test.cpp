@@ -111,4 +111,27 @@ TEST_F(Chunks, ARefusedChunkEndsTheSubmitAndLeavesTheTextWhole) {
     EXPECT_EQ(sent[2].data + sent[1].data + sent[0].data, text);
 }
 
+// The main transaction fails after the other chunks went: the caller's request is whole again, and the next try
+// sends every chunk.
+TEST_F(Chunks, AFailedMainSendLeavesTheRequestWholeForTheNextTry) {
+    const std::string text = std::string(mib, 'g') + "hi";
+    int connects = 0;
+    on_status = [&](const support::LookupStatus& status) {
+        if (status.status == 8 && ++connects == 2) abort_asked = true;
+    };
+    EXPECT_RESULT(submit(text), 0x101401A0);
+    EXPECT_EQ(connects, 2);
+    on_status = nullptr;
+    abort_asked = false;
+
+    const size_t before = documents().size();
+    ASSERT_OK(lookups->execute(last, user, nullptr));
+    const auto sent = parts(before);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].ord, "2");
+    EXPECT_EQ(sent[1].ord, "1");
+    EXPECT_EQ(sent[1].data + sent[0].data, text);
+    EXPECT_NE(sent[0].id, "");
+}
+
 }  // namespace

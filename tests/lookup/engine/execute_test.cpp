@@ -62,6 +62,8 @@ TEST_F(Lookup, CacheUsageOrTheUsersModeDecidesWhatTheServiceIsAsked) {
         // Given as an option, the cache usage stands and the user's mode is not read.
         {"mervo_lookup_option_value_cache_default", mervo_lookupmode_online_cacheonly, 1, 0},
         {"mervo_lookup_option_value_nocache", mervo_lookupmode_online_cacheonly, 1, 1},
+        // An unknown usage is the default, and still keeps the user's mode out.
+        {"mervo_lookup_option_value_unknown", mervo_lookupmode_online_cacheonly, 1, 0},
     };
     int number = 0;
     for (const Row& row : rows) {

@@ -1,6 +1,7 @@
 // Which follow-up requests each kind of answer makes, under which names and type codes, and the range that the engine
 // applies to a multiple-match answer itself.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -256,6 +257,7 @@ TEST_F(FollowUps, ARangeKeepsTheLocatorsInItAndSaysThatTheEngineAppliedIt) {
         const char* range;  // the RANGE given by the service, if any
         std::vector<std::string> ranks;
         const char* applied;
+        bool search = false;  // the matches of a search, listed as MATCH_LOCATORs
     };
     const Row rows[] = {
         {"2", "3", nullptr, {"2", "3"}, R"(<RANGE faked="1"><START>2</START><END>3</END><COUNT>5</COUNT></RANGE>)"},
@@ -265,6 +267,12 @@ TEST_F(FollowUps, ARangeKeepsTheLocatorsInItAndSaysThatTheEngineAppliedIt) {
          {"1", "2", "3", "4", "5"},
          R"(<RANGE faked="1"><START>1</START><END>5</END><COUNT>5</COUNT></RANGE>)"},
         {"4", "4", nullptr, {"4"}, R"(<RANGE faked="1"><START>4</START><END>4</END><COUNT>5</COUNT></RANGE>)"},
+        {"2",
+         "3",
+         nullptr,
+         {"2", "3"},
+         R"(<RANGE faked="1"><START>2</START><END>3</END><COUNT>5</COUNT></RANGE>)",
+         true},
         // A range that the service applied stays as it is, and the locators count from its start.
         {"2",
          "4",
@@ -278,9 +286,19 @@ TEST_F(FollowUps, ARangeKeepsTheLocatorsInItAndSaysThatTheEngineAppliedIt) {
          "<RANGE><START>6</START><END>10</END><COUNT>20</COUNT></RANGE>"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.start) + ".." + row.end);
+        SCOPED_TRACE(std::string(row.start) + ".." + row.end + (row.search ? " of a search" : ""));
         std::string answer = albums(5);
         if (row.range) answer.insert(answer.find("<ALBUM_MATCH>"), row.range);
+        const std::string list = row.search ? "SEARCH_MATCH/MATCH_LOCATOR/@RANK" : "ALBUM_MATCH/ALBUM_LOCATOR/@RANK";
+        if (row.search) {
+            for (const auto& [from, to] :
+                 {std::pair{"ALBUM_MATCH", "SEARCH_MATCH"}, {"ALBUM_LOCATOR", "MATCH_LOCATOR"}}) {
+                const std::string_view was = from, now = to;
+                for (size_t at = answer.find(was); at != std::string::npos; at = answer.find(was, at + now.size())) {
+                    answer.replace(at, was.size(), now);
+                }
+            }
+        }
         Node primary = tree(answer);
         Made made;
         ASSERT_OK(_sdkmgr_lookup_yelt_request_create(made.context.get(), "mervo_lookup_type_album", "q", "svc", 0,
@@ -291,10 +309,10 @@ TEST_F(FollowUps, ARangeKeepsTheLocatorsInItAndSaysThatTheEngineAppliedIt) {
 
         std::vector<std::string> ranks;
         uint32_t count = 0;
-        ASSERT_OK(vorn_hdo_vxpath_count(primary.get(), "ALBUM_MATCH/ALBUM_LOCATOR/@RANK", nullptr, &count));
+        ASSERT_OK(vorn_hdo_vxpath_count(primary.get(), list.c_str(), nullptr, &count));
         for (uint32_t i = 0; i < count; ++i) {
             const char* rank = nullptr;
-            ASSERT_OK(vorn_hdo_vxpath_get_string(primary.get(), "ALBUM_MATCH/ALBUM_LOCATOR/@RANK", nullptr, i, &rank));
+            ASSERT_OK(vorn_hdo_vxpath_get_string(primary.get(), list.c_str(), nullptr, i, &rank));
             ranks.emplace_back(rank);
         }
         EXPECT_EQ(ranks, row.ranks);

@@ -308,6 +308,22 @@ TEST_F(Restructure, VideoObjectsFoundByIdentifierTakeTheirElementFromTheRelation
     EXPECT_EQ(text(built.get(), "DVD_SET/AV_WORK/$TUI_MATCH_PRODUCT"), "none");
 }
 
+TEST_F(Restructure, UnderTheWorkContextTheAvWorkTakesItsObjectsTuiHoweverTheObjectWasFound) {
+    const char* objects = R"(<MEDIA_OBJECT><TUI><ID>4</ID></TUI></MEDIA_OBJECT>)"
+                          R"(<MEDIA_OBJECT><TUI><ID>5</ID></TUI><AV_WORK><TITLE>W</TITLE></AV_WORK></MEDIA_OBJECT>)";
+    for (const char* locator :
+         {R"(<SEARCH_MATCH><MATCH_LOCATOR RANK="1"><XPATH>/MEDIA_OBJECT(2)</XPATH></MATCH_LOCATOR></SEARCH_MATCH>)",
+          R"(<MATCH><MATCH_LOCATOR RANK="1"><TUI><ID>5</ID></TUI></MATCH_LOCATOR></MATCH>)"}) {
+        SCOPED_TRACE(locator);
+        const Node built = video(std::string(R"(<RESPONSE CODE="10001">)") + locator + objects + "</RESPONSE>",
+                                 "mervo_ctx_response_video_work");
+        ASSERT_EQ(count(built.get(), "MEDIA_OBJECT"), 1u);
+        EXPECT_EQ(text(built.get(), "MEDIA_OBJECT/AV_WORK/$TUI_MATCH_PRODUCT"), "5");
+        EXPECT_EQ(text(built.get(), "MEDIA_OBJECT/AV_WORK/$FULL_RESULT"), "1");
+        EXPECT_EQ(text(built.get(), "MEDIA_OBJECT/$FULL_RESULT"), "none");
+    }
+}
+
 TEST_F(Restructure, AVideoAnswerWithoutCodeFailsAndAFailedOneIsHandedBack) {
     const Node no_code = tree("<RESPONSE><DVD_SET/></RESPONSE>");
     Node built;

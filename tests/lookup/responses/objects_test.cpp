@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "manager/handles/table.h"
+#include "manager/interfaces/serialization.h"
+#include "mervo/lists.h"
 #include "responses.h"
 
 namespace {
@@ -171,14 +173,14 @@ const Case cases[] = {
      1,
      "ms"},
 
-    // A version-1 genre is converted through the service's genre list, which comes with the list manager.
+    // A version-1 genre is converted through the service's conversion list: without one the id is not found.
     {"mervo_ctx_album",
      R"(<ALBUM><GENRE ID="7" PRIMARY="Y"/></ALBUM>)",
      {},
      Ask::value,
      "_sdkmgr_val_list_genre_id",
      1,
-     "0x108002D3"},
+     "0x10800003"},
     {"mervo_ctx_album",
      R"(<ALBUM><GENRE ID="7" PRIMARY="N" VERSION="2"/><GENRE ID="8" PRIMARY="Y"/></ALBUM>)",
      {},
@@ -308,14 +310,17 @@ TEST_F(ResponseObjects, PoolKeepsEachTextOnce) {
     _sdkmgr_lookup_yelt_response_release(object);
 }
 
-void no_destructor(void*) {}
-
 // A child takes its parent's locale, and the locale may change while other threads read: each reader holds a
 // reference of its own.
 TEST_F(ResponseObjects, LocaleIsSharedWithChildrenWhileItChanges) {
-    static char locale_record[8];
-    mervo_locale_handle locale = reinterpret_cast<mervo_locale_handle>(locale_record);
-    ASSERT_OK(_sdkmgr_handle_add(sdkmgr_no_owner(), locale, sdkmgr_handle_type::locale, no_destructor));
+    char* text = nullptr;
+    ASSERT_OK(_sdkmgr_serialization_encode_string(
+        "MERVO_LOCALE|1.0|MUSIC|DEFAULT|DEFAULT|eng\n<LIST_SET><LIST ID=\"77\" NAME=\"MOODS-VX-DEFAULT\" LANG=\"1\" "
+        "REV=\"1\"><ITEM ID=\"10\"><DISPLAY>Calm</DISPLAY></ITEM></LIST></LIST_SET>",
+        &text));
+    mervo_locale_handle locale = nullptr;
+    ASSERT_OK(mervo_manager_locale_deserialize(text, &locale));
+    vorn_memory_free(text);
 
     Handle album = response("mervo_ctx_album", album_xml);
     ASSERT_OK(mervo_manager_kmo_set_locale(album.get(), locale));
@@ -325,8 +330,8 @@ TEST_F(ResponseObjects, LocaleIsSharedWithChildrenWhileItChanges) {
         ASSERT_OK(_sdkmgr_kmo_locale_get(track.get(), &held));
         EXPECT_EQ(held, locale);
         _sdkmgr_handle_release(held);
-        // Reading names in the locale's language waits for the locales.
-        EXPECT_EQ(child_count(track, "mervo_ctx_title!loc"), "0x108002D3");
+        // The track has no title in the locale's language.
+        EXPECT_EQ(child_count(track, "mervo_ctx_title!loc"), "0");
     }
 
     std::atomic<bool> done = false;
@@ -348,7 +353,7 @@ TEST_F(ResponseObjects, LocaleIsSharedWithChildrenWhileItChanges) {
     for (std::thread& reader : readers) reader.join();
     ASSERT_OK(_sdkmgr_kmo_locale_set(album.get(), nullptr));
     album = Handle();
-    EXPECT_OK(_sdkmgr_handle_release(locale));
+    EXPECT_OK(mervo_manager_locale_release(locale));
 }
 
 }  // namespace

@@ -1,0 +1,315 @@
+// List-based values: an item id that the object holds, answered by the display text (or a value) of that item in the
+// list of the key, in the object's locale. An id the list lacks may mean a stale list: the list is refreshed once.
+#include "kmo/values/lists.h"
+
+#include <atomic>
+#include <string_view>
+
+#include "kmo/core/computed.h"
+#include "kmo/values/list_rows.h"
+#include "manager/registry/registry.h"
+#include "mervo/listmanager.h"
+#include "runtime/text/format.h"
+#include "runtime/text/numbers.h"
+#include "runtime/text/string.h"
+
+VORN_SOURCE(manager, "sdkmgr_kmo_listval");
+
+namespace {
+
+using sdkmgr::kmo::listval::Row;
+using sdkmgr::kmo::listval::rows;
+namespace names = sdkmgr::kmo::listval;
+
+constexpr uint32_t row_count = std::size(rows);
+constexpr const char* cds_map = "mervo_desc_cds_map";
+constexpr const char* simplified = "mervo_desc_simplified";
+
+constexpr vorn_result locale_not_set = vorn::status(vorn::Package::manager, vorn::Message::locale_not_set);
+constexpr vorn_result update_needed = vorn::failure(vorn::Package::manager, vorn::Message::list_update_needed);
+
+// Fetched once the list manager has started, given back before it stops.
+constinit std::atomic<const mervo_listmanager_interface*> interface { nullptr };
+constinit std::atomic<sdkmgr_kmo_list_refresh> refresh{nullptr};
+
+const mervo_listmanager_interface* lists() { return interface.load(std::memory_order_acquire); }
+
+// A list, given back at the end of the scope.
+class HeldList {
+public:
+    explicit HeldList(const mervo_listmanager_interface& table) : table_(table) {}
+    ~HeldList() { reset(); }
+    HeldList(const HeldList&) = delete;
+    HeldList& operator=(const HeldList&) = delete;
+
+    void** out() {
+        reset();
+        return &list_;
+    }
+    void* get() const { return list_; }
+    void reset() {
+        if (list_) table_.list_release(list_);
+        list_ = nullptr;
+    }
+
+private:
+    const mervo_listmanager_interface& table_;
+    void* list_ = nullptr;
+};
+
+class HeldElement {
+public:
+    explicit HeldElement(const mervo_listmanager_interface& table) : table_(table) {}
+    ~HeldElement() {
+        if (element_) table_.element_release(element_);
+    }
+    HeldElement(const HeldElement&) = delete;
+    HeldElement& operator=(const HeldElement&) = delete;
+
+    void** out() { return &element_; }
+    void* get() const { return element_; }
+
+private:
+    const mervo_listmanager_interface& table_;
+    void* element_ = nullptr;
+};
+
+// The locale the object holds, with a reference for the length of one call.
+class HeldLocale {
+public:
+    HeldLocale(const mervo_listmanager_interface& table, mervo_kmo_handle kmo) : table_(table) {
+        _sdkmgr_kmo_locale_get(kmo, &locale_);
+    }
+    ~HeldLocale() {
+        if (locale_) table_.locale_release(locale_);
+    }
+    HeldLocale(const HeldLocale&) = delete;
+    HeldLocale& operator=(const HeldLocale&) = delete;
+
+    mervo_locale_handle get() const { return locale_; }
+
+private:
+    const mervo_listmanager_interface& table_;
+    mervo_locale_handle locale_ = nullptr;
+};
+
+struct Keys {
+    const char* language = "eng";
+    const char* region = nullptr;
+    const char* descriptor = simplified;
+};
+
+// A retrieve that finds no list: the locale holds none of that type.
+vorn_result unavailable_as_locale(vorn_result result) {
+    return vorn::message_of(result) == vorn::Message::list_unavailable ? locale_not_set : result;
+}
+
+vorn_result retrieve(const mervo_listmanager_interface& table, const char* list_type, const Keys& keys, void** list) {
+    return table.list_retrieve(list_type, keys.language, keys.region, keys.descriptor, nullptr, nullptr, nullptr, list);
+}
+
+// The keys of a list that the object's row found, for the lists it leads to.
+Keys keys_of(const mervo_listmanager_interface& table, void* list) {
+    Keys keys{.language = nullptr, .region = nullptr, .descriptor = nullptr};
+    table.list_language_get(list, &keys.language);
+    table.list_region_get(list, &keys.region);
+    table.list_descriptor_get(list, &keys.descriptor);
+    return keys;
+}
+
+vorn_result find(const mervo_listmanager_interface& table, void* list, uint32_t id, uint32_t level,
+                 HeldElement& element) {
+    const vorn_result result = table.element_get_by_id(list, id, level, element.out());
+    if (!vorn_failed(result) && vorn_not_found(result)) return update_needed;
+    return result;
+}
+
+// The row of the key that applies to the object's context, and its list.
+vorn_result row_and_list(const mervo_listmanager_interface& table, mervo_kmo_handle kmo, std::string_view key,
+                         mervo_locale_handle locale, HeldList& list, uint32_t* number) {
+    const char* context = nullptr;
+    VORN_TRY(_sdkmgr_kmo_type_get(kmo, &context));
+    uint32_t at = 0;
+    for (; at < row_count; ++at) {
+        if (rows[at].key == key && (!rows[at].context || vorn_string_equal(rows[at].context, context, false))) break;
+    }
+    if (at == row_count) return VORN_FAIL(not_found);
+    const Row& row = rows[at];
+
+    Keys keys;
+    if (locale)
+        VORN_TRY(table.locale_info_get(locale, nullptr, &keys.language, &keys.region, &keys.descriptor, nullptr));
+    if (key == "_sdkmgr_val_genre_art_id") {
+        keys.language = nullptr;
+        keys.descriptor = cds_map;
+    }
+    const vorn_result result = retrieve(table, row.list_type, keys, list.out());
+    if (vorn::message_of(result) == vorn::Message::list_unavailable) {
+        // A roles list that is not there is read from the contributors.
+        if (!vorn_string_equal(row.list_type, names::roles, true)) return locale_not_set;
+        VORN_TRY(retrieve(table, names::contributors, keys, list.out()));
+    } else {
+        VORN_TRY(result);
+    }
+    *number = at;
+    return vorn::ok;
+}
+
+vorn_result id_of(mervo_kmo_handle kmo, const Row& row, uint32_t ordinal, uint32_t* id) {
+    const char* text = nullptr;
+    VORN_TRY(sdkmgr::kmo::provider_value_get(kmo, row.id_key, ordinal, &text));
+    *id = vorn_string_to_uint(text);
+    return vorn::ok;
+}
+
+vorn_result display_of(const mervo_listmanager_interface& table, void* element, const char** text) {
+    return table.element_display_get(element, text);
+}
+
+// A role found in the roles list or, failing that, in the contributors.
+vorn_result role_text(const mervo_listmanager_interface& table, void* list, const Row& row, uint32_t id,
+                      vorn::Block<char>& answer) {
+    {
+        HeldElement element(table);
+        const char* text = nullptr;
+        if (find(table, list, id, row.level, element) == vorn::ok && display_of(table, element.get(), &text) == 0 &&
+            !vorn_string_is_empty(text)) {
+            answer.reset(vorn_string_dup(text));
+            return answer ? vorn::ok : VORN_FAIL(out_of_memory);
+        }
+    }
+    const char* type = nullptr;
+    if (table.list_type_get(list, &type) != vorn::ok || !vorn_string_equal(type, names::roles, true)) {
+        return update_needed;
+    }
+    HeldList others(table);
+    VORN_TRY(unavailable_as_locale(retrieve(table, names::contributors, keys_of(table, list), others.out())));
+    HeldElement element(table);
+    const char* text = nullptr;
+    if (find(table, others.get(), id, row.level, element) != vorn::ok ||
+        display_of(table, element.get(), &text) != vorn::ok || vorn_string_is_empty(text)) {
+        return update_needed;
+    }
+    answer.reset(vorn_string_dup(text));
+    return answer ? vorn::ok : VORN_FAIL(out_of_memory);
+}
+
+vorn_result copy_into(const char* text, vorn::Block<char>& answer) {
+    answer.reset(vorn_string_dup(text ? text : ""));
+    return answer ? vorn::ok : VORN_FAIL(out_of_memory);
+}
+
+vorn_result answer_row(const mervo_listmanager_interface& table, mervo_locale_handle locale, void* list,
+                       uint32_t number, mervo_kmo_handle kmo, uint32_t ordinal, uint32_t* count, const char** value);
+
+// The text of one row at an ordinal, before it goes into the object's cache.
+vorn_result row_text(const mervo_listmanager_interface& table, mervo_locale_handle locale, void* list, const Row& row,
+                     mervo_kmo_handle kmo, uint32_t id, vorn::Block<char>& answer) {
+    const std::string_view key = row.key;
+    HeldElement element(table);
+    const char* text = nullptr;
+    if (key == "mervo_val_list_rating_desc" || key == "mervo_val_list_vidregion_desc") {
+        VORN_TRY(find(table, list, id, row.level, element));
+        VORN_TRY(table.element_value_get(element.get(), "DESC", &text));
+        return copy_into(text, answer);
+    }
+    if (key == "mervo_val_list_rating_type_id") {
+        VORN_TRY(find(table, list, id, 0, element));
+        VORN_TRY(table.element_value_get(element.get(), "RATING_TYPE_ID", &text));
+        return copy_into(text, answer);
+    }
+    if (key == "mervo_val_list_rating_type") {
+        HeldList rated(table);
+        VORN_TRY(unavailable_as_locale(retrieve(table, names::ratings, keys_of(table, list), rated.out())));
+        HeldElement rating(table);
+        VORN_TRY(find(table, rated.get(), id, 0, rating));
+        VORN_TRY(table.element_value_get(rating.get(), "RATING_TYPE_ID", &text));
+        VORN_TRY(find(table, list, vorn_string_to_uint(text), row.level, element));
+        VORN_TRY(display_of(table, element.get(), &text));
+        return copy_into(text, answer);
+    }
+    if (row.id_key == std::string_view(names::role_id)) return role_text(table, list, row, id, answer);
+    if (key == "_sdkmgr_val_genremeta_id") {
+        VORN_TRY(find(table, list, id, row.level, element));
+        uint32_t found = 0;
+        VORN_TRY(table.element_id_get(element.get(), &found));
+        char decimal[12];
+        vorn_string_snprintf(decimal, sizeof decimal, "%u", found);
+        return copy_into(decimal, answer);
+    }
+    if (key == "_sdkmgr_val_genre_art_id") {
+        // The level-1 genre of the object, looked up in the map list.
+        HeldList genres(table);
+        uint32_t meta_row = 0;
+        VORN_TRY(row_and_list(table, kmo, "_sdkmgr_val_genremeta_id", locale, genres, &meta_row));
+        const char* meta = nullptr;
+        VORN_TRY(answer_row(table, locale, genres.get(), meta_row, kmo, 1, nullptr, &meta));
+        VORN_TRY(find(table, list, vorn_string_to_uint(meta), row.level, element));
+        VORN_TRY(table.element_value_get(element.get(), "mervo_list_key_cds_id", &text));
+        return copy_into(text, answer);
+    }
+    VORN_TRY(find(table, list, id, row.level, element));
+    VORN_TRY(display_of(table, element.get(), &text));
+    return copy_into(text, answer);
+}
+
+vorn_result answer_row(const mervo_listmanager_interface& table, mervo_locale_handle locale, void* list,
+                       uint32_t number, mervo_kmo_handle kmo, uint32_t ordinal, uint32_t* count, const char** value) {
+    if (number >= row_count || !list) return VORN_FAIL(invalid_argument);
+    const Row& row = rows[number];
+    if (count) return sdkmgr::kmo::provider_value_count(kmo, row.id_key, count);
+    if (row.limit && ordinal > row.limit) return VORN_STATUS(not_found);
+    uint32_t id = 0;
+    VORN_TRY(id_of(kmo, row, ordinal, &id));
+    vorn::Block<char> answer;
+    VORN_TRY(row_text(table, locale, list, row, kmo, id, answer));
+    if (vorn_string_is_empty(answer.get())) return update_needed;
+    return _sdkmgr_kmo_cache_put(kmo, nullptr, answer.get(), value);
+}
+
+}  // namespace
+
+vorn_result _sdkmgr_kmo_val_listval(mervo_kmo_handle kmo, const char* key, uint32_t* count, uint32_t ordinal,
+                                    const char** value) {
+    if (!kmo || vorn_string_is_empty(key) || (!count && !value)) return VORN_FAIL(invalid_argument);
+    const mervo_listmanager_interface* table = lists();
+    if (!table) {
+        vorn::set_if_wanted(count, 0);
+        return locale_not_set;
+    }
+    const HeldLocale locale(*table, kmo);
+    HeldList list(*table);
+    uint32_t number = 0;
+    VORN_TRY(row_and_list(*table, kmo, key, locale.get(), list, &number));
+    const vorn_result answered = answer_row(*table, locale.get(), list.get(), number, kmo, ordinal, count, value);
+    if (count || vorn::message_of(answered) != vorn::Message::list_update_needed) return answered;
+
+    // Once: the list may have been replaced since it was loaded.
+    const sdkmgr_kmo_list_refresh refreshing = refresh.load(std::memory_order_acquire);
+    uint8_t changed = 0;
+    if (!refreshing || refreshing(locale.get(), list.get(), &changed) != vorn::ok || !changed) return answered;
+    VORN_TRY(row_and_list(*table, kmo, key, locale.get(), list, &number));
+    return answer_row(*table, locale.get(), list.get(), number, kmo, ordinal, nullptr, value);
+}
+
+vorn_result _sdkmgr_kmo_group_default_locale(const char* group, mervo_locale_handle* locale) {
+    const mervo_listmanager_interface* table = lists();
+    if (!table) return locale_not_set;
+    return table->locale_group_default_get(group, locale);
+}
+
+void _sdkmgr_kmo_list_refresh_set(sdkmgr_kmo_list_refresh call) { refresh.store(call, std::memory_order_release); }
+
+vorn_result _sdkmgr_kmo_listval_start() {
+    void* got = nullptr;
+    VORN_TRY(_sdkmgr_interfaces_query(MERVO_LISTMANAGER_INTERFACE, 0, 0, &got));
+    if (const auto* before = interface.exchange(static_cast<const mervo_listmanager_interface*>(got))) {
+        before->release(before);
+    }
+    return vorn::ok;
+}
+
+vorn_result _sdkmgr_kmo_listval_shutdown() {
+    if (const auto* table = interface.exchange(nullptr, std::memory_order_acq_rel)) table->release(table);
+    return vorn::ok;
+}

@@ -1,0 +1,154 @@
+#include <map>
+#include <string>
+
+#include "kmo/core/kmo.h"
+#include "lists.h"
+#include "mervo/lists.h"
+
+namespace {
+
+// An album whose values are given by the test; each key holds one value.
+struct Album {
+    std::map<std::string, std::string> values;
+};
+
+constexpr sdkmgr_kmo_provider album_table{
+    .context_name_get = [](void*, const char** name) -> mervo_result {
+        *name = "mervo_ctx_album";
+        return 0;
+    },
+    .value_count = [](void* object, const char* key, uint32_t* count) -> mervo_result {
+        *count = static_cast<uint32_t>(static_cast<Album*>(object)->values.count(key));
+        return 0;
+    },
+    .value_get = [](void* object, const char* key, uint32_t ordinal, const char** value) -> mervo_result {
+        auto& values = static_cast<Album*>(object)->values;
+        const auto found = values.find(key);
+        if (found == values.end() || ordinal != 1) return 0x10800003;
+        *value = found->second.c_str();
+        return 0;
+    },
+    .object_release = [](void* object) -> mervo_result {
+        delete static_cast<Album*>(object);
+        return 0;
+    },
+};
+
+struct ListValues : support::Lists {
+    ListValues() {
+        service.serve("MOODS-VX-DEFAULT", 3, support::moods(3));
+        EXPECT_OK(
+            mervo_manager_locale_load(mervo_locale_music, "eng", nullptr, nullptr, user(), nullptr, nullptr, &locale));
+    }
+    ~ListValues() override {
+        for (mervo_kmo_handle kmo : objects) EXPECT_OK(mervo_manager_kmo_release(kmo));
+        EXPECT_OK(mervo_manager_list_update_notify(nullptr, nullptr));
+        EXPECT_OK(mervo_manager_list_release(updated));
+        EXPECT_OK(mervo_manager_locale_release(locale));
+    }
+
+    // An album with a mood id, in the music locale unless told otherwise.
+    mervo_kmo_handle album(const std::string& mood, bool with_locale = true) {
+        auto* object = new Album{{{"_sdkmgr_val_list_mood_id", mood}}};
+        mervo_kmo_handle kmo = nullptr;
+        EXPECT_OK(_sdkmgr_kmo_create(nullptr, object, &album_table, nullptr, nullptr, 0, &kmo));
+        if (with_locale) {
+            EXPECT_OK(mervo_manager_kmo_set_locale(kmo, locale));
+        }
+        objects.push_back(kmo);
+        return kmo;
+    }
+
+    static vorn_result value(mervo_kmo_handle kmo, const char* key, uint32_t ordinal, std::string* text) {
+        const char* got = nullptr;
+        const vorn_result result = mervo_manager_kmo_value_get(kmo, key, ordinal, &got);
+        if (text) *text = got ? got : "";
+        return result;
+    }
+
+    mervo_locale_handle locale = nullptr;
+    std::vector<mervo_kmo_handle> objects;
+    mervo_list_handle updated = nullptr;
+};
+
+TEST_F(ListValues, AnIdIsAnsweredByItsItemInTheLocalesList) {
+    const struct {
+        const char* mood;
+        const char* key;
+        uint32_t ordinal;
+        vorn_result answer;
+        const char* text;
+    } cases[] = {
+        {"10", "mervo_val_l1mood", 1, 0, "Calm"},
+        {"11", "mervo_val_l2mood", 1, 0, "Peaceful"},
+        {"11", "mervo_val_l1mood", 1, 0, "Calm"},  // a finer mood answers with its level-1 parent
+        {"20", "mervo_val_l1mood", 2, 0x10800003, ""},
+        {"99", "mervo_val_l1mood", 1, 0x908002D4, ""},
+        // The music locale holds no tempos: the locale answers for the missing list, before the missing id.
+        {"10", "mervo_val_l1tempo", 1, 0x108002D3, ""},
+    };
+    for (const auto& each : cases) {
+        std::string text;
+        EXPECT_RESULT(value(album(each.mood), each.key, each.ordinal, &text), each.answer) << each.key << each.mood;
+        EXPECT_EQ(text, each.text) << each.key << " " << each.mood;
+    }
+    uint32_t count = 0;
+    EXPECT_OK(mervo_manager_kmo_value_count(album("10"), "mervo_val_l2mood", &count));
+    EXPECT_EQ(count, 1u);
+}
+
+TEST_F(ListValues, AnObjectOfAGroupTakesTheGroupsDefaultLocale) {
+    ASSERT_OK(mervo_manager_locale_set_group_default(locale));
+    auto* object = new Album{{{"_sdkmgr_val_list_mood_id", "11"}}};
+    mervo_kmo_handle kmo = nullptr;
+    ASSERT_OK(_sdkmgr_kmo_create(nullptr, object, &album_table, nullptr, mervo_locale_music, 0, &kmo));
+    objects.push_back(kmo);
+    mervo_locale_handle held = nullptr;
+    ASSERT_OK(_sdkmgr_kmo_locale_get(kmo, &held));
+    EXPECT_EQ(held, locale);
+    EXPECT_OK(mervo_manager_locale_release(held));
+    std::string text;
+    EXPECT_OK(value(kmo, "mervo_val_l2mood", 1, &text));
+    EXPECT_EQ(text, "Peaceful");
+    EXPECT_OK(mervo_manager_locale_unset_group_default(mervo_locale_music));
+}
+
+TEST_F(ListValues, AValueNeverLoadsAList) {
+    // Without a locale the value reads the English moods that the engine holds.
+    std::string text;
+    EXPECT_OK(value(album("10", false), "mervo_val_l1mood", 1, &text));
+    EXPECT_EQ(text, "Calm");
+
+    // Once nothing holds them, neither the store nor the service is asked.
+    EXPECT_OK(mervo_manager_locale_release(locale));
+    locale = nullptr;
+    const int before = service.fetches();
+    EXPECT_RESULT(value(album("20", false), "mervo_val_l1mood", 1, nullptr), 0x108002D3);
+    EXPECT_EQ(service.fetches(), before);
+}
+
+TEST_F(ListValues, AMissingIdRefreshesTheListOnceThroughTheNotification) {
+    service.serve("MOODS-VX-DEFAULT", 4, support::moods(4, R"(<ITEM ID="30" ORD="3"><DISPLAY>Dark</DISPLAY></ITEM>)"));
+    struct Seen {
+        ListValues* test;
+        mervo_user_handle user;
+        int calls = 0;
+    } seen{this, user()};
+    ASSERT_OK(mervo_manager_list_update_notify(
+        [](void* data, mervo_list_handle list) {
+            auto& self = *static_cast<Seen*>(data);
+            ++self.calls;
+            EXPECT_OK(mervo_manager_list_update(list, self.user, nullptr, nullptr, &self.test->updated));
+        },
+        &seen));
+    std::string text;
+    EXPECT_OK(value(album("30"), "mervo_val_l1mood", 1, &text));
+    EXPECT_EQ(text, "Dark");
+    EXPECT_EQ(seen.calls, 1);
+
+    // An id that the newest list lacks as well is asked about once more, and then given up.
+    EXPECT_RESULT(value(album("99"), "mervo_val_l1mood", 1, nullptr), 0x908002D4);
+    EXPECT_EQ(seen.calls, 2);
+}
+
+}  // namespace
