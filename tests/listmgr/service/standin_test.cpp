@@ -1,6 +1,8 @@
 // The list manager against the stand-in service over HTTP on 127.0.0.1: every member of every locale group fetched,
 // stored and read back from the store once the service is gone; updates; correlates.
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "listmgr/store/store.h"
 #include "lists/lists.h"
 #include "mervo/listmanager.h"
+#include "mervo/lists.h"
 #include "mervo/manager.h"
 #include "service.h"
 #include "support/storage/stores.h"
@@ -24,7 +27,7 @@ protected:
         EXPECT_TRUE(service.start());
         EXPECT_OK(
             mervo_manager_user_option_set(nullptr, mervo_useropt_service_url, (service.url() + "/yelt/2.0").c_str()));
-        EXPECT_OK(_sdkmgr_lists_store_location_set(where()));
+        EXPECT_OK(mervo_manager_storage_location_set(MERVO_STORAGE_LISTSCACHE, where()));
         const char* text = nullptr;
         EXPECT_OK(mervo_manager_user_register(mervo_userregmode_online, "4711", "1f2e3d", "1.0", &text));
         EXPECT_OK(mervo_manager_user_create(text, "4711", &user));
@@ -34,7 +37,6 @@ protected:
     ~ListService() override {
         give_back(table);
         mervo_manager_user_release(user);
-        _sdkmgr_lists_store_location_set(nullptr);
         service.stop();
     }
 
@@ -142,6 +144,33 @@ TEST_P(EveryGroup, EachMemberIsServedStoredAndReadBackWithoutTheService) {
         EXPECT_EQ(displays(stored.list), seen.displays);
         EXPECT_OK(table->list_release(stored.list));
     }
+}
+
+TEST_P(EveryGroup, ALocaleLoadedFromTheServiceLoadsFromTheStoreWithoutIt) {
+    const Group group = GetParam();
+    std::string revisions[2];
+    for (std::string& revision : revisions) {
+        mervo_locale_handle locale = nullptr;
+        ASSERT_OK(mervo_manager_locale_load(group.key, "eng", nullptr, nullptr, user, nullptr, nullptr, &locale));
+        const char* text = nullptr;
+        EXPECT_OK(mervo_manager_locale_info(locale, nullptr, nullptr, nullptr, nullptr, &text));
+        revision = text;
+        EXPECT_OK(mervo_manager_locale_release(locale));
+        service.stop();
+    }
+    EXPECT_EQ(revisions[1], revisions[0]);
+    // One id and revision for each member, after the language.
+    EXPECT_EQ(std::count(revisions[0].begin(), revisions[0].end(), ':'), group.count) << revisions[0];
+
+    bool available = false;
+    uint32_t count = 0;
+    EXPECT_OK(mervo_manager_locale_available_count(&count));
+    for (uint32_t index = 1; index <= count; ++index) {
+        const char* found = nullptr;
+        EXPECT_OK(mervo_manager_locale_available_get(index, &found, nullptr, nullptr, nullptr));
+        available |= std::string_view(found) == group.key;
+    }
+    EXPECT_TRUE(available);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, EveryGroup, testing::ValuesIn(sdkmgr::locales::groups),
