@@ -94,7 +94,7 @@ MERVO_TABLE_SIZE(mervo_content_provider_interface, 80);
 
 /*
  * What a consumer gets. A content handle holds its user, and lives until its last release, also after the instance
- * that made it has been given back.
+ * that made it has been given back and after the provider's client has been released.
  */
 typedef struct mervo_content_interface {
     /* Gives the instance back. */

@@ -22,33 +22,6 @@ constexpr uint32_t lookup_capabilities = 5;
 constexpr const char* list_type = "mervo_lookup_type_list";
 constexpr const char* opening = "<RESPONSES>";
 
-// What the look-up provider's status records hold.
-namespace lookup_event {
-inline constexpr uint32_t connecting = 8;
-inline constexpr uint32_t sending = 9;
-inline constexpr uint32_t receiving = 10;
-inline constexpr uint32_t disconnected = 11;
-inline constexpr uint32_t error = 13;
-}  // namespace lookup_event
-
-struct ShortStatus {
-    uint32_t size;
-    uint32_t status;
-};
-struct ProgressStatus {
-    uint32_t size;
-    uint32_t status;
-    uint64_t step;
-    uint64_t so_far;
-    uint64_t total;
-};
-struct ErrorStatus {
-    uint32_t size;
-    uint32_t status;
-    uint32_t result;
-    const char* message;
-};
-
 // ---- The composite stream ----
 
 // One part of the answer: bytes read ahead (the opening, or the head of a RESPONSE whose CODE was read), then the
@@ -300,25 +273,25 @@ vorn_result _sdkmgr_lists_update_check(const sdkmgr_list* list, mervo_user_handl
 vorn_result _sdkmgr_lists_query_status(void* data, const void* lookup_status, uint8_t* abort) {
     auto* record = static_cast<sdkmgr_list_status_record*>(data);
     if (!record || !lookup_status || !abort) return vorn::ok;
-    const auto& event = *static_cast<const ShortStatus*>(lookup_status);
+    const auto& event = *static_cast<const mervo_lookup_status*>(lookup_status);
     uint32_t mapped = 0;
     switch (event.status) {
-        case lookup_event::connecting: mapped = MERVO_LIST_STATUS_CONNECTING; break;
-        case lookup_event::sending:
-            if (event.size < sizeof(ProgressStatus)) return vorn::ok;
-            record->bytes_sent += static_cast<const ProgressStatus*>(lookup_status)->step;
+        case MERVO_LOOKUP_STATUS_CONNECTING: mapped = MERVO_LIST_STATUS_CONNECTING; break;
+        case MERVO_LOOKUP_STATUS_SENDING:
+            if (event.size < sizeof(mervo_lookup_status_progress)) return vorn::ok;
+            record->bytes_sent += static_cast<const mervo_lookup_status_progress*>(lookup_status)->step_bytes;
             mapped = MERVO_LIST_STATUS_SENDING;
             break;
-        case lookup_event::receiving:
-            if (event.size < sizeof(ProgressStatus)) return vorn::ok;
-            record->bytes_received += static_cast<const ProgressStatus*>(lookup_status)->step;
+        case MERVO_LOOKUP_STATUS_RECEIVING:
+            if (event.size < sizeof(mervo_lookup_status_progress)) return vorn::ok;
+            record->bytes_received += static_cast<const mervo_lookup_status_progress*>(lookup_status)->step_bytes;
             mapped = MERVO_LIST_STATUS_RECEIVING;
             break;
-        case lookup_event::disconnected: mapped = MERVO_LIST_STATUS_DISCONNECTED; break;
-        case lookup_event::error: {
-            if (event.size < sizeof(ErrorStatus)) return vorn::ok;
-            const auto& error = *static_cast<const ErrorStatus*>(lookup_status);
-            _sdkmgr_errorinfo_set(error.result, error.result, nullptr, error.message);
+        case MERVO_LOOKUP_STATUS_DISCONNECTED: mapped = MERVO_LIST_STATUS_DISCONNECTED; break;
+        case MERVO_LOOKUP_STATUS_ERROR: {
+            if (event.size < sizeof(mervo_lookup_status_error)) return vorn::ok;
+            const auto& error = *static_cast<const mervo_lookup_status_error*>(lookup_status);
+            _sdkmgr_errorinfo_set(error.code, error.code, nullptr, error.message);
             mapped = MERVO_LIST_STATUS_ERROR;
             break;
         }

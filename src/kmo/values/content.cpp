@@ -58,7 +58,7 @@ vorn_result address_of(const mervo_content_interface& content, mervo_user_handle
     const vorn::Finally release([&] { content.release_content(handle); });
     VORN_TRY(content.data_set(handle, mervo_content_data_id, id));
     VORN_TRY(content.data_set(handle, mervo_content_data_idtag, tag));
-    _sdkmgr_kmo_content_size_set(handle, sizes);
+    VORN_TRY(_sdkmgr_kmo_content_size_set(handle, sizes));
     VORN_TRY(content.data_set(handle, mervo_content_data_type, family.data_type));
     if (vorn_string_equal(family.content_type, mervo_content_image_cover, true)) {
         VORN_TRY(content.data_set(handle, mervo_content_data_origin, mrevo_content_front));

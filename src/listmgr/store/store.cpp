@@ -262,10 +262,12 @@ vorn_result data_table_get(sdkmgr_lists_store& store, const char* name, bool cre
 void data_table_release(DataTable* table) {
     if (!table) return;
     sdkmgr_lists_store* store = table->store;
-    const bool prune = table->prune != 0;
+    bool prune = false;
     bool last = false;
     {
+        // Readers on other threads mark the table for pruning under the same lock.
         const vorn::Lock held(locks.map);
+        prune = table->prune != 0;
         if (prune) ++store->references;
         if (--table->references == 0) {
             last = true;

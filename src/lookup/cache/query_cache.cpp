@@ -16,6 +16,7 @@
 #include "runtime/text/string.h"
 #include "runtime/xml/parser.h"
 #include "service/query/query.h"
+#include "service/query/response_codes.h"
 #include "settings.h"
 
 VORN_SOURCE(manager, "sdkmgr_impl_lookup_yelt_cache");
@@ -30,9 +31,6 @@ using Audit = std::atomic<uint32_t> sdkmgr_storage_audit::*;
 
 constexpr uint64_t key_size = 33;
 constexpr uint8_t encode_flags = vorn::blob_flag::enciphered | vorn::blob_flag::compressed;
-constexpr uint32_t code_no_new_revision = 10005;
-constexpr uint32_t code_match = 10000;
-constexpr uint32_t code_matches = 10001;
 constexpr const char* cleanup_task = "mervo_query_cache_cleanup";
 
 // The answer to a chained request whose input request has no match to chain from.
@@ -336,7 +334,7 @@ vorn_result resolve_chained(Walk& walk, const char* ident, sdkmgr_lookup_yelt_sl
     VORN_TRY(found);
 
     vorn_result located = VORN_STATUS(not_found);
-    if (code == code_match || code == code_matches) {
+    if (code == vorn::yelt::code::success || code == vorn::yelt::code::single_match) {
         located = vorn_yelt_request_set_input_locator(request.get(), input.get());
         if (vorn_failed(located) && !vorn_not_found(located)) return located;
     }
@@ -434,7 +432,7 @@ vorn_result write_slot(sdkmgr_lookup_yelt_context& context, const char* ident, c
 
     char key[key_size];
     VORN_TRY(written_key(context, ident, slot, type_code, key));
-    if (code == code_no_new_revision) return renew(context, ident, transaction);
+    if (code == vorn::yelt::code::no_new_revision) return renew(context, ident, transaction);
 
     vorn::Block<char> text;
     uint64_t length = 0;
@@ -461,7 +459,7 @@ void forget_answered(sdkmgr_lookup_yelt_context& context) {
             continue;
         }
         uint32_t mapped = vorn::ok;
-        if (code == code_no_new_revision || vorn_yelt_response_code_to_error(code, &mapped) != vorn::ok ||
+        if (code == vorn::yelt::code::no_new_revision || vorn_yelt_response_code_to_error(code, &mapped) != vorn::ok ||
             vorn_failed(mapped)) {
             continue;
         }

@@ -60,7 +60,7 @@ vorn_result checked(const void* object) {
 
 sdkmgr_content_request& request_of(void* object) { return *static_cast<sdkmgr_content_request*>(object); }
 
-bool option_set(const sdkmgr_content_request& request, const char* key) {
+bool option_on(const sdkmgr_content_request& request, const char* key) {
     const char* value = request.options.find(key);
     return value && vorn_string_to_bool(value);
 }
@@ -159,10 +159,10 @@ void store(sdkmgr_content_request& request, const void* data, uint64_t size) {
 }
 
 vorn_result fetch_unreleased(sdkmgr_content_request& request, uint8_t decode, void** data, uint64_t* size) {
-    const bool only = option_set(request, mervo_content_option_cache_only);
-    const bool skip = option_set(request, mervo_content_option_cache_skip);
-    const bool skip_read = option_set(request, mervo_content_option_cache_skip_read);
-    const bool skip_write = option_set(request, mervo_content_option_cache_skip_write);
+    const bool only = option_on(request, mervo_content_option_cache_only);
+    const bool skip = option_on(request, mervo_content_option_cache_skip);
+    const bool skip_read = option_on(request, mervo_content_option_cache_skip_read);
+    const bool skip_write = option_on(request, mervo_content_option_cache_skip_write);
 
     bool usable = false;
     if (!skip && !(skip_read && skip_write)) {

@@ -95,7 +95,7 @@ vorn_result data_write(vorn_hdo_node* node, const sdkmgr_lookup_yelt_data& item)
     if (!key) return vorn::container::absent;
     if (item.node) return vorn_yelt_request_add_object(node, key, item.node.get(), item.ordinal);
     const char* value = vorn::lookup::protocol_value(item.value.get());
-    if (vorn_string_is_empty(value) || vorn_string_equal(value, "unused", true)) return vorn::ok;
+    if (vorn_string_is_empty(value) || vorn::lookup::is_unused(value)) return vorn::ok;
     const vorn_result written = vorn_yelt_request_set_data(node, key, value, item.ordinal);
     // A key that this type of request takes nowhere is left out.
     return vorn_failed(written) ? written : vorn::ok;

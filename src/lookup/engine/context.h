@@ -34,16 +34,16 @@ inline constexpr uint32_t set_by_option = 0x100000;  // the user's look-up mode 
 
 // The statuses that the caller's callback hears.
 namespace status {
-inline constexpr uint32_t none = 0;
-inline constexpr uint32_t cache_check = 4;
-inline constexpr uint32_t cache_hit = 5;
-inline constexpr uint32_t cache_miss = 6;
-inline constexpr uint32_t cache_full = 7;
-inline constexpr uint32_t connecting = 8;
-inline constexpr uint32_t sending = 9;
-inline constexpr uint32_t receiving = 10;
-inline constexpr uint32_t disconnected = 11;
-inline constexpr uint32_t error = 13;
+inline constexpr uint32_t none = MERVO_LOOKUP_STATUS_NONE;
+inline constexpr uint32_t cache_check = MERVO_LOOKUP_STATUS_CACHE_CHECK;
+inline constexpr uint32_t cache_hit = MERVO_LOOKUP_STATUS_CACHE_HIT;
+inline constexpr uint32_t cache_miss = MERVO_LOOKUP_STATUS_CACHE_MISS;
+inline constexpr uint32_t cache_full = MERVO_LOOKUP_STATUS_CACHE_FULL;
+inline constexpr uint32_t connecting = MERVO_LOOKUP_STATUS_CONNECTING;
+inline constexpr uint32_t sending = MERVO_LOOKUP_STATUS_SENDING;
+inline constexpr uint32_t receiving = MERVO_LOOKUP_STATUS_RECEIVING;
+inline constexpr uint32_t disconnected = MERVO_LOOKUP_STATUS_DISCONNECTED;
+inline constexpr uint32_t error = MERVO_LOOKUP_STATUS_ERROR;
 }  // namespace status
 
 }  // namespace sdkmgr::lookup

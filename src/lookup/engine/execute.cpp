@@ -118,7 +118,9 @@ vorn_result requests_build(Context* context) {
     return vorn::ok;
 }
 
-// Best effort: the primary answers stand whatever becomes of the follow-ups.
+// Best effort: the primary answers stand whatever becomes of the follow-ups. The merges run even when the follow-up
+// send fails: they also fold in the first send's chained answers and restructure track answers, and they pass over
+// follow-up answers that did not come.
 void followup_pass(Context* context) {
     Context* made = nullptr;
     if (_sdkmgr_lookup_yelt_followup_context_create(context, &made) != vorn::ok) return;
@@ -126,7 +128,7 @@ void followup_pass(Context* context) {
     for (const auto [ident, request] : context->requests) {
         _sdkmgr_lookup_yelt_followups_add(context, request, followup.get());
     }
-    if (_sdkmgr_lookup_yelt_send(followup.get()) != vorn::ok) return;
+    _sdkmgr_lookup_yelt_send(followup.get());
     for (const auto [ident, request] : context->requests) {
         _sdkmgr_lookup_yelt_followups_merge(context, request, followup.get());
     }

@@ -14,6 +14,7 @@
 #include "runtime/core/guards.h"
 #include "runtime/text/format.h"
 #include "service/query/query.h"
+#include "service/query/response_codes.h"
 
 namespace sdkmgr::lookup::followup {
 
@@ -34,15 +35,7 @@ inline constexpr uint32_t tv_channel_by_dvb = 0x63;
 inline constexpr uint32_t tv_region = 0x64;
 }  // namespace kind
 
-namespace code {
-inline constexpr uint32_t single = 10000;
-inline constexpr uint32_t one_of_several = 10001;
-inline constexpr uint32_t several = 10002;
-inline constexpr uint32_t fuzzy = 10003;
-inline constexpr uint32_t no_match = 10004;
-inline constexpr uint32_t several_more = 10006;
-inline constexpr uint32_t fuzzy_more = 10007;
-}  // namespace code
+namespace code = vorn::yelt::code;
 
 inline constexpr uint32_t submit_album_object = 0x407;
 

@@ -106,7 +106,7 @@ vorn_result multi(sdkmgr_lookup_yelt_context* context, const sdkmgr_lookup_yelt_
     const Answer link = answer_of(context, Name("LINK", ident).c_str(), false);
     const Answer extra = answer_of(context, Name("EXTRA", ident).c_str(), false);
     const bool wanted = (albums.count == 1 && kind_of(request) != kind::track) ||
-                        (link.present && link.code != code::single) || (extra.present && extra.code != code::single);
+                        (link.present && link.code != code::success) || (extra.present && extra.code != code::success);
     return wanted ? per_album(context, request, followup, albums) : vorn::ok;
 }
 
@@ -151,9 +151,9 @@ vorn_result music(sdkmgr_lookup_yelt_context* context, sdkmgr_lookup_yelt_reques
     const Answer primary = answer_of(context, request->ident.get());
     if (!primary.present) return vorn::ok;
     switch (primary.code) {
-        case code::one_of_several: return single(context, request, followup);
-        case code::several:
-        case code::fuzzy:
+        case code::single_match: return single(context, request, followup);
+        case code::several_matches:
+        case code::fuzzy_matches:
             VORN_TRY(_sdkmgr_lookup_yelt_result_range_apply(request, primary.tree.get()));
             return multi(context, request, followup, primary.tree.get());
         default: return vorn::ok;
@@ -163,7 +163,7 @@ vorn_result music(sdkmgr_lookup_yelt_context* context, sdkmgr_lookup_yelt_reques
 vorn_result album_id(sdkmgr_lookup_yelt_context* context, sdkmgr_lookup_yelt_request* request,
                      sdkmgr_lookup_yelt_context* followup) {
     const Answer primary = answer_of(context, request->ident.get(), false);
-    if (!primary.present || primary.code != code::single) return vorn::ok;
+    if (!primary.present || primary.code != code::success) return vorn::ok;
     return single(context, request, followup);
 }
 
@@ -231,8 +231,8 @@ vorn_result tv_objects(sdkmgr_lookup_yelt_context* context, const sdkmgr_lookup_
     const char* ident = request->ident.get();
     const Answer link = answer_of(context, Name("LINK", ident).c_str(), false);
     const Answer extra = answer_of(context, Name("EXTRA", ident).c_str(), false);
-    const bool link_needed = link.present && !is_one_of(link.code, {code::single, code::one_of_several});
-    if (extra.present && !is_one_of(extra.code, {code::single, code::one_of_several})) {
+    const bool link_needed = link.present && !is_one_of(link.code, {code::success, code::single_match});
+    if (extra.present && !is_one_of(extra.code, {code::success, code::single_match})) {
         return per_object(request, followup, primary, *row, count, link_needed, true);
     }
     if (link_needed || count == 1) return per_object(request, followup, primary, *row, count, link_needed, false);
@@ -246,15 +246,16 @@ vorn_result video(sdkmgr_lookup_yelt_context* context, sdkmgr_lookup_yelt_reques
     const uint32_t kind_value = kind_of(request);
     vorn_hdo_node* tree = primary.tree.get();
     if (by_external_id(request)) {
-        const bool related = kind_value == kind::video_object || is_one_of(primary.code, {code::several, code::fuzzy});
+        const bool related =
+            kind_value == kind::video_object || is_one_of(primary.code, {code::several_matches, code::fuzzy_matches});
         return related ? idrelation(request, followup, tree) : vorn::ok;
     }
     if (acr_kind(kind_value)) {
-        const bool answered = primary.code >= code::single && primary.code <= code::fuzzy;
+        const bool answered = primary.code >= code::success && primary.code <= code::fuzzy_matches;
         return answered && children_named(tree, "TVPROGRAM") > 0 ? tv_objects(context, request, followup, tree)
                                                                  : vorn::ok;
     }
-    if (is_one_of(primary.code, {code::several, code::fuzzy, code::several_more, code::fuzzy_more})) {
+    if (is_one_of(primary.code, {code::several_matches, code::fuzzy_matches, code::several_more, code::fuzzy_more})) {
         return tv_objects(context, request, followup, tree);
     }
     return vorn::ok;

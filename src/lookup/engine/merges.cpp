@@ -152,11 +152,11 @@ vorn_result merge_music(sdkmgr_lookup_yelt_context* context, const sdkmgr_lookup
                         sdkmgr_lookup_yelt_context* followup, const Answer& primary) {
     vorn_hdo_node* tree = primary.tree.get();
     Outcome outcome;
-    if (primary.code == code::one_of_several) {
+    if (primary.code == code::single_match) {
         const vorn_result merged = merge_single(context, request, tree);
         outcome.add(merged);
         if (merged == vorn::ok) outcome.add(merge_works(request, followup, tree));
-    } else if (primary.code == code::several || primary.code == code::fuzzy) {
+    } else if (primary.code == code::several_matches || primary.code == code::fuzzy_matches) {
         outcome.add(merge_per_album(request, followup, tree));
         outcome.add(merge_works(request, followup, tree));
     } else {
@@ -240,7 +240,7 @@ vorn_result album_id_marks(vorn_hdo_node* primary) {
 
 vorn_result merge_album_id(sdkmgr_lookup_yelt_context* context, const sdkmgr_lookup_yelt_request* request,
                            sdkmgr_lookup_yelt_context* followup, const Answer& primary) {
-    if (primary.code != code::single) return vorn::ok;
+    if (primary.code != code::success) return vorn::ok;
     vorn_hdo_node* tree = primary.tree.get();
     Outcome outcome;
     outcome.add(album_id_marks(tree));
@@ -328,10 +328,10 @@ vorn_result merge_video(sdkmgr_lookup_yelt_context* context, const sdkmgr_lookup
     const uint32_t kind_value = kind_of(request);
     vorn_hdo_node* tree = primary.tree.get();
     if (by_external_id(request)) {
-        if (kind_value == kind::video_object || is_one_of(primary.code, {code::several, code::fuzzy})) {
+        if (kind_value == kind::video_object || is_one_of(primary.code, {code::several_matches, code::fuzzy_matches})) {
             return merge_idrelation(request, followup, tree);
         }
-        return primary.code == code::one_of_several ? merge_single_object(context, request, tree) : vorn::ok;
+        return primary.code == code::single_match ? merge_single_object(context, request, tree) : vorn::ok;
     }
     if (acr_kind(kind_value)) {
         if (option_true(request, option_prune_vid_work)) {
@@ -343,10 +343,10 @@ vorn_result merge_video(sdkmgr_lookup_yelt_context* context, const sdkmgr_lookup
         return children_named(tree, "TVPROGRAM") > 0 ? merge_per_object(request, followup, tree)
                                                      : merge_single_object(context, request, tree);
     }
-    if (is_one_of(primary.code, {code::single, code::one_of_several})) {
+    if (is_one_of(primary.code, {code::success, code::single_match})) {
         return merge_single_object(context, request, tree);
     }
-    if (is_one_of(primary.code, {code::several, code::fuzzy, code::several_more, code::fuzzy_more})) {
+    if (is_one_of(primary.code, {code::several_matches, code::fuzzy_matches, code::several_more, code::fuzzy_more})) {
         return merge_per_object(request, followup, tree);
     }
     return vorn::ok;
@@ -476,7 +476,7 @@ vorn_result merge_tv_grid(const sdkmgr_lookup_yelt_request* request, vorn_hdo_no
 
 vorn_result merge_submit(sdkmgr_lookup_yelt_context* context, sdkmgr_lookup_yelt_request* request,
                          const Answer& primary) {
-    if (request->type_code != submit_album_object || !request->submitted || primary.code != code::single) {
+    if (request->type_code != submit_album_object || !request->submitted || primary.code != code::success) {
         return vorn::ok;
     }
     return _sdkmgr_lookup_yelt_submit_update_storage_album(context, request);

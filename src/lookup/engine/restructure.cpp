@@ -13,6 +13,7 @@
 #include "runtime/containers/vector.h"
 #include "runtime/core/memory.h"
 #include "runtime/text/numbers.h"
+#include "service/query/response_codes.h"
 
 VORN_SOURCE(manager, "sdkmgr_impl_lookup_yelt");
 
@@ -576,7 +577,7 @@ vorn_result _sdkmgr_lookup_yelt_track_response_build(vorn_hdo_node* response) {
 vorn_result _sdkmgr_lookup_yelt_video_match_count(vorn_hdo_node* response, uint32_t code, uint32_t* count) {
     if (!response || !count) return VORN_FAIL(invalid_argument);
     *count = 0;
-    if (code == 10004) return vorn::ok;
+    if (code == vorn::yelt::code::no_match) return vorn::ok;
     struct Source {
         const char* list;
         const char* item;

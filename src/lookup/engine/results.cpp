@@ -11,6 +11,7 @@
 #include "runtime/io/stream.h"
 #include "runtime/text/string.h"
 #include "service/query/query.h"
+#include "service/query/response_codes.h"
 
 VORN_SOURCE(manager, "sdkmgr_impl_lookup_yelt");
 
@@ -21,7 +22,6 @@ namespace {
 using Node = vorn::Ref<vorn_hdo_node>;
 
 constexpr vorn_result no_response = vorn::status(vorn::Package::yelt, vorn::Message::not_found);
-constexpr uint32_t chained_input_missing = 50002;
 
 const ResultRow* row_of(uint32_t type_code) {
     if (type_code & vorn::yelt::flag::link) return type_code == genre_link_code ? &genre_link_row : &link_row;
@@ -39,7 +39,8 @@ vorn_result code_check(sdkmgr_lookup_yelt_context* context, const sdkmgr_lookup_
     uint32_t mapped = 0;
     VORN_TRY(vorn_yelt_response_code_to_error(code, &mapped));
     if (mapped == vorn::ok) return vorn::ok;
-    if (code == chained_input_missing && vorn::yelt::class_of(request->type_code) == vorn::yelt::input_class::chained) {
+    if (code == vorn::yelt::code::chained_input_missing &&
+        vorn::yelt::class_of(request->type_code) == vorn::yelt::input_class::chained) {
         return VORN_STATUS(not_found);
     }
     VORN_LOG(error, "Request %s's response contains non-successful code: %d", ident, static_cast<int32_t>(code));

@@ -8,6 +8,7 @@
 #include "runtime/text/format.h"
 #include "runtime/xml/escape.h"
 #include "service/query/query.h"
+#include "service/query/response_codes.h"
 
 VORN_SOURCE(manager, "sdkmgr_impl_lookup_yelt");
 
@@ -16,11 +17,7 @@ namespace {
 namespace lookup = sdkmgr::lookup;
 using Context = sdkmgr_lookup_yelt_context;
 
-namespace code {
-inline constexpr uint32_t success = 10000;
-inline constexpr uint32_t not_in_cache = 10004;
-inline constexpr uint32_t no_match = 50002;
-}  // namespace code
+namespace code = vorn::yelt::code;
 
 bool still_asked(Context* context, const char* ident) {
     vorn::Ref<vorn_hdo_node> request;
@@ -82,7 +79,7 @@ vorn_result _sdkmgr_lookup_yelt_cache_only_answer(Context* context) {
         uint32_t response_code = 0;
         const vorn_result found = _sdkmgr_lookup_yelt_response_get(context, ident, nullptr, &response_code);
         const bool expired = context->expired.find(ident) != nullptr;
-        if (found == vorn::ok && (response_code == code::not_in_cache || !expired)) continue;
+        if (found == vorn::ok && (response_code == code::no_match || !expired)) continue;
         if (found != vorn::ok && !vorn_not_found(found)) continue;
 
         vorn::Ref<vorn_stream_record> made;
@@ -96,9 +93,10 @@ vorn_result _sdkmgr_lookup_yelt_cache_only_answer(Context* context) {
 vorn_result _sdkmgr_lookup_yelt_response_synthesize(const char* ident, uint32_t type_code,
                                                     vorn_stream_record** stream) {
     if (vorn_string_is_empty(ident) || !stream) return VORN_FAIL(invalid_argument);
-    const uint32_t response_code = vorn::yelt::kind_of(type_code) == vorn::yelt::kind::hello       ? code::success
-                                   : (type_code & lookup::family::mask) == lookup::family::chained ? code::no_match
-                                                                                                   : code::not_in_cache;
+    const uint32_t response_code = vorn::yelt::kind_of(type_code) == vorn::yelt::kind::hello ? code::success
+                                   : (type_code & lookup::family::mask) == lookup::family::chained
+                                       ? code::chained_input_missing
+                                       : code::no_match;
     vorn::TextBuilder<256> text;
     text.printf("<RESPONSE CODE=\"%u\"", response_code);
     vorn::xml::append_attribute(text, "IDENT", ident);

@@ -8,6 +8,7 @@
 #include "runtime/core/guards.h"
 #include "runtime/text/ascii.h"
 #include "runtime/text/numbers.h"
+#include "service/query/response_codes.h"
 
 VORN_SOURCE(manager, "lookup_merge");
 
@@ -17,10 +18,8 @@ using namespace vorn::lookup::merge;
 using Node = vorn::Ref<vorn_hdo_node>;
 
 namespace code {
+using namespace vorn::yelt::code;
 constexpr uint32_t none = 0;  // the answer has no CODE
-constexpr uint32_t single = 10000;
-constexpr uint32_t one_of_several = 10001;
-constexpr uint32_t several = 10002;
 }  // namespace code
 
 namespace kind {
@@ -154,8 +153,8 @@ vorn_result _sdkmgr_lookup_yelt_merge_album_extra(vorn_hdo_node* album, vorn_hdo
 vorn_result _sdkmgr_lookup_yelt_merge_album_link(vorn_hdo_node* album, vorn_hdo_node* link) {
     if (!album || !link) return VORN_FAIL(invalid_argument);
     switch (code_of(link)) {
-        case code::single: return WARNED(apply(link, album, tables::album_link), "Error merging album/link: 0x%08x");
-        case code::one_of_several:
+        case code::success: return WARNED(apply(link, album, tables::album_link), "Error merging album/link: 0x%08x");
+        case code::single_match:
             return WARNED(apply_from_first(link, "ALBUM", album, tables::album_link),
                           "Error merging album/link: 0x%08x");
         default: return vorn::ok;
@@ -170,11 +169,11 @@ vorn_result _sdkmgr_lookup_yelt_merge_extra_by_id(vorn_hdo_node* primary, vorn_h
 vorn_result _sdkmgr_lookup_yelt_merge_link_single(vorn_hdo_node* primary, vorn_hdo_node* link) {
     if (!primary || !link) return VORN_FAIL(invalid_argument);
     switch (code_of(link)) {
-        case code::single:
+        case code::success:
             return WARNED(apply_into_first(link, primary, "ALBUM", tables::album_link),
                           "Error merging from album/link HDOs: 0x%08x");
-        case code::one_of_several:
-        case code::several:
+        case code::single_match:
+        case code::several_matches:
             return WARNED(apply(link, primary, tables::album_link_by_tui),
                           "Error merging from album/link HDOs: 0x%08x");
         default: return vorn::ok;
@@ -191,7 +190,7 @@ vorn_result _sdkmgr_lookup_yelt_merge_work(vorn_hdo_node* primary, vorn_hdo_node
 vorn_result _sdkmgr_lookup_yelt_merge_object(uint32_t kind_value, vorn_hdo_node* primary, vorn_hdo_node* object) {
     if (!primary || !object) return VORN_FAIL(invalid_argument);
     const uint32_t answer = code_of(object);
-    if (answer != code::none && answer != code::single && answer != code::one_of_several) return vorn::ok;
+    if (answer != code::none && answer != code::success && answer != code::single_match) return vorn::ok;
     const Rules rules = rules_of_kind(tables::object_rules, kind_value);
     if (rules.empty()) return vorn::ok;
     return WARNED(apply(object, primary, rules), "Error merging idrelation/object responses: 0x%08x");
@@ -199,7 +198,7 @@ vorn_result _sdkmgr_lookup_yelt_merge_object(uint32_t kind_value, vorn_hdo_node*
 
 vorn_result _sdkmgr_lookup_yelt_merge_object_extra(uint32_t kind_value, vorn_hdo_node* primary, vorn_hdo_node* extra) {
     if (!primary || !extra) return VORN_FAIL(invalid_argument);
-    if (code_of(extra) != code::single) return vorn::ok;
+    if (code_of(extra) != code::success) return vorn::ok;
     if (kind_value == kind::contributor) {
         return WARNED(contributor_exchange(primary, extra), "Error merging object/extra responses: 0x%08x");
     }
@@ -216,11 +215,11 @@ vorn_result _sdkmgr_lookup_yelt_merge_object_link(uint32_t kind_value, vorn_hdo_
     const tables::ElementLinks* links = element ? links_of(element) : nullptr;
     if (!links) return unknown_kind(__LINE__, "Don't know how to merge link with this type (0x%08x).", kind_value);
     switch (code_of(link)) {
-        case code::single:
+        case code::success:
             return WARNED(apply_into_first(link, primary, element, links->inner),
                           "Error merging from object/link HDOs: 0x%08x");
-        case code::one_of_several:
-        case code::several:
+        case code::single_match:
+        case code::several_matches:
             return WARNED(apply(link, primary, links->whole), "Error merging from object/link HDOs: 0x%08x");
         default: return vorn::ok;
     }
@@ -229,7 +228,7 @@ vorn_result _sdkmgr_lookup_yelt_merge_object_link(uint32_t kind_value, vorn_hdo_
 vorn_result _sdkmgr_lookup_yelt_merge_element_extra(uint32_t kind_value, vorn_hdo_node* element, vorn_hdo_node* extra) {
     if (!element || !extra) return VORN_FAIL(invalid_argument);
     const uint32_t answer = code_of(extra);
-    if (answer != code::single && answer != code::one_of_several) return vorn::ok;
+    if (answer != code::success && answer != code::single_match) return vorn::ok;
     const Rules rules = rules_of_kind(tables::element_extra_rules, kind_value);
     if (rules.empty()) {
         return unknown_kind(__LINE__, "Don't know how to merge extra response with this type (0x%08x).", kind_value);
@@ -245,8 +244,8 @@ vorn_result _sdkmgr_lookup_yelt_merge_element_link(uint32_t kind_value, vorn_hdo
     const tables::ElementLinks* links = name ? links_of(name) : nullptr;
     if (!links) return unknown_kind(__LINE__, "Don't know how to merge link with this type (0x%08x).", kind_value);
     switch (code_of(link)) {
-        case code::single: return WARNED(apply(link, element, links->inner), "Error merging %s/link: 0x%08x", name);
-        case code::one_of_several: {
+        case code::success: return WARNED(apply(link, element, links->inner), "Error merging %s/link: 0x%08x", name);
+        case code::single_match: {
             const Rules rules = std::string_view(name) == "MEDIA_OBJECT" ? links->inner : links->whole;
             return WARNED(apply_from_first(link, name, element, rules), "Error merging %s/link: 0x%08x", name);
         }

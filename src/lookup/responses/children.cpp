@@ -116,7 +116,10 @@ SDKMGR_YELT_HANDLER(lyric_child) {
         const char* name = response_name(object);
         *count = named(name, "mervo_result_single_match") ? 1 : 0;
         if (named(name, "mervo_result_no_matches") || *count == 1) return vorn::ok;
-        return vorn_hdo_vxpath_count(object->primary, "SEARCH_MATCH/MATCH_LOCATOR", nullptr, count);
+        // Lyrics are only ever found through the search matches: without them there is no count.
+        vorn::Ref<vorn_hdo_node> search;
+        VORN_TRY(vorn_hdo_vxpath_get_node(object->primary, "SEARCH_MATCH", nullptr, 0, search.out()));
+        return vorn_hdo_child_count(search.get(), "MATCH_LOCATOR", count);
     }
     vorn::Ref<vorn_hdo_node> search;
     VORN_TRY(vorn_hdo_vxpath_get_node(object->primary, "SEARCH_MATCH", nullptr, 0, search.out()));
@@ -176,11 +179,13 @@ SDKMGR_YELT_HANDLER(media_object_child) {
         }
     }
     if (audio_work) {
+        // A media object without its work still answers: as an object over nothing.
         vorn::Ref<vorn_hdo_node> work;
-        VORN_TRY(vorn_hdo_child_get(node.get(), "AUDIO_WORK", 0, work.out()));
+        const vorn_result found = vorn_hdo_child_get(node.get(), "AUDIO_WORK", 0, work.out());
+        if (vorn_failed(found)) return found;
         node = std::move(work);
     }
-    if (request->flags != 0) VORN_TRY(vorn_hdo_detach(node.get()));
+    if (node && request->flags != 0) VORN_TRY(vorn_hdo_detach(node.get()));
     return child_make(object, context, node.get(), locator.get(), child);
 }
 

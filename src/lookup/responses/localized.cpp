@@ -1,6 +1,7 @@
 // Handlers of texts in the locale's language, and of language, script and sort codes.
 #include "lists/catalog/front.h"
 #include "lookup/responses/handler_kit.h"
+#include "lookup/responses/name_tables.h"
 #include "runtime/text/string.h"
 
 VORN_SOURCE(manager, "sdkmgr_impl_lookup_yelt_map");
@@ -104,19 +105,10 @@ vorn_result mapped_code(const sdkmgr_yelt_map_request* request, vorn_result (*ma
     return map(code ? code : "", text);
 }
 
-struct SortScheme {
-    std::string_view source;
-    const char* scheme;
-};
-constexpr SortScheme sort_schemes[] = {
-    {"aim-yomi", "mervo_sortscheme_yomi"}, {"aim", "mervo_sortscheme_yomi"},         {"aim-betsumei", "aim-betsumei"},
-    {"betsumei", "aim-betsumei"},          {"vx-pinyin", "mervo_sortscheme_pinyin"},
-};
-
 vorn_result sort_scheme_of(const char* source, const char** scheme) {
-    for (const SortScheme& known : sort_schemes) {
-        if (vorn::equal_ignoring_ascii_case(known.source, vorn::view_of(source))) {
-            *scheme = known.scheme;
+    for (const names::Worded& known : names::sort_schemes) {
+        if (vorn::equal_ignoring_ascii_case(known.word, vorn::view_of(source))) {
+            *scheme = known.name;
             return vorn::ok;
         }
     }

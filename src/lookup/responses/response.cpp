@@ -218,10 +218,8 @@ vorn_result _sdkmgr_lookup_yelt_map_get(const sdkmgr_yelt_map_request* request, 
         return vorn::ok;
     }
 
-    if (!path) return VORN_STATUS(not_found);
-    const bool by_key = path == request->key;
-
     if (text) {
+        if (!path) return VORN_STATUS(not_found);
         if (ends_in_variable(path)) return VORN_STATUS(unsupported);
         const char* found = nullptr;
         vorn_result result = sdkmgr::lookup::path_text(object, path, variables.get(), index, &found);
@@ -229,15 +227,16 @@ vorn_result _sdkmgr_lookup_yelt_map_get(const sdkmgr_yelt_map_request* request, 
             *text = found ? found : "";
             return vorn::ok;
         }
-        return by_key ? VORN_STATUS(unsupported) : result;
+        return path == request->key ? VORN_STATUS(unsupported) : result;
     }
 
-    // A child: the context is what the key names before its "!".
+    // A child: the context is what the key names before its "!". A value key is refused before its path is looked at.
     char context[child_key_room];
     vorn_string_copy(context, sizeof context, request->key);
     char* mark = const_cast<char*>(vorn_string_find_char(context, '!'));
     if (!mark) return VORN_FAIL(invalid_argument);
     *mark = '\0';
+    if (!path) return VORN_STATUS(not_found);
 
     vorn::Ref<vorn_hdo_node> node;
     VORN_TRY(sdkmgr::lookup::path_node(object, path, variables.get(), index, node.out()));

@@ -4,6 +4,7 @@
 
 #include "lookup/engine/engine.h"
 #include "lookup/responses/handler_kit.h"
+#include "lookup/responses/name_tables.h"
 #include "runtime/core/time.h"
 #include "runtime/text/format.h"
 #include "runtime/text/numbers.h"
@@ -19,41 +20,11 @@ using sdkmgr::lookup::kit::nothing;
 
 namespace {
 
-struct Named {
-    uint32_t number;
-    const char* name;
-};
-
-constexpr Named result_names[] = {
-    {10000, "mervo_result_success"},
-    {10001, "mervo_result_single_match"},
-    {10002, "mervo_result_multiexact_matches"},
-    {10003, "mervo_result_fuzzy_matches"},
-    {10004, "mervo_result_no_matches"},
-    {10005, "mervo_result_no_new_rev"},
-    {10006, "mervo_result_partial_matches"},
-    {10007, "mervo_result_agro_matches"},
-    {50011, "mervo_result_missing_filed"},
-    {50014, "mervo_result_invalid_contents"},
-};
-
-constexpr Named album_types[] = {
-    {1, "mervo_albumtype_maincannon"},         {2, "mervo_albumtype_maincannon_collection"},
-    {3, "mervo_albumtype_compilation_single"}, {4, "mervo_albumtype_compilation_multi"},
-    {5, "mervo_albumtype_music_service"},      {6, "mervo_albumtype_bootleg_single"},
-    {7, "mervo_albumtype_bootleg_multi"},      {8, "mervo_albumtype_other"},
-    {9, "mervo_albumtype_personal_burn"},      {10, "mervo_albumtype_single"},
-};
-
-constexpr Named match_info_types[] = {
-    {10000, "mervo_val_match_info_typed_exact"},
-    {10004, "mervo_val_match_info_typed_no_match"},
-    {10008, "mervo_val_match_info_typed__fingerprint_nonexist"},
-};
+using names::Numbered;
 
 template <size_t size>
-const char* name_of(const Named (&names)[size], uint32_t number, const char* otherwise) {
-    for (const Named& known : names) {
+const char* name_of(const Numbered (&table)[size], uint32_t number, const char* otherwise) {
+    for (const Numbered& known : table) {
         if (known.number == number) return known.name;
     }
     return otherwise;
@@ -80,12 +51,12 @@ vorn_result id_with_fallback(const sdkmgr_yelt_map_request* request, const char*
 
 // The row path's number, named by a table.
 template <size_t size>
-vorn_result named_number(const sdkmgr_yelt_map_request* request, const Named (&names)[size], const char* otherwise,
+vorn_result named_number(const sdkmgr_yelt_map_request* request, const Numbered (&table)[size], const char* otherwise,
                          const char** text, uint32_t* count) {
     if (count) return kit::row_count(request, count);
     const char* number = nullptr;
     VORN_TRY(kit::row_text(request, &number));
-    *text = name_of(names, vorn_string_to_uint(number), otherwise);
+    *text = name_of(table, vorn_string_to_uint(number), otherwise);
     return vorn::ok;
 }
 
@@ -179,7 +150,7 @@ namespace sdkmgr::lookup {
 
 const char* result_name(const char* code) {
     const uint32_t number = vorn_string_to_uint(code);
-    const char* name = name_of(result_names, number, nullptr);
+    const char* name = name_of(names::results, number, nullptr);
     if (name) return name;
     if (number / 10000 == 4) return "mervo_result_server_error";
     if (number / 10000 == 5) return "mervo_result_client_error";
@@ -370,13 +341,13 @@ SDKMGR_YELT_HANDLER(match_info_type) {
     if (count) return vorn::ok;
     const char* code = nullptr;
     if (vorn_failed(kit::row_text(request, &code)) || !code) code = "";
-    *text = name_of(match_info_types, vorn_string_to_uint(code), "mervo_val_match_info_typed_undefined");
+    *text = name_of(names::match_info_types, vorn_string_to_uint(code), "mervo_val_match_info_typed_undefined");
     return vorn::ok;
 }
 
 SDKMGR_YELT_HANDLER(album_type) {
     if (!kit::value_call(request, text, child, count)) return VORN_REPORT(bad_call);
-    return named_number(request, album_types, "mervo_albumtype_unknown", text, count);
+    return named_number(request, names::album_types, "mervo_albumtype_unknown", text, count);
 }
 
 // An airing's length in milliseconds, worked out once from its dates; empty when they do not give one.

@@ -9,6 +9,7 @@
 #include "manager/storage/interface.h"
 #include "manager/users/user.h"
 #include "manager/users/userinfo.h"
+#include "mervo/keys.h"
 #include "runtime/codec/blob.h"
 #include "runtime/codec/identifiers.h"
 #include "runtime/codec/md5.h"
@@ -49,12 +50,9 @@ constexpr uint64_t upload_interval_ms = 300000;
 // The worker only stores and uploads, so it gives way to everything else.
 constexpr int32_t worker_priority = -5;
 
-// What the look-up of an upload is asked, under the keys of the look-up engine.
-constexpr const char* submit_type = "mervo_lookup_type_submit";
+// What the look-up of an upload is asked.
 constexpr const char* submit_id = "SBMT_STATS";
 constexpr const char* submit_source = "acr-stats";
-constexpr const char* option_service_url = "mervo_lookup_option_serviceurl";
-constexpr const char* option_network_intf = "mervo_lookup_option_networkintf";
 
 struct ReleaseRecord {
     void operator()(sdkmgr_stats_record* record) const { _sdkmgr_stats_record_release(record); }
@@ -397,15 +395,15 @@ vorn_result submit(mervo_user_handle user, const char* document, mervo_lookup_st
     mervo_lookup_handle search = nullptr;
     VORN_TRY(lookup->create(instance, status, data, &search));
     const vorn::Finally release([&] { lookup->release_lookup(search); });
-    VORN_TRY(lookup->request_add(search, submit_type, submit_id, submit_source, 1));
+    VORN_TRY(lookup->request_add(search, mervo_lookup_type_submit, submit_id, submit_source, 1));
     VORN_TRY(lookup->request_data_set(search, submit_id, "mervo_lookup_data_opaque_data", document, 1));
     VORN_TRY(lookup->request_data_set(search, submit_id, "mervo_lookup_data_encoding", "PREDEF-ENTITY", 1));
     VORN_TRY(lookup->request_data_set(search, submit_id, "mervo_lookup_data_type", "CLIENTSTATS", 1));
     if (const char* url = options.find(mervo_queryopt_service_url)) {
-        VORN_TRY(lookup->option_set(search, option_service_url, url));
+        VORN_TRY(lookup->option_set(search, mervo_lookup_option_serviceurl, url));
     }
     if (const char* interface_name = options.find(mervo_queryopt_network_intf)) {
-        VORN_TRY(lookup->option_set(search, option_network_intf, interface_name));
+        VORN_TRY(lookup->option_set(search, mervo_lookup_option_networkintf, interface_name));
     }
     return lookup->execute(search, user, nullptr);
 }

@@ -1,6 +1,6 @@
 // The consumer side of content providers: content handles over the provider's requests, each holding its user and a
 // reference to the registration, every call under the registration's hold and nothing after the provider was
-// unregistered.
+// unregistered. A content handle has no owner: it outlives the provider's client until the caller releases it.
 #include "manager/wrappers/content.h"
 
 #include "manager/forward.h"
@@ -67,7 +67,7 @@ vorn_result create(const Slots* instance, mervo_user_handle user, const char* ty
         [&](void** object) {
             return sdkmgr::forward_slot(record, &Provider::create, user, type_key, status_forward, thunk_data, object);
         },
-        reinterpret_cast<Content**>(out)));
+        reinterpret_cast<Content**>(out), sdkmgr::wrapper::Owner::none));
 }
 
 template <auto slot>

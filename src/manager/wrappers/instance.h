@@ -80,16 +80,23 @@ void end(const Held& held, mervo_result (*Provider::*release)(void*)) {
     _sdkmgr_interfaces_record_release(held.record);
 }
 
-// Enters a new handle, owned by the provider's client, over the object that `create(&object)` makes. The handle's
-// `held.record` is set; `destroy`, its destructor, also ends a handle that could not be entered.
+// Who owns a handle over a provider's object: the provider's client, whose release then ends it, or nobody, so that it
+// lives until the caller's last release.
+enum class Owner : uint8_t { provider_client, none };
+
+// Enters a new handle over the object that `create(&object)` makes. The handle's `held.record` is set; `destroy`, its
+// destructor, also ends a handle that could not be entered.
 template <class Handle>
 vorn_result enter(vorn::Owned<Handle> handle, sdkmgr_handle_type type, mervo_handle_destructor destroy, auto create,
-                  Handle** out) {
+                  Handle** out, Owner owner = Owner::provider_client) {
     if (!handle) return vorn::failure(vorn::Package::manager, vorn::Message::out_of_memory);
     Held& held = handle->held;
     _sdkmgr_interfaces_record_addref(held.record);
     vorn_result result = create(&held.object);
-    if (result == vorn::ok) result = _sdkmgr_handle_add(held.record->owner, handle.get(), type, destroy);
+    if (result == vorn::ok) {
+        result = _sdkmgr_handle_add(owner == Owner::provider_client ? held.record->owner : sdkmgr_no_owner(),
+                                    handle.get(), type, destroy);
+    }
     if (result != vorn::ok) {
         destroy(handle.take());
         return result;

@@ -7,6 +7,19 @@
 
 namespace vorn::yelt {
 
+// The CODEs that callers tell apart.
+namespace code {
+inline constexpr uint32_t success = 10000;
+inline constexpr uint32_t single_match = 10001;
+inline constexpr uint32_t several_matches = 10002;
+inline constexpr uint32_t fuzzy_matches = 10003;
+inline constexpr uint32_t no_match = 10004;
+inline constexpr uint32_t no_new_revision = 10005;
+inline constexpr uint32_t several_more = 10006;
+inline constexpr uint32_t fuzzy_more = 10007;
+inline constexpr uint32_t chained_input_missing = 50002;
+}  // namespace code
+
 struct CodeRow {
     uint32_t code;
     Message message;

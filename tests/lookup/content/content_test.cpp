@@ -1,6 +1,7 @@
 // Content through the content interface, from the stand-in service and the content cache in an SQLite store.
 #include "mervo/content.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -8,11 +9,16 @@
 #include <thread>
 #include <vector>
 
+#include "datatree/hdo/hdo.h"
 #include "kmo/core/kmo.h"
+#include "lookup/responses/response.h"
 #include "manager/storage/maintenance.h"
 #include "mervo/manager.h"
 #include "service.h"
+#include "sqlite_provider.h"
+#include "support/allocator.h"
 #include "support/clock.h"
+#include "support/reports.h"
 #include "support/storage/stores.h"
 
 namespace {
@@ -185,12 +191,55 @@ TEST_F(Content, AlbumCoverComesFromTheServiceThenFromTheCacheOfTheNextRun) {
     EXPECT_EQ(statuses, (std::vector<uint32_t>{4, 5}));
 }
 
+// A television channel of a look-up answer asks for its video image as PNG, in the channel sizes.
+TEST_F(Content, ChannelImageAddressesAskForPngInChannelSizes) {
+    vorn_hdo_node* root = nullptr;
+    ASSERT_OK(vorn_hdo_from_xml(R"(<RESPONSE CODE="10000"><TVCHANNEL><NAME><DISPLAY>Nine</DISPLAY></NAME>
+        <CONTENT DATATYPE="image"><IDSTR>ch-9</IDSTR><TOKEN>tk-9</TOKEN></CONTENT></TVCHANNEL></RESPONSE>)",
+                                &root, nullptr));
+    sdkmgr_yelt_response* object = nullptr;
+    ASSERT_OK(
+        _sdkmgr_lookup_yelt_response_create(&object, "mervo_ctx_response_tvchannel", nullptr, root, nullptr, nullptr));
+    vorn_hdo_release(root);
+    object->match_count = 1;
+    mervo_kmo_handle response = nullptr;
+    ASSERT_OK(_sdkmgr_kmo_create(sdkmgr_no_owner(), object, _sdkmgr_lookup_yelt_response_provider(), user, nullptr, 0,
+                                 &response));
+    mervo_kmo_handle channel = nullptr;
+    ASSERT_OK(_sdkmgr_kmo_child_get(response, "mervo_ctx_tvchannel!", 1, 0, &channel));
+    const std::string host = "127.0.0.1:" + std::to_string(service.port()) + "/content?id=ch-9&class=image&tag=tk-9";
+    const struct {
+        const char* key;
+        std::string answer;
+    } cases[] = {
+        {"mervo_val_url_ch_220", host + "&size=220&type=image/png"},
+        {"mervo_val_url_ch_220_or_sm", host + "&size=220,110&type=image/png"},
+        {"mervo_val_url_ch_110_or_sm", host + "&size=110&type=image/png"},
+    };
+    for (const auto& [key, answer] : cases) {
+        const char* url = nullptr;
+        EXPECT_OK(_sdkmgr_kmo_value_get(channel, key, 1, &url)) << key;
+        EXPECT_EQ(std::string(url ? url : ""), answer) << key;
+    }
+    _sdkmgr_kmo_release(channel);
+    _sdkmgr_kmo_release(response);
+    EXPECT_EQ(content_requests(), 0u);
+}
+
 TEST_F(Content, DamagedRecordIsDroppedAndFetchedAgain) {
     service.script_content("12", {.status = 200, .body = std::string(200, 'x'), .location = {}, .encoded = true});
     ASSERT_EQ(cover("12").result, 0u);
     damage_record([](std::string& bytes) { bytes.resize(bytes.size() / 2); });
+    support::Reports reports;
     EXPECT_EQ(cover("12"), (Fetched{0, std::string(200, 'x')}));
     EXPECT_EQ(content_requests(), 2u);
+    // The record is filed under the MD5 of the kind and the identifier, in hex.
+    const auto said = reports.take();
+    EXPECT_NE(
+        std::find(said.begin(), said.end(),
+                  "sdkmgr_content_cache.cpp: Failed decoding response from CDS content cache. Deleting bad record "
+                  "(key: 43c5da87e86666a4f9073f215cfda017)"),
+        said.end());
     // The new download replaced the damaged record.
     EXPECT_EQ(cover("12", {{mervo_content_option_cache_only, "1"}}), (Fetched{0, std::string(200, 'x')}));
     EXPECT_EQ(content_requests(), 2u);
@@ -273,6 +322,50 @@ TEST_F(Content, CacheOptionsDecideWhatIsReadWrittenAndDownloaded) {
     // Content that is not there is not stored.
     EXPECT_EQ(cover("absent"), (Fetched{0x10150003, ""}));
     EXPECT_EQ(cover("absent", {{mervo_content_option_cache_only, "1"}}), missing);
+}
+
+// A cache folder that is not there fails the fetch, says why, and is tried again at the next fetch.
+TEST_F(Content, CacheInAnAbsentFolderFailsTheFetchAndSaysWhy) {
+    const std::string absent = data_folder.path() + "/absent";
+    ASSERT_OK(mervo_manager_storage_location_set(MERVO_STORAGE_CONTENTCACHE, absent.c_str()));
+    service.script_content("12", {.status = 200, .body = "cover", .location = {}, .encoded = false});
+    support::Reports reports;
+    mervo_content_handle handle = make(mervo_content_image_cover, "12");
+    EXPECT_EQ(take(handle), (Fetched{0x90800500, ""}));
+    const mervo_error_info* info = mervo_manager_error_info();
+    EXPECT_EQ(info->error_code, 0x90800500u);
+    EXPECT_STREQ(info->description, "Content-Cache could not set storage location");
+    const auto said = reports.take();
+    EXPECT_NE(
+        std::find(said.begin(), said.end(), "sdkmgr_content_cds.cpp: Content-Cache could not set storage location.\n"),
+        said.end());
+    EXPECT_OK(content->release_content(handle));
+    EXPECT_EQ(content_requests(), 0u);
+    // Past the cache the content still comes.
+    EXPECT_EQ(cover("12", {{mervo_content_option_cache_skip, "1"}}), (Fetched{0, "cover"}));
+
+    ASSERT_OK(mervo_manager_storage_location_set(MERVO_STORAGE_CONTENTCACHE, where()));
+    EXPECT_EQ(cover("12"), (Fetched{0, "cover"}));
+    EXPECT_EQ(cover("12", {{mervo_content_option_cache_only, "1"}}), (Fetched{0, "cover"}));
+}
+
+// A store without room keeps nothing, starts its clean-up and says so; the fetch still answers the download.
+TEST_F(Content, FullStoreStartsItsCleanUpAndTheFetchStillAnswers) {
+    service.script_content("11", {.status = 200, .body = "first", .location = {}, .encoded = false});
+    service.script_content("12", {.status = 200, .body = "cover", .location = {}, .encoded = false});
+    ASSERT_EQ(cover("11"), (Fetched{0, "first"}));
+    mervo_storage_sqlite_set_size_limit(1);
+    statuses.clear();
+    support::Reports reports;
+    EXPECT_EQ(cover("12"), (Fetched{0, "cover"}));
+    const auto said = reports.take();
+    mervo_storage_sqlite_set_size_limit(0);
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), 7u), statuses.end());
+    EXPECT_NE(std::find(said.begin(), said.end(),
+                        "sdkmgr_content_cds.cpp: Fail to write to content cache because cache is full.  Content type: "
+                        "cover Content id: 12 Clean up thread launch to clean up cache!"),
+              said.end());
+    EXPECT_EQ(cover("12", {{mervo_content_option_cache_only, "1"}}), (Fetched{0x10800003, ""}));
 }
 
 TEST_F(Content, RecordsExpireAfterTheLongestLifetime) {
@@ -385,12 +478,15 @@ struct Sibling {
 };
 
 TEST_F(Content, HandlesOfAWithdrawnProviderAnswerThatItWasWithdrawn) {
+    mervo_client_handle client = nullptr;
+    ASSERT_OK(manager->client_register(60, "Sibling", nullptr, &client));
     mervo_interface_record* sibling = nullptr;
-    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_CONTENT_PROVIDER_INTERFACE, "sibling_content",
-                                          &Sibling::table, sizeof Sibling::table, nullptr, &sibling));
+    ASSERT_OK(manager->interface_register(client, MERVO_CONTENT_PROVIDER_INTERFACE, "sibling_content", &Sibling::table,
+                                          sizeof Sibling::table, nullptr, &sibling));
     void* got = nullptr;
     ASSERT_OK(manager->interface_query(MERVO_CONTENT_INTERFACE, 0, 1, &got));
     const auto* through = static_cast<const mervo_content_interface*>(got);
+    const mervo_content_interface slots = *through;
     uint32_t capabilities = 7;
     EXPECT_OK(through->capabilities(through, &capabilities));
     EXPECT_EQ(capabilities, 0u);
@@ -403,15 +499,64 @@ TEST_F(Content, HandlesOfAWithdrawnProviderAnswerThatItWasWithdrawn) {
     void* data = nullptr;
     uint64_t size = 0;
     EXPECT_OK(through->fetch(handle, 0, &data, &size));
+    give_back(through);
+
+    // The handle belongs to nobody: the provider's client goes, and the handle stays.
+    ASSERT_OK(manager->client_release(client));
+    EXPECT_EQ(Sibling::live, 1);
+    EXPECT_OK(slots.fetch(handle, 0, &data, &size));
 
     ASSERT_OK(manager->interface_unregister(sibling, nullptr));
-    EXPECT_RESULT(through->fetch(handle, 0, &data, &size), 0x9080003B);
-    EXPECT_RESULT(through->create(through, user, mervo_content_image_cover, nullptr, nullptr, &handle), 0x9080003B);
-    EXPECT_OK(through->release_content(handle));
+    EXPECT_RESULT(slots.fetch(handle, 0, &data, &size), 0x9080003B);
+    EXPECT_OK(slots.release_content(handle));
     // A withdrawn provider is not called to end its request.
     EXPECT_EQ(Sibling::live, 1);
     Sibling::live = 0;
+}
+
+// A withdrawn provider is not asked for new requests either.
+TEST_F(Content, CreateThroughAWithdrawnProviderAnswersThatItWasWithdrawn) {
+    mervo_interface_record* sibling = nullptr;
+    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_CONTENT_PROVIDER_INTERFACE, "sibling_content",
+                                          &Sibling::table, sizeof Sibling::table, nullptr, &sibling));
+    void* got = nullptr;
+    ASSERT_OK(manager->interface_query(MERVO_CONTENT_INTERFACE, 0, 1, &got));
+    const auto* through = static_cast<const mervo_content_interface*>(got);
+    ASSERT_OK(manager->interface_unregister(sibling, nullptr));
+    mervo_content_handle handle = nullptr;
+    EXPECT_RESULT(through->create(through, user, mervo_content_image_cover, nullptr, nullptr, &handle), 0x9080003B);
+    EXPECT_EQ(Sibling::live, 0);
     give_back(through);
+}
+
+// Whichever allocation is refused, a create that fails leaves no request of the provider behind.
+TEST_F(Content, CreateThatCannotEnterItsHandleEndsTheProvidersRequest) {
+    mervo_interface_record* sibling = nullptr;
+    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_CONTENT_PROVIDER_INTERFACE, "sibling_content",
+                                          &Sibling::table, sizeof Sibling::table, nullptr, &sibling));
+    void* got = nullptr;
+    ASSERT_OK(manager->interface_query(MERVO_CONTENT_INTERFACE, 0, 1, &got));
+    const auto* through = static_cast<const mervo_content_interface*>(got);
+    bool made = false;
+    for (uint64_t nth = 1; nth < 20 && !made; ++nth) {
+        mervo_content_handle handle = nullptr;
+        mervo_result result = 0;
+        {
+            const support::allocator::Refusal refusal(nth, support::allocator::Refusal::once);
+            result = through->create(through, user, mervo_content_image_cover, nullptr, nullptr, &handle);
+        }
+        made = result == 0;
+        if (made) {
+            EXPECT_EQ(Sibling::live, 1);
+            EXPECT_OK(through->release_content(handle));
+        } else {
+            EXPECT_EQ(result & 0xFFFF, 0x0002u) << nth;
+        }
+        EXPECT_EQ(Sibling::live, 0) << nth;
+    }
+    EXPECT_TRUE(made);
+    give_back(through);
+    ASSERT_OK(manager->interface_unregister(sibling, nullptr));
 }
 
 TEST_F(Content, AbortDuringReceivingStopsTheDownload) {

@@ -258,6 +258,45 @@ TEST_F(Lookup, AFailedFollowUpSendKeepsThePrimaryAnswers) {
     mervo_manager_kmo_release(album);
 }
 
+// The merges run without the follow-up answers: a track answer is still made of tracks.
+TEST_F(Lookup, AFailedFollowUpSendStillRestructuresATrackAnswer) {
+    service.script_query("q", {.code = 10002,
+                               .children = R"(<ALBUM_MATCH><ALBUM_LOCATOR RANK="1"><XPATH>/ALBUM(1)/TRACK(2)</XPATH>)"
+                                           R"(</ALBUM_LOCATOR></ALBUM_MATCH><ALBUM><TUI><ID>a1</ID><TAG>ta1</TAG>)"
+                                           R"(</TUI><TITLE><DISPLAY>Primary Album</DISPLAY></TITLE>)"
+                                           R"(<TRACK><ORD>1</ORD><TITLE><DISPLAY>One</DISPLAY></TITLE></TRACK>)"
+                                           R"(<TRACK><ORD>2</ORD><TITLE><DISPLAY>Two</DISPLAY></TITLE></TRACK>)"
+                                           R"(</ALBUM>)"});
+    service.script_query("LINK_q", {.code = 10002, .children = {}});
+    bool received = false;
+    on_status = [&](const support::LookupStatus& status) {
+        if (status.status == MERVO_LOOKUP_STATUS_RECEIVING) received = true;
+        if (status.status == MERVO_LOOKUP_STATUS_SENDING && received) {
+            service.script_query("HELLO", {.code = 50006, .children = "<ERROR><MESSAGE>gone</MESSAGE></ERROR>"});
+        }
+    };
+    const mervo_lookup_handle lookup = make();
+    ASSERT_OK(run(lookup, "mervo_lookup_type_track", "q", {{"mervo_lookup_data_track_title", "Two"}},
+                  {{"mervo_lookup_option_content", "1"}}));
+    const auto sent = documents();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[1].find("LINK_q_0"), std::string::npos) << sent[1];
+
+    mervo_kmo_handle answer = nullptr;
+    ASSERT_OK(lookups->result_get(lookup, "q", &answer));
+    const char* text = nullptr;
+    ASSERT_OK(mervo_manager_kmo_render(answer, 1, &text));
+    const std::string rendered = text ? text : "";
+    mervo_manager_string_free(text);
+    mervo_manager_kmo_release(answer);
+    // The matched track stands first, with its album below it; the other track is gone.
+    const size_t track = rendered.find("Two"), album = rendered.find("Primary Album");
+    ASSERT_NE(track, std::string::npos) << rendered;
+    ASSERT_NE(album, std::string::npos) << rendered;
+    EXPECT_LT(track, album) << rendered;
+    EXPECT_EQ(rendered.find("One"), std::string::npos) << rendered;
+}
+
 TEST_F(Lookup, AnOptionStoredWithoutValueFailsTheExecutionBeforeAnythingIsSent) {
     EXPECT_RESULT(run(make(), album_type, "a", {{toc_key, toc}}, {{"mervo_lookup_option_aggressive", ""}}), 0x90800001);
     EXPECT_TRUE(documents().empty());

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -7,6 +9,7 @@
 #include "manager/interfaces/serialization.h"
 #include "mervo/lists.h"
 #include "responses.h"
+#include "support/reports.h"
 
 namespace {
 
@@ -66,11 +69,21 @@ const Case cases[] = {
     {"mervo_ctx_video_product", "<DVD_SET/>", {}, Ask::child_count, "mervo_ctx_video_disc!ord", 0, "0x9080000B"},
     {"mervo_ctx_album", album_xml, {}, Ask::child_type, "mervo_ctx_track!", 3, "0x10800003"},
     {"mervo_ctx_album", album_xml, {}, Ask::child_type, "mervo_val_year", 1, "0x90800001"},
+    {"mervo_ctx_response_album", "<RESPONSE/>", {}, Ask::child_type, "mervo_val_decision", 1, "0x90800001"},
     {"mervo_ctx_album", album_xml, {}, Ask::value_count, "mervo_val_biography", 0, "0x9080000B"},
     // A context without table answers values by path only.
     {"mervo_ctx_list", album_xml, {}, Ask::value, "TUI/$ID", 1, "7001"},
     {"mervo_ctx_list", album_xml, {}, Ask::value_count, "mervo_val_tui", 0, "0x9080000B"},
     {"mervo_ctx_list", album_xml, {}, Ask::child_type, "mervo_ctx_track!", 1, "0x10800003"},
+    // A track by number is the one of that ORD, wherever it stands.
+    {"mervo_ctx_album",
+     "<ALBUM><TRACK><ORD>2</ORD><TITLE><DISPLAY>B</DISPLAY></TITLE></TRACK>"
+     "<TRACK><ORD>1</ORD><TITLE><DISPLAY>A</DISPLAY></TITLE></TRACK></ALBUM>",
+     {{"mervo_ctx_track!number", 1}},
+     Ask::value,
+     "TITLE/$DISPLAY",
+     1,
+     "A"},
     // The matched track is read from the album's own mark when it has no match information.
     {"mervo_ctx_album", album_xml, {}, Ask::child_count, "mervo_ctx_track!matching", 0, "1"},
     {"mervo_ctx_album", album_xml, {{"mervo_ctx_track!matching"}}, Ask::value, "TITLE/$DISPLAY", 1, "Reef"},
@@ -190,6 +203,45 @@ const Case cases[] = {
      "7"},
     {"mervo_ctx_album", "<ALBUM/>", {}, Ask::value_count, "_sdkmgr_val_list_genre_id", 0, "0"},
 
+    // Sort schemes by the phonetic source, whatever its case; a source without scheme names none.
+    {"mervo_ctx_name",
+     R"(<NAME><PHONETIC DATASOURCE="AIM">a</PHONETIC></NAME>)",
+     {},
+     Ask::value,
+     "mervo_val_name_sortable_scheme",
+     1,
+     "mervo_sortscheme_yomi"},
+    {"mervo_ctx_name",
+     R"(<NAME><PHONETIC DATASOURCE="betsumei">a</PHONETIC></NAME>)",
+     {},
+     Ask::value,
+     "mervo_val_name_sortable_scheme",
+     1,
+     "aim-betsumei"},
+    {"mervo_ctx_name",
+     R"(<NAME><PHONETIC DATASOURCE="vx-pinyin">a</PHONETIC></NAME>)",
+     {},
+     Ask::value,
+     "mervo_val_name_sortable_scheme",
+     1,
+     "mervo_sortscheme_pinyin"},
+    {"mervo_ctx_name",
+     R"(<NAME><PHONETIC DATASOURCE="vx-romaji">a</PHONETIC></NAME>)",
+     {},
+     Ask::value,
+     "mervo_val_name_sortable_scheme",
+     1,
+     "0x10800003"},
+    // An address ends before a placeholder that is never closed.
+    {"mervo_ctx_content",
+     R"(<CONTENT><URL TYPE="CDS_FETCH"><HOST>h</HOST><URI>/a${ID}/b${SIZE</URI>
+       <CDS_MANIFEST><CDS_ASSET><PROPERTY NAME="ID">7</PROPERTY></CDS_ASSET></CDS_MANIFEST></URL></CONTENT>)",
+     {{"mervo_ctx_asset!"}},
+     Ask::value,
+     "mervo_val_asset_url",
+     1,
+     "h/a7/b"},
+
     // Response codes by their classes.
     {"_sdkmgr_ctx_responsesubmit",
      R"(<R CODE="50011"/>)",
@@ -220,6 +272,37 @@ const Case cases[] = {
      1,
      "mervo_result_error"},
     {"mervo_ctx_response_album", R"(<R CODE="10004"><ALBUM/></R>)", {}, Ask::child_count, "mervo_ctx_album!", 0, "0"},
+    // A match response gives its albums as an album response does.
+    {"mervo_ctx_response_match",
+     R"(<R CODE="10001"><ALBUM><TUI><ID>5</ID></TUI></ALBUM></R>)",
+     {},
+     Ask::child_count,
+     "mervo_ctx_response_match!",
+     0,
+     "1"},
+    {"mervo_ctx_response_match",
+     R"(<R CODE="10001"><ALBUM><TUI><ID>5</ID></TUI></ALBUM></R>)",
+     {{"mervo_ctx_response_match!"}},
+     Ask::value,
+     "mervo_val_tui",
+     1,
+     "5"},
+
+    // Lyrics are counted through their search matches only; a media object without its work is an object over nothing.
+    {"mervo_ctx_response_lyric",
+     R"(<R CODE="10002"><LYRIC/></R>)",
+     {},
+     Ask::child_count,
+     "mervo_ctx_lyric!",
+     0,
+     "0x10800003"},
+    {"mervo_ctx_response_audio_work",
+     R"(<R CODE="10000"><MEDIA_OBJECT TYPE="AUDIO_WORK"/></R>)",
+     {},
+     Ask::child_type,
+     "mervo_ctx_audio_work!",
+     1,
+     "mervo_ctx_audio_work"},
 };
 
 struct ResponseObjects : support::Responses {};
@@ -233,6 +316,13 @@ TEST_F(ResponseObjects, AnswerByTheirRows) {
         ASSERT_TRUE(object) << failure;
         EXPECT_EQ(answer(object, row.ask, row.key, row.ordinal), row.expected);
     }
+}
+
+TEST_F(ResponseObjects, AnUnknownCodeIsNamedAnErrorAndWarnedOf) {
+    Handle response = Responses::response("_sdkmgr_ctx_responsesubmit", R"(<R CODE="30001"/>)");
+    support::Reports reports;
+    EXPECT_EQ(value(response, "_sdkmgr_val_response_code"), "mervo_result_error");
+    EXPECT_THAT(reports.take(), testing::Contains("sdkmgr_impl_lookup_yelt_map.cpp: Unhandled error code: 30001"));
 }
 
 const char* borrowed(const Handle& kmo, const char* key, uint32_t ordinal = 1) {
