@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 #include <sstream>
 #include <string_view>
+
+#include "service/query/response_codes.h"
 
 namespace mervo::standin {
 
 namespace {
 
-constexpr unsigned newer_revision = 10000;
-constexpr unsigned nothing_newer = 10004;
+// The service answers a list it has no newer revision of, or does not have, as no match.
+constexpr unsigned newer_revision = vorn::yelt::code::success;
+constexpr unsigned nothing_newer = vorn::yelt::code::no_match;
 
 }  // namespace
 
