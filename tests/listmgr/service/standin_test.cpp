@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "listmgr/list.h"
+#include "listmgr/query.h"
 #include "listmgr/store/locale_tables.h"
 #include "listmgr/store/store.h"
 #include "lists/lists.h"
@@ -208,17 +209,22 @@ TEST_F(ListService, AListTheServiceDoesNotHaveIsNotFound) {
     EXPECT_TRUE(asked);
 }
 
-TEST_F(ListService, AnUpdateTakesOnlyANewerRevisionAndStoresIt) {
+TEST_F(ListService, AnUpdateAndItsCheckSeeOnlyANewerRevisionWhichIsStored) {
     service.publish_lists_up_to(1);
     const Fetched held = retrieve("mervo_list_type_moods");
     ASSERT_OK(held.result);
     EXPECT_EQ(revision_of(held.list), 1u);
 
+    uint8_t available = 1;
+    EXPECT_OK(_sdkmgr_lists_update_check(held.list, user, nullptr, nullptr, &available));
+    EXPECT_EQ(available, 0);
     void* updated = nullptr;
     EXPECT_OK(table->list_update(held.list, user, nullptr, nullptr, &updated));
     EXPECT_EQ(updated, nullptr) << "nothing newer leaves the out untouched";
 
     service.publish_lists_up_to(2);
+    EXPECT_OK(_sdkmgr_lists_update_check(held.list, user, nullptr, nullptr, &available));
+    EXPECT_EQ(available, 1);
     ASSERT_OK(table->list_update(held.list, user, nullptr, nullptr, &updated));
     ASSERT_NE(updated, nullptr);
     auto* newer = static_cast<sdkmgr_list*>(updated);
