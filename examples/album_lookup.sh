@@ -3,9 +3,10 @@
 # music locale's lists and answers; then with the service stopped, the locale loaded from the list store and the
 # answers from the caches. Fails unless both runs print the same album, genres and moods.
 #
-#   examples/album_lookup.sh <folder of the built programs>
+#   examples/album_lookup.sh <folder of the built programs> [<folder of album_lookup, if another>]
 set -euo pipefail
 programs=$1
+example=${2:-$1}
 catalogue="$(dirname "${BASH_SOURCE[0]}")/../standins/service/catalogue"
 
 folder=$(mktemp -d)
@@ -28,12 +29,12 @@ port=${address##*:}
 
 mkdir "$folder/run"
 echo "== The service at $address answers"
-"$programs/album_lookup" "$port" "$folder/run" | tee "$folder/first"
+"$example/album_lookup" "$port" "$folder/run" | tee "$folder/first"
 
 stop_service
 echo
 echo "== The service is stopped: the list store and the caches answer"
-"$programs/album_lookup" "$port" "$folder/run" | tee "$folder/second"
+"$example/album_lookup" "$port" "$folder/run" | tee "$folder/second"
 
 # The user line says where the user came from; the rest is the answer.
 diff <(grep -v '^user:' "$folder/first") <(grep -v '^user:' "$folder/second") >/dev/null ||

@@ -10,8 +10,9 @@
  * and live as long as it; rendered and serialized texts are the caller's, freed with mervo_manager_string_free. Each
  * function records its answer in the calling thread's error information, as the manager's functions do.
  *
- * Common answers: MERVO_ERR_INVALID_ARGUMENT (0x90800001) for a missing out or required text, 0x90800320 for what is
- * not a handle and 0x90800321 for a handle of another kind, 0x90800007 while the library is not started.
+ * Common answers: MERVO_ERR_INVALID_ARGUMENT (0x90800001) for a missing out, handle or required text (a release of
+ * NULL answers 0), 0x90800320 for what is not a handle and 0x90800321 for a handle of another kind, 0x90800007 while
+ * the library is not started.
  */
 #ifndef MERVO_LISTS_H
 #define MERVO_LISTS_H
@@ -30,8 +31,9 @@ typedef struct mervo_list_element_s* mervo_list_element_handle;
 
 /*
  * The list of a public list type (mervo_list_type_...) in a language, and optionally a region and descriptor, for a
- * user. The status callback, when given, is told begin (1), the download's statuses and complete (3); setting its
- * abort byte answers 0x108001A0 and hands out nothing. A list that neither the store nor the service has: 0x108002D1.
+ * user (required, as in the update and the update check). The status callback, when given, is told begin (1), the
+ * download's statuses and complete (3); setting its abort byte answers 0x108001A0 and hands out nothing. A list that
+ * neither the store nor the service has: 0x108002D1.
  */
 MERVO_API mervo_result mervo_manager_list_retrieve(const char* list_type, const char* language, const char* region,
                                                    const char* descriptor, mervo_user_handle user,

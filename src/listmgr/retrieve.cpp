@@ -201,9 +201,11 @@ vorn_result _sdkmgr_lists_list_create(vorn_list_handle* handle, sdkmgr_list_load
 vorn_result _sdkmgr_lists_list_release(void* list_data) {
     auto* list = static_cast<sdkmgr_list*>(list_data);
     if (!list) return vorn::ok;
-    uint8_t updated = 0;
-    if (list->handle) vorn_lists_get_updated(list->handle, &updated);
-    _sdkmgr_lists_load_ctx_release(list->context, updated);
+    if (list->context) {
+        uint8_t updated = 0;
+        if (list->handle) vorn_lists_get_updated(list->handle, &updated);
+        _sdkmgr_lists_load_ctx_release(list->context, updated);
+    }
     vorn_lists_handle_release(list->handle);
     vorn_memory_free_if_set(list->revision_text.exchange(nullptr));
     list->magic = 0;
@@ -271,14 +273,18 @@ vorn_result _sdkmgr_lists_retrieve(const char* list_type, const char* language, 
     if (!list_out || vorn_string_is_empty(list_type)) return VORN_FAIL(invalid_argument);
     const char* list_key = _sdkmgr_lists_name_translate(list_type);
 
-    // Without a user nothing is loaded: only a list that the engine holds can answer, so no lock is needed.
+    // Without a user nothing is loaded: only a list that the engine holds can answer, so no lock is needed, and no
+    // load context either, since nothing is read through one.
     if (!user) {
-        ListRef list;
-        const vorn_result result = _sdkmgr_lists_load(list_key, language, _sdkmgr_lists_name_translate(region),
-                                                      _sdkmgr_lists_name_translate(descriptor), nullptr, nullptr,
-                                                      nullptr, nullptr, load::fuzzy, list.out());
+        vorn_list_handle* handle = nullptr;
+        const vorn_result result =
+            vorn_lists_retrieve(list_key, language, _sdkmgr_lists_name_translate(region),
+                                _sdkmgr_lists_name_translate(descriptor), nullptr, nullptr, load::fuzzy, &handle);
         if (vorn_not_found(result)) return VORN_STATUS(list_unavailable);
         VORN_TRY(result);
+        vorn::Ref<sdkmgr_list_load_ctx> none;
+        ListRef list;
+        VORN_TRY(adopt(handle, none, list.out()));
         *list_out = list.take();
         return vorn::ok;
     }

@@ -160,6 +160,24 @@ TEST_F(Retrieve, TwoCallersOfAStoredListShareOneInstanceThatOutlivesTheFirstReco
     release(second);
 }
 
+TEST_F(Retrieve, WithoutUserAStoredListStillReadsItsGroupsWhenItsLoaderHasLetGo) {
+    service.serve("MOODS-VX-DEFAULT", 1, support::moods(1, many_items()));
+    const mervo_user_handle online = user();
+    release(retrieve(online));
+    sdkmgr_list* loaded = retrieve(online);
+    void* list = nullptr;
+    ASSERT_OK(table->list_retrieve("mervo_list_type_moods", "eng", nullptr, nullptr, nullptr, nullptr, nullptr, &list));
+    release(loaded);
+
+    void* element = nullptr;
+    ASSERT_OK(table->element_get_by_id(list, 3099, 0, &element));
+    const char* display = nullptr;
+    EXPECT_OK(table->element_display_get(element, &display));
+    EXPECT_EQ(std::string(display), "mood3099" + std::string(60, 'x'));
+    EXPECT_OK(table->element_release(element));
+    release(static_cast<sdkmgr_list*>(list));
+}
+
 TEST_F(Retrieve, CallersAtOnceWaitForTheFirstAndShareWhatItLoaded) {
     const mervo_user_handle online = user();
     constexpr int callers = 8;

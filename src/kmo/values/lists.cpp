@@ -166,16 +166,27 @@ vorn_result display_of(const mervo_listmanager_interface& table, void* element, 
     return table.element_display_get(element, text);
 }
 
+// Where a row's text goes: straight into the object's cache, while the element that holds it is still held. An empty
+// text means a stale list.
+struct Answer {
+    mervo_kmo_handle kmo;
+    const char** value;
+
+    vorn_result put(const char* text) const {
+        if (vorn_string_is_empty(text)) return update_needed;
+        return _sdkmgr_kmo_cache_put(kmo, nullptr, text, value);
+    }
+};
+
 // A role found in the roles list or, failing that, in the contributors.
 vorn_result role_text(const mervo_listmanager_interface& table, void* list, const Row& row, uint32_t id,
-                      vorn::Block<char>& answer) {
+                      const Answer& answer) {
     {
         HeldElement element(table);
         const char* text = nullptr;
         if (find(table, list, id, row.level, element) == vorn::ok && display_of(table, element.get(), &text) == 0 &&
             !vorn_string_is_empty(text)) {
-            answer.reset(vorn_string_dup(text));
-            return answer ? vorn::ok : VORN_FAIL(out_of_memory);
+            return answer.put(text);
         }
     }
     const char* type = nullptr;
@@ -190,33 +201,27 @@ vorn_result role_text(const mervo_listmanager_interface& table, void* list, cons
         display_of(table, element.get(), &text) != vorn::ok || vorn_string_is_empty(text)) {
         return update_needed;
     }
-    answer.reset(vorn_string_dup(text));
-    return answer ? vorn::ok : VORN_FAIL(out_of_memory);
-}
-
-vorn_result copy_into(const char* text, vorn::Block<char>& answer) {
-    answer.reset(vorn_string_dup(text ? text : ""));
-    return answer ? vorn::ok : VORN_FAIL(out_of_memory);
+    return answer.put(text);
 }
 
 vorn_result answer_row(const mervo_listmanager_interface& table, mervo_locale_handle locale, void* list,
                        uint32_t number, mervo_kmo_handle kmo, uint32_t ordinal, uint32_t* count, const char** value);
 
-// The text of one row at an ordinal, before it goes into the object's cache.
+// The text of one row at an ordinal, put into the object's cache.
 vorn_result row_text(const mervo_listmanager_interface& table, mervo_locale_handle locale, void* list, const Row& row,
-                     mervo_kmo_handle kmo, uint32_t id, vorn::Block<char>& answer) {
+                     mervo_kmo_handle kmo, uint32_t id, const Answer& answer) {
     const std::string_view key = row.key;
     HeldElement element(table);
     const char* text = nullptr;
     if (key == "mervo_val_list_rating_desc" || key == "mervo_val_list_vidregion_desc") {
         VORN_TRY(find(table, list, id, row.level, element));
         VORN_TRY(table.element_value_get(element.get(), "DESC", &text));
-        return copy_into(text, answer);
+        return answer.put(text);
     }
     if (key == "mervo_val_list_rating_type_id") {
         VORN_TRY(find(table, list, id, 0, element));
         VORN_TRY(table.element_value_get(element.get(), "RATING_TYPE_ID", &text));
-        return copy_into(text, answer);
+        return answer.put(text);
     }
     if (key == "mervo_val_list_rating_type") {
         HeldList rated(table);
@@ -226,7 +231,7 @@ vorn_result row_text(const mervo_listmanager_interface& table, mervo_locale_hand
         VORN_TRY(table.element_value_get(rating.get(), "RATING_TYPE_ID", &text));
         VORN_TRY(find(table, list, vorn_string_to_uint(text), row.level, element));
         VORN_TRY(display_of(table, element.get(), &text));
-        return copy_into(text, answer);
+        return answer.put(text);
     }
     if (row.id_key == std::string_view(names::role_id)) return role_text(table, list, row, id, answer);
     if (key == "_sdkmgr_val_genremeta_id") {
@@ -235,7 +240,7 @@ vorn_result row_text(const mervo_listmanager_interface& table, mervo_locale_hand
         VORN_TRY(table.element_id_get(element.get(), &found));
         char decimal[12];
         vorn_string_snprintf(decimal, sizeof decimal, "%u", found);
-        return copy_into(decimal, answer);
+        return answer.put(decimal);
     }
     if (key == "_sdkmgr_val_genre_art_id") {
         // The level-1 genre of the object, looked up in the map list.
@@ -246,11 +251,11 @@ vorn_result row_text(const mervo_listmanager_interface& table, mervo_locale_hand
         VORN_TRY(answer_row(table, locale, genres.get(), meta_row, kmo, 1, nullptr, &meta));
         VORN_TRY(find(table, list, vorn_string_to_uint(meta), row.level, element));
         VORN_TRY(table.element_value_get(element.get(), "mervo_list_key_cds_id", &text));
-        return copy_into(text, answer);
+        return answer.put(text);
     }
     VORN_TRY(find(table, list, id, row.level, element));
     VORN_TRY(display_of(table, element.get(), &text));
-    return copy_into(text, answer);
+    return answer.put(text);
 }
 
 vorn_result answer_row(const mervo_listmanager_interface& table, mervo_locale_handle locale, void* list,
@@ -261,10 +266,7 @@ vorn_result answer_row(const mervo_listmanager_interface& table, mervo_locale_ha
     if (row.limit && ordinal > row.limit) return VORN_STATUS(not_found);
     uint32_t id = 0;
     VORN_TRY(id_of(kmo, row, ordinal, &id));
-    vorn::Block<char> answer;
-    VORN_TRY(row_text(table, locale, list, row, kmo, id, answer));
-    if (vorn_string_is_empty(answer.get())) return update_needed;
-    return _sdkmgr_kmo_cache_put(kmo, nullptr, answer.get(), value);
+    return row_text(table, locale, list, row, kmo, id, Answer{kmo, value});
 }
 
 }  // namespace

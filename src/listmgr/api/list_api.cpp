@@ -26,6 +26,8 @@ using sdkmgr::list_api::list_of;
 using sdkmgr::list_api::lists;
 
 vorn_result valid_list(mervo_list_handle list) { return _sdkmgr_handle_validate(list, sdkmgr_handle_type::list); }
+// The exports act for a user: the list manager's retrieve without one is for the library's own rereads.
+vorn_result valid_user(mervo_user_handle user) { return _sdkmgr_handle_validate(user, sdkmgr_handle_type::user); }
 vorn_result valid_element(mervo_list_element_handle element) {
     return _sdkmgr_handle_validate(element, sdkmgr_handle_type::list_element);
 }
@@ -142,7 +144,7 @@ mervo_result mervo_manager_list_retrieve(const char* list_type, const char* lang
                                          const char* descriptor, mervo_user_handle user,
                                          mervo_list_status_callback status, void* data, mervo_list_handle* list) {
     return checked_call(__func__, !vorn_string_is_empty(list_type) && list, [&] {
-        if (user) VORN_TRY(_sdkmgr_handle_validate(user, sdkmgr_handle_type::user));
+        VORN_TRY(valid_user(user));
         void* got = nullptr;
         const vorn_result result = with_status(
             status, data,
@@ -161,9 +163,9 @@ mervo_result mervo_manager_list_retrieve(const char* list_type, const char* lang
 
 mervo_result mervo_manager_list_update(mervo_list_handle list, mervo_user_handle user,
                                        mervo_list_status_callback status, void* data, mervo_list_handle* updated) {
-    return checked_call(__func__, list && updated, [&] {
+    return checked_call(__func__, updated != nullptr, [&] {
         VORN_TRY(valid_list(list));
-        if (user) VORN_TRY(_sdkmgr_handle_validate(user, sdkmgr_handle_type::user));
+        VORN_TRY(valid_user(user));
         void* got = nullptr;
         VORN_TRY(with_status(
             status, data,
@@ -177,9 +179,9 @@ mervo_result mervo_manager_list_update(mervo_list_handle list, mervo_user_handle
 
 mervo_result mervo_manager_list_update_check(mervo_list_handle list, mervo_user_handle user,
                                              mervo_list_status_callback status, void* data, uint8_t* available) {
-    return checked_call(__func__, list && available, [&] {
+    return checked_call(__func__, available != nullptr, [&] {
         VORN_TRY(valid_list(list));
-        if (user) VORN_TRY(_sdkmgr_handle_validate(user, sdkmgr_handle_type::user));
+        VORN_TRY(valid_user(user));
         if (status) {
             uint8_t abort = 0;
             status(data, MERVO_LIST_STATUS_BEGIN, 0, 0, 0, &abort);

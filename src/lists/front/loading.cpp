@@ -192,8 +192,9 @@ vorn_result vorn_lists_retrieve(const char* list_key, const char* language, cons
     VORN_TRY(vorn_lists_maps_catalog_find(list_key, region, descriptor, &name));
     const char* language_id = nullptr;
     if (language && vorn_lists_maps_legacy_get(language, &language_id) != vorn::ok) return VORN_STATUS(not_found);
+    // Without a source nothing is loaded, so there are no companions to bring in beside the list.
     const vorn_lists_companion_table* companions = nullptr;
-    VORN_TRY(vorn_lists_maps_catalog_info(name, nullptr, nullptr, nullptr, nullptr, nullptr, &companions));
+    if (source) VORN_TRY(vorn_lists_maps_catalog_info(name, nullptr, nullptr, nullptr, nullptr, nullptr, &companions));
 
     vorn_lists_load_context context{name, source, nullptr, load_flags};
     VORN_TRY(model_for(load_flags, &context.model));

@@ -1,5 +1,9 @@
 #include "lists/registry/registry.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
 #include "lists/catalog/codes.h"
 #include "lists/records/list.h"
 #include "lists/records/related.h"
@@ -28,12 +32,21 @@ constinit vorn_critsec* registry_lock = nullptr;
 struct Key {
     explicit Key(const vorn_lists_registered& object) : Key(object.name.get(), object.language_id.get()) {}
     Key(const char* name, const char* language_id) {
-        if (vorn_string_is_empty(language_id))
-            vorn_string_snprintf(text, sizeof text, "%s", name);
-        else
-            vorn_string_snprintf(text, sizeof text, "%s:%s", name, language_id);
+        // Every find and release makes a key: copied by hand, since formatting costs more than the look-up.
+        size_t length = append(0, name);
+        if (!vorn_string_is_empty(language_id)) length = append(append(length, ":"), language_id);
+        text[length] = '\0';
     }
     char text[300];
+
+private:
+    size_t append(size_t length, const char* part) {
+        const size_t room = sizeof text - 1 - length;
+        const std::string_view whole = vorn::view_of(part);
+        const size_t size = std::min(room, whole.size());
+        if (size != 0) std::memcpy(text + length, whole.data(), size);
+        return length + size;
+    }
 };
 
 bool known_magic(uint32_t value) {
@@ -117,6 +130,11 @@ void destroy_if_unused(const Key& key, vorn_lists_registered* object, uint32_t i
 vorn_result release(vorn_lists_registered* object, bool count_one) {
     VORN_TRY(check(object));
     const vorn::Lock locked(registry_lock);
+    // An object counted more than once is in the table (it leaves only at a count of 0), and stays there: no search.
+    if (count_one && object->registry_count.load() > 1) {
+        object->registry_count.fetch_sub(1);
+        return vorn::ok;
+    }
     const Key key(*object);
     uint32_t index = 0;
     if (!find_entry(key.text, object, &index)) return VORN_STATUS(not_found);

@@ -96,7 +96,7 @@ vorn_result chunk_send(Context* context, const Request& request, const sdkmgr_lo
 }  // namespace
 
 vorn_result _sdkmgr_lookup_yelt_submit_chunked(Context* context, Request* request, lookup::ChunkFront* front) {
-    if (!context || !request || !front || vorn::yelt::kind_of(request->type_code) != lookup::kind_submit) {
+    if (!context || !request || !front || vorn::yelt::kind_of(request->type_code) != vorn::yelt::kind::submit) {
         return VORN_FAIL(invalid_argument);
     }
     const sdkmgr_lookup_yelt_data* opaque = request->data.find_if(

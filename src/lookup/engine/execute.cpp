@@ -103,7 +103,7 @@ vorn_result cache_open(Context* context, mervo_user_handle user) {
 
 vorn_result requests_build(Context* context) {
     for (const auto [ident, request] : context->requests) {
-        const bool chunked = vorn::yelt::kind_of(request->type_code) == lookup::kind_submit &&
+        const bool chunked = vorn::yelt::kind_of(request->type_code) == vorn::yelt::kind::submit &&
                              (request->type_code & lookup::family::mask) == lookup::family::opaque;
         if (!chunked) {
             VORN_TRY(_sdkmgr_lookup_yelt_request_build(context, request));

@@ -28,9 +28,6 @@ inline constexpr uint32_t opaque = 0xA00;
 inline constexpr uint32_t xid = 0xC00;
 }  // namespace family
 
-inline constexpr uint32_t kind_submit = 0x07;
-inline constexpr uint32_t kind_vxuid = 0x10;
-
 // What the front chunk of a submit changed in the caller's request: the NUL that ends it (with the byte it replaced),
 // the chunk keys added after the first `items` data items, and the type code from before they were folded in.
 struct ChunkFront {

@@ -20,20 +20,7 @@ namespace sdkmgr::lookup::followup {
 
 using Node = vorn::Ref<vorn_hdo_node>;
 
-// The query layer's kinds, and those that only the engine tells apart.
-namespace kind {
-using namespace vorn::yelt::kind;
-inline constexpr uint32_t submit = 0x07;
-inline constexpr uint32_t audio_work = 0x08;
-inline constexpr uint32_t video_season = 0x0D;
-inline constexpr uint32_t video_object = 0x10;
-inline constexpr uint32_t tv_program = 0x11;
-inline constexpr uint32_t acr_video = 0x14;
-inline constexpr uint32_t tv_channel = 0x60;
-inline constexpr uint32_t tv_provider = 0x61;
-inline constexpr uint32_t tv_channel_by_dvb = 0x63;
-inline constexpr uint32_t tv_region = 0x64;
-}  // namespace kind
+namespace kind = vorn::yelt::kind;
 
 namespace code = vorn::yelt::code;
 

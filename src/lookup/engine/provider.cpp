@@ -227,7 +227,7 @@ vorn_result _sdkmgr_lookup_yelt_request_data_kmo_set(Context* context, const cha
         std::string_view(type) != lookup::album_rendering::context) {
         return VORN_FAIL(unsupported);
     }
-    if (vorn::yelt::kind_of(request->type_code) == lookup::kind_submit) {
+    if (vorn::yelt::kind_of(request->type_code) == vorn::yelt::kind::submit) {
         VORN_TRY(VORN_REPORT(tables.kmo->kmo_addref(kmo)));
         if (request->submitted) tables.kmo->kmo_release(request->submitted);
         request->submitted = kmo;

@@ -8,6 +8,7 @@
 #include "runtime/core/guards.h"
 #include "runtime/text/ascii.h"
 #include "runtime/text/numbers.h"
+#include "service/query/query.h"
 #include "service/query/response_codes.h"
 
 VORN_SOURCE(manager, "lookup_merge");
@@ -22,15 +23,7 @@ using namespace vorn::yelt::code;
 constexpr uint32_t none = 0;  // the answer has no CODE
 }  // namespace code
 
-namespace kind {
-constexpr uint32_t video_product = 0x0A;
-constexpr uint32_t video_work = 0x0B;
-constexpr uint32_t contributor = 0x0E;
-constexpr uint32_t tv_program = 0x11;
-constexpr uint32_t acr = 0x13;
-constexpr uint32_t acr_video = 0x14;
-constexpr uint32_t tv_channel = 0x60;
-}  // namespace kind
+namespace kind = vorn::yelt::kind;
 
 uint32_t code_of(vorn_hdo_node* response) {
     const char* text = nullptr;
@@ -94,7 +87,7 @@ const char* link_element(uint32_t kind_value, vorn_hdo_node* primary, bool acr_b
         case kind::video_work: return "MEDIA_OBJECT";
         case 0x0C: return "SERIES";
         case 0x0D: return "SEASON";
-        case kind::contributor: return "CONTRIBUTOR";
+        case kind::video_contributor: return "CONTRIBUTOR";
         case kind::tv_program: return "TVPROGRAM";
         case kind::tv_channel: return "TVCHANNEL";
         case kind::acr:
@@ -199,7 +192,7 @@ vorn_result _sdkmgr_lookup_yelt_merge_object(uint32_t kind_value, vorn_hdo_node*
 vorn_result _sdkmgr_lookup_yelt_merge_object_extra(uint32_t kind_value, vorn_hdo_node* primary, vorn_hdo_node* extra) {
     if (!primary || !extra) return VORN_FAIL(invalid_argument);
     if (code_of(extra) != code::success) return vorn::ok;
-    if (kind_value == kind::contributor) {
+    if (kind_value == kind::video_contributor) {
         return WARNED(contributor_exchange(primary, extra), "Error merging object/extra responses: 0x%08x");
     }
     const Rules rules = rules_of_kind(tables::object_extra_rules, kind_value);

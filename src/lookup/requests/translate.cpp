@@ -33,10 +33,7 @@ constexpr uint32_t xid_fingerprint = 0xE00;
 constexpr uint32_t tui_fingerprint = 0xF00;
 }  // namespace family
 
-namespace kind {
-constexpr uint32_t tv_channel = 0x60;
-constexpr uint32_t tv_provider = 0x61;
-}  // namespace kind
+namespace kind = vorn::yelt::kind;
 
 // Two families given together, in either order, make a third; so does `repeats` given again after the pair.
 struct FamilyRule {
