@@ -1,11 +1,13 @@
 /*
- * Looks up an album by its table of contents and fetches its cover.
+ * Loads the music locale, looks up an album by its table of contents, prints each track's genre and mood by name
+ * and fetches the cover.
  *
  *   album_lookup <service port> <folder>
  *
- * The service listens on 127.0.0.1 at that port, for queries and content alike. The folder keeps the user and both
- * caches: the first run registers a user with the service and saves its serialized text there; a later run makes the
- * user from that text, and is answered from the caches when it asks the same again.
+ * The service listens on 127.0.0.1 at that port, for queries, lists and content alike. The folder keeps the user, both
+ * caches and the list store: the first run registers a user with the service and saves its serialized text there, and
+ * stores every list of the music locale; a later run makes the user from that text, loads the locale from the store
+ * and is answered from the caches when it asks the same again.
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -13,6 +15,7 @@
 
 #include "mervo/content.h"
 #include "mervo/keys.h"
+#include "mervo/lists.h"
 #include "mervo/lookup.h"
 #include "mervo/manager.h"
 #include "mervo/storage.h"
@@ -38,6 +41,12 @@ static const char* display_of(mervo_kmo_handle kmo, const char* child_key, mervo
         mervo_manager_kmo_value_get(*keep, mervo_val_display, 1, &text);
     }
     return text;
+}
+
+/* The name of a list-based value of the track, read through its locale's lists, or "?". */
+static const char* named(mervo_kmo_handle track, const char* key) {
+    const char* text = NULL;
+    return mervo_manager_kmo_value_get(track, key, 1, &text) == MERVO_SUCCESS && text ? text : "?";
 }
 
 /* The user of an earlier run, or a new one registered with the service and saved for the next run. */
@@ -118,6 +127,8 @@ static int print_album(mervo_user_handle user, mervo_kmo_handle response) {
         mervo_kmo_handle track = NULL, track_title = NULL;
         if (mervo_manager_kmo_child_get(album, mervo_ctx_track "!", ordinal, &track) != MERVO_SUCCESS) continue;
         printf("track %u: %s\n", (unsigned)ordinal, display_of(track, mervo_ctx_title "!off", &track_title));
+        printf("  genre: %s / %s, mood: %s / %s\n", named(track, mervo_val_list_l1genre),
+               named(track, mervo_val_list_l3genre), named(track, mervo_val_l1mood), named(track, mervo_val_l2mood));
         mervo_manager_kmo_release(track_title);
         mervo_manager_kmo_release(track);
     }
@@ -131,7 +142,7 @@ static int print_album(mervo_user_handle user, mervo_kmo_handle response) {
     return done;
 }
 
-static int look_up(mervo_user_handle user) {
+static int look_up(mervo_user_handle user, mervo_locale_handle locale) {
     void* table = NULL;
     const mervo_lookup_interface* lookups;
     mervo_lookup_handle lookup = NULL;
@@ -143,7 +154,7 @@ static int look_up(mervo_user_handle user) {
            check(lookups->request_add(lookup, mervo_lookup_type_album, "album", "albums", 0), "the request") &&
            check(lookups->request_data_set(lookup, "album", mervo_lookup_data_toc, ALBUM_TOC, 1), "the toc") &&
            check(lookups->request_option_set(lookup, "album", mervo_lookup_option_content, "true"), "the option") &&
-           check(lookups->execute(lookup, user, NULL), "the look-up") &&
+           check(lookups->execute(lookup, user, locale), "the look-up") &&
            check(lookups->result_get(lookup, "album", &response), "its result") && print_album(user, response);
     mervo_manager_kmo_release(response);
     if (lookup) lookups->release_lookup(lookup);
@@ -154,6 +165,7 @@ static int look_up(mervo_user_handle user) {
 int main(int argc, char** argv) {
     char service_url[64], content_host[64], user_path[4096];
     mervo_user_handle user;
+    mervo_locale_handle locale = NULL;
     int done;
     if (argc != 3) {
         fprintf(stderr, "usage: %s <service port> <folder>\n", argv[0]);
@@ -167,10 +179,15 @@ int main(int argc, char** argv) {
     done = check(mervo_manager_register_storage_provider("sqlite", mervo_storage_sqlite_provider()), "storage") &&
            check(mervo_manager_storage_location_set(MERVO_STORAGE_QUERYCACHE, argv[2]), "the query cache") &&
            check(mervo_manager_storage_location_set(MERVO_STORAGE_CONTENTCACHE, argv[2]), "the content cache") &&
+           check(mervo_manager_storage_location_set(MERVO_STORAGE_LISTSCACHE, argv[2]), "the list store") &&
            check(mervo_manager_user_option_set(NULL, mervo_useropt_service_url, service_url), "the service") &&
            check(mervo_manager_user_option_set(NULL, mervo_useropt_cds_host, content_host), "the content host");
     user = done ? user_of(user_path) : NULL;
-    done = user && look_up(user);
+    done = user && check(mervo_manager_locale_load(mervo_locale_music, "eng", NULL, NULL, user, NULL, NULL, &locale),
+                         "loading the music locale");
+    if (done) printf("locale: music, in English\n");
+    done = done && look_up(user, locale);
+    mervo_manager_locale_release(locale);
     mervo_manager_user_release(user);
     mervo_manager_shutdown();
     return done ? EXIT_SUCCESS : EXIT_FAILURE;

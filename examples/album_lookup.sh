@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs album_lookup twice in an empty folder: first against the stand-in service, which registers the user and
-# answers; then with the service stopped, answered from the caches. Fails unless both runs print the same album.
+# Runs album_lookup twice in an empty folder: first against the stand-in service, which registers the user, serves the
+# music locale's lists and answers; then with the service stopped, the locale loaded from the list store and the
+# answers from the caches. Fails unless both runs print the same album, genres and moods.
 #
 #   examples/album_lookup.sh <folder of the built programs> [<folder of album_lookup, if another>]
 set -euo pipefail
@@ -32,9 +33,12 @@ echo "== The service at $address answers"
 
 stop_service
 echo
-echo "== The service is stopped: the caches answer"
+echo "== The service is stopped: the list store and the caches answer"
 "$example/album_lookup" "$port" "$folder/run" | tee "$folder/second"
 
 # The user line says where the user came from; the rest is the answer.
 diff <(grep -v '^user:' "$folder/first") <(grep -v '^user:' "$folder/second") >/dev/null ||
-    { echo "The caches answered otherwise than the service" >&2; exit 1; }
+    { echo "The store and caches answered otherwise than the service" >&2; exit 1; }
+# Every track's genre and mood has a name.
+! grep -q '^  genre: .*?' "$folder/first" "$folder/second" ||
+    { echo "A genre or mood went without a name" >&2; exit 1; }

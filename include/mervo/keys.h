@@ -488,6 +488,13 @@
 #define mervo_val_asset_dimension "mervo_val_asset_dimension"
 #define _sdkmgr_val_list_video_genre_id "_sdkmgr_val_list_video_genre_id"
 
+/* Value keys that data objects read by name from the lists of their locale: a genre or mood at a level. */
+#define mervo_val_list_l1genre "mervo_val_list_l1genre"
+#define mervo_val_list_l2genre "mervo_val_list_l2genre"
+#define mervo_val_list_l3genre "mervo_val_list_l3genre"
+#define mervo_val_l1mood "mervo_val_l1mood"
+#define mervo_val_l2mood "mervo_val_l2mood"
+
 /* Value keys that data objects compute: identifiers, sortable and phonetic names, content. */
 #define mervo_val_vxid "mervo_val_vxid"
 #define mervo_val_productid "mervo_val_productid"

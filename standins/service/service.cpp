@@ -3,12 +3,14 @@
 #include <httplib.h>
 #include <pugixml.hpp>
 
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
 
 #include "catalogue.h"
+#include "lists.h"
 #include "runtime/codec/blob.h"
 #include "runtime/codec/compression.h"
 #include "runtime/core/guards.h"
@@ -85,6 +87,7 @@ struct Service::State {
     bool crypt_started = false;
     std::map<std::string, QueryAnswer> scripted_queries;
     std::optional<std::string> scripted_accept;
+    unsigned published_revision = std::numeric_limits<unsigned>::max();
     std::string public_key;
     std::string private_key;
     unsigned users = 0;
@@ -129,6 +132,7 @@ struct Service::State {
 
     // The scripted answer for the ident, or query.xml's for the command, or the catalogue's, or a built-in one.
     QueryAnswer answer_for(const std::string& ident, const pugi::xml_node& request, const Catalogue& catalogue,
+                           const ListShelf& shelf, const std::string& language,
                            const std::map<std::string, QueryAnswer>& earlier) {
         const std::string command = request.attribute("CMD").value();
         {
@@ -145,6 +149,7 @@ struct Service::State {
             }
         }
         if (QueryAnswer answer; catalogue.answer(request, earlier, answer)) return answer;
+        if (QueryAnswer answer; shelf.answer(request, language, answer)) return answer;
         if (command == "SUBMIT") return submitted(request);
         if (command == "REGISTER") {
             const std::lock_guard held(lock);
@@ -162,10 +167,19 @@ struct Service::State {
         if (!document.load_string(sent.c_str())) return {};
         std::string out = "<RESPONSES>";
         const Catalogue catalogue(folder);
+        unsigned published = 0;
+        {
+            const std::lock_guard held(lock);
+            published = published_revision;
+        }
+        const ListShelf shelf(folder, published);
+        const pugi::xml_node format = document.child("REQUESTS").child("FORMAT");
+        const std::string language =
+            format.attribute("LANG") ? format.attribute("LANG").value() : format.child_value("LANG");
         std::map<std::string, QueryAnswer> earlier;
         for (const pugi::xml_node request : document.child("REQUESTS").children("REQUEST")) {
             const std::string ident = request.attribute("IDENT").value();
-            const QueryAnswer answer = answer_for(ident, request, catalogue, earlier);
+            const QueryAnswer answer = answer_for(ident, request, catalogue, shelf, language, earlier);
             earlier[ident] = answer;
             pugi::xml_document written;
             pugi::xml_node response = written.append_child("RESPONSE");
@@ -368,6 +382,11 @@ void Service::script_query(const std::string& ident, QueryAnswer answer) {
 void Service::script_key_exchange(const std::string& accept) {
     const std::lock_guard held(state_->lock);
     state_->scripted_accept = accept;
+}
+
+void Service::publish_lists_up_to(unsigned revision) {
+    const std::lock_guard held(state_->lock);
+    state_->published_revision = revision;
 }
 
 std::string Service::public_key() const { return state_->public_key; }

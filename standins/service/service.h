@@ -47,10 +47,19 @@
 //      exact ones, 10003 several found by text, 10004 none, and 10005 a request whose REV LEVEL and TAG are those of
 //      the one object it finds. A link for one input is CODE 10000 with the link children; for several, and extra data,
 //      each object's TUI with its children;
-//   4. SUBMIT keeps the DATA (or ALBUM) as a submission: chunks (MULTIPART ID, ORD, COUNT) wait until their
+//   4. <folder>/lists/*.xml, whose root is <lists>, hold the lists and correlation lists that LIST requests fetch
+//      (standins/service/catalogue/lists/ holds the made-up ones of every locale group), as the service writes them:
+//
+//        <LIST NAME="MOODS-VX-DEFAULT" ID="77" LANG="1" REV="2"><ITEM ID="10"><DISPLAY>..</DISPLAY></ITEM>...</LIST>
+//
+//      A LIST request names the list by TYPE and the revision it holds by REV LEVEL; the document's FORMAT LANG is
+//      the language. The newest revision of that name in that language (a LIST without LANG serves every language)
+//      is CODE 10000 with the LIST when it is newer than the one held; otherwise, and for a name it does not have,
+//      CODE 10004 with no LIST;
+//   5. SUBMIT keeps the DATA (or ALBUM) as a submission: chunks (MULTIPART ID, ORD, COUNT) wait until their
 //      set is whole and are joined in order. A chunk holds at most 0x100000 bytes, the first up to three bytes more
 //      for each chunk after it; a larger one, or a chunk out of its set, is CODE 50004;
-//   5. REGISTER, HELLO and NOOP have answers of their own; anything else is CODE 20000.
+//   6. REGISTER, HELLO and NOOP have answers of their own; anything else is CODE 20000.
 #pragma once
 
 #include <cstdint>
@@ -112,6 +121,8 @@ public:
     // The X-VX-Encryption-Accept value of the key exchange's answer in place of the stand-in's key, such as one
     // without key or with a damaged one.
     void script_key_exchange(const std::string& accept);
+    // Serves only the lists and correlation lists up to that revision, as if the later ones were not published yet.
+    void publish_lists_up_to(unsigned revision);
     // The stand-in's public key, as it announces it.
     std::string public_key() const;
     std::vector<SeenRequest> requests() const;

@@ -19,7 +19,8 @@ struct FollowUpPass : support::Lookups {
     // The stand-in answers from its made-up catalogue.
     FollowUpPass() {
         for (const auto& entry : std::filesystem::directory_iterator(MERVO_STANDIN_CATALOGUE)) {
-            std::filesystem::copy_file(entry.path(), data_folder.path(entry.path().filename().string()));
+            std::filesystem::copy(entry.path(), data_folder.path(entry.path().filename().string()),
+                                  std::filesystem::copy_options::recursive);
         }
     }
 
