@@ -19,6 +19,9 @@ MERVO_TABLE_SIZE(Greeter, 16);
 constexpr Greeter greeter{.release = nullptr, .greet = [](int32_t n) { return n + 1; }};
 
 struct Registry : support::Manager {
+    // The look-up providers of these tests are the only ones.
+    Registry() { withdraw_built_in_lookup(); }
+
     vorn_result enroll(const char* name, const char* implementation = nullptr,
                        mervo_interface_record** record = nullptr, void* context = nullptr,
                        mervo_client_handle owner = MERVO_NO_OWNER) {

@@ -9,6 +9,9 @@
 namespace support {
 
 struct Started : Manager {
+    // The providers of these tests are the only ones.
+    Started() { withdraw_built_in_lookup(); }
+
     // An interface fetched through the manager handle with a filter, or NULL.
     template <class Table>
     Table* query(const char* name, uint32_t capabilities = 0, uint32_t index = 0) const {

@@ -6,8 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "manager/registry/registry.h"
 #include "manager/state.h"
+#include "manager/wrappers/instance.h"
 #include "mervo/interfaces.h"
+#include "mervo/lookup.h"
 #include "support/fixture.h"
 
 namespace support {
@@ -31,6 +34,15 @@ protected:
     template <class Table>
     static void give_back(const Table* table) {
         if (table) table->release(table);
+    }
+
+    // Withdraws the library's own look-up provider, for the tests of providers of their own, which then come first.
+    static void withdraw_built_in_lookup() {
+        void* got = nullptr;
+        ASSERT_EQ(_sdkmgr_interfaces_query(MERVO_LOOKUP_INTERFACE, 0, 0, &got), 0u);
+        auto* instance = static_cast<mervo_lookup_interface*>(got);
+        EXPECT_EQ(_sdkmgr_interfaces_unregister(&sdkmgr::wrapper::record_of(instance), nullptr), 0u);
+        instance->release(instance);
     }
 
     mervo_manager_handle manager = nullptr;

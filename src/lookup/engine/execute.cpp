@@ -1,5 +1,7 @@
 // Execution: the context's requests become one transaction, which the query cache answers in part and the service in
 // the rest, followed by one pass of follow-up requests.
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "lookup/cache/query_cache.h"
@@ -87,7 +89,8 @@ vorn_result cache_open(Context* context, mervo_user_handle user) {
     if (opened == vorn::ok) {
         context->cache_expiration = -1;
         if (const char* seconds = option_of(user, mervo_useroption_cache_expiration)) {
-            context->cache_expiration = static_cast<int32_t>(vorn_string_to_long(seconds, nullptr, 10));
+            const int64_t read = vorn_string_to_long(seconds, nullptr, 10);
+            context->cache_expiration = static_cast<int32_t>(std::clamp<int64_t>(read, INT32_MIN, INT32_MAX));
         }
         return vorn::ok;
     }

@@ -12,31 +12,25 @@
 #include "runtime/containers/elements.h"
 #include "runtime/core/guards.h"
 #include "runtime/text/format.h"
+#include "service/query/query.h"
 
 namespace sdkmgr::lookup::followup {
 
 using Node = vorn::Ref<vorn_hdo_node>;
 
+// The query layer's kinds, and those that only the engine tells apart.
 namespace kind {
-inline constexpr uint32_t album = 0x03;
-inline constexpr uint32_t track = 0x04;
+using namespace vorn::yelt::kind;
 inline constexpr uint32_t submit = 0x07;
 inline constexpr uint32_t audio_work = 0x08;
-inline constexpr uint32_t video_product = 0x0A;
-inline constexpr uint32_t video_series = 0x0C;
 inline constexpr uint32_t video_season = 0x0D;
 inline constexpr uint32_t video_object = 0x10;
 inline constexpr uint32_t tv_program = 0x11;
-inline constexpr uint32_t acr = 0x13;
 inline constexpr uint32_t acr_video = 0x14;
-inline constexpr uint32_t suggestions = 0x20;
 inline constexpr uint32_t tv_channel = 0x60;
 inline constexpr uint32_t tv_provider = 0x61;
-inline constexpr uint32_t tv_channel_object = 0x62;
 inline constexpr uint32_t tv_channel_by_dvb = 0x63;
 inline constexpr uint32_t tv_region = 0x64;
-inline constexpr uint32_t tv_grid = 0x65;
-inline constexpr uint32_t album_id = 0x66;
 }  // namespace kind
 
 namespace code {
@@ -49,11 +43,15 @@ inline constexpr uint32_t several_more = 10006;
 inline constexpr uint32_t fuzzy_more = 10007;
 }  // namespace code
 
-inline constexpr uint32_t external_ids = 0xC00;  // the family of look-ups by external id
 inline constexpr uint32_t submit_album_object = 0x407;
 
-constexpr uint32_t kind_of(const sdkmgr_lookup_yelt_request* request) { return request->type_code & 0xFF; }
-constexpr uint32_t family_of(const sdkmgr_lookup_yelt_request* request) { return request->type_code & 0xFF00; }
+constexpr uint32_t kind_of(const sdkmgr_lookup_yelt_request* request) {
+    return vorn::yelt::kind_of(request->type_code);
+}
+// A look-up by external id.
+constexpr bool by_external_id(const sdkmgr_lookup_yelt_request* request) {
+    return vorn::yelt::class_of(request->type_code) == vorn::yelt::input_class::xid;
+}
 constexpr bool acr_kind(uint32_t value) { return value == kind::acr || value == kind::acr_video; }
 
 constexpr bool is_one_of(uint32_t value, std::initializer_list<uint32_t> values) {

@@ -253,7 +253,7 @@ vorn_result video(sdkmgr_lookup_yelt_context* context, sdkmgr_lookup_yelt_reques
     if (!primary.present || primary.code == code::no_match) return vorn::ok;
     const uint32_t kind_value = kind_of(request);
     vorn_hdo_node* tree = primary.tree.get();
-    if (family_of(request) == external_ids) {
+    if (by_external_id(request)) {
         const bool related = kind_value == kind::video_object || is_one_of(primary.code, {code::several, code::fuzzy});
         return related ? idrelation(request, followup, tree) : vorn::ok;
     }
@@ -270,8 +270,8 @@ vorn_result video(sdkmgr_lookup_yelt_context* context, sdkmgr_lookup_yelt_reques
 
 bool video_kind(uint32_t kind_value) {
     return (kind_value >= kind::video_product && kind_value <= kind::tv_program) || acr_kind(kind_value) ||
-           is_one_of(kind_value,
-                     {kind::suggestions, kind::tv_channel, kind::tv_channel_object, kind::tv_channel_by_dvb});
+           is_one_of(kind_value, {kind::media_fingerprint, kind::tv_channel, kind::tv_channel_by_provider,
+                                  kind::tv_channel_by_dvb});
 }
 
 }  // namespace

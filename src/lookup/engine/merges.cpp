@@ -80,14 +80,16 @@ vorn_result album_replace(vorn_hdo_node* old, vorn_hdo_node* fresh) {
     }
     if (place == count) return VORN_FAIL(not_found);
 
+    // Those behind it are held before anything moves, so that a failure to hold them leaves the answer as it was.
     vorn::Vector<Node> behind;
-    VORN_TRY(vorn_hdo_child_remove(parent.get(), "ALBUM", place, nullptr));
     for (uint32_t i = place + 1; i < count; ++i) {
         Node album;
-        VORN_TRY(vorn_hdo_child_remove(parent.get(), "ALBUM", place, album.out()));
+        VORN_TRY(vorn_hdo_child_get(parent.get(), "ALBUM", i, album.out()));
         VORN_TRY(behind.add(std::move(album)));
     }
     VORN_TRY(vorn_hdo_detach(fresh));
+    for (uint32_t i = place; i < count; ++i)
+        static_cast<void>(vorn_hdo_child_remove(parent.get(), "ALBUM", place, nullptr));
     vorn_result result = vorn_hdo_child_add(parent.get(), "ALBUM", fresh, 0);
     for (vorn_hdo_node* album : behind) {
         const vorn_result added = vorn_hdo_child_add(parent.get(), "ALBUM", album, 0);
@@ -133,7 +135,8 @@ vorn_result merge_works(const sdkmgr_lookup_yelt_request* request, sdkmgr_lookup
     Outcome outcome;
     bool complete = true;
     for (uint32_t i = 0; i < works.all().size(); ++i) {
-        const Answer work = answer_of(followup, Name("WORK", ident, i).c_str());
+        // A work that did not come, or came without success, leaves the albums partial.
+        const Answer work = fitting(followup, Name("WORK", ident, i).c_str());
         if (!work.present) {
             complete = false;
             break;
@@ -152,13 +155,14 @@ vorn_result merge_music(sdkmgr_lookup_yelt_context* context, const sdkmgr_lookup
     if (primary.code == code::one_of_several) {
         const vorn_result merged = merge_single(context, request, tree);
         outcome.add(merged);
-        if (merged != vorn::ok) return outcome.result;
+        if (merged == vorn::ok) outcome.add(merge_works(request, followup, tree));
     } else if (primary.code == code::several || primary.code == code::fuzzy) {
         outcome.add(merge_per_album(request, followup, tree));
+        outcome.add(merge_works(request, followup, tree));
     } else {
         return vorn::ok;
     }
-    outcome.add(merge_works(request, followup, tree));
+    // A track answer is handed out as tracks whatever the merges made of it.
     if (kind_of(request) == kind::track) outcome.add(_sdkmgr_lookup_yelt_track_response_build(tree));
     return outcome.result;
 }
@@ -287,7 +291,7 @@ vorn_result merge_idrelation(const sdkmgr_lookup_yelt_request* request, sdkmgr_l
         const Name name("OBJECT", ident, i);
         const sdkmgr_lookup_yelt_slot* slot = followup->slots.find(name.c_str());
         const Answer object = slot ? answer_of(followup, name.c_str()) : Answer{};
-        const uint32_t object_kind = slot ? slot->type_code & 0xFF : 0;
+        const uint32_t object_kind = slot ? vorn::yelt::kind_of(slot->type_code) : 0;
         const char* element_name = _sdkmgr_lookup_yelt_video_element_name(object_kind);
         Node element;
         if (!object.present || !element_name ||
@@ -323,7 +327,7 @@ vorn_result merge_video(sdkmgr_lookup_yelt_context* context, const sdkmgr_lookup
                         sdkmgr_lookup_yelt_context* followup, const Answer& primary) {
     const uint32_t kind_value = kind_of(request);
     vorn_hdo_node* tree = primary.tree.get();
-    if (family_of(request) == external_ids) {
+    if (by_external_id(request)) {
         if (kind_value == kind::video_object || is_one_of(primary.code, {code::several, code::fuzzy})) {
             return merge_idrelation(request, followup, tree);
         }
@@ -480,8 +484,8 @@ vorn_result merge_submit(sdkmgr_lookup_yelt_context* context, sdkmgr_lookup_yelt
 
 bool video_kind(uint32_t kind_value) {
     return (kind_value >= kind::video_product && kind_value <= kind::tv_program) || acr_kind(kind_value) ||
-           is_one_of(kind_value, {kind::suggestions, kind::tv_channel, kind::tv_provider, kind::tv_channel_object,
-                                  kind::tv_region});
+           is_one_of(kind_value, {kind::media_fingerprint, kind::tv_channel, kind::tv_provider,
+                                  kind::tv_channel_by_provider, kind::tv_region});
 }
 
 // Frees a text that the data-object interface rendered.
@@ -539,15 +543,17 @@ vorn_result _sdkmgr_lookup_yelt_followups_merge(sdkmgr_lookup_yelt_context* cont
     const Answer primary = answer_of(context, request->ident.get());
     if (!primary.present || primary.code == code::no_match) return vorn::ok;
 
-    switch (kind_value) {
-        case kind::album:
-        case kind::track: return merge_music(context, request, followup, primary);
-        case kind::submit: return best_effort(merge_submit(context, request, primary));
-        case kind::album_id: return merge_album_id(context, request, followup, primary);
-        case kind::tv_channel_by_dvb: return best_effort(merge_tv_channel(request, primary.tree.get()));
-        case kind::tv_grid: return best_effort(merge_tv_grid(request, primary.tree.get()));
-        default: return best_effort(merge_video(context, request, followup, primary));
-    }
+    return best_effort([&] {
+        switch (kind_value) {
+            case kind::album:
+            case kind::track: return merge_music(context, request, followup, primary);
+            case kind::submit: return merge_submit(context, request, primary);
+            case kind::album_id: return merge_album_id(context, request, followup, primary);
+            case kind::tv_channel_by_dvb: return merge_tv_channel(request, primary.tree.get());
+            case kind::tv_grid: return merge_tv_grid(request, primary.tree.get());
+            default: return merge_video(context, request, followup, primary);
+        }
+    }());
 }
 
 vorn_result _sdkmgr_lookup_yelt_submit_update_storage_album(sdkmgr_lookup_yelt_context* context,

@@ -3,7 +3,9 @@
 #include <string_view>
 
 #include "datatree/hdo/hdo.h"
+#include "lookup/engine/album_template.h"
 #include "lookup/engine/engine.h"
+#include "lookup/engine/execution.h"
 #include "lookup/requests/translate.h"
 #include "mervo/kmo.h"
 #include "runtime/core/memory.h"
@@ -20,7 +22,6 @@ using Request = sdkmgr_lookup_yelt_request;
 
 constexpr std::string_view key_cache_usage = "mervo_lookup_option_cache_usage";
 constexpr std::string_view key_album = "mervo_lookup_data_album";
-constexpr const char* context_album = "mervo_ctx_album";
 
 // The data keys that are kept beside the data items: they steer processing and are never sent.
 constexpr std::string_view side_keys[] = {
@@ -39,7 +40,7 @@ constexpr CacheUsage cache_usages[] = {
     {"mervo_lookup_option_value_nocache", lookup::mode::no_cache},
     {"mervo_lookup_option_value_cache_skip_read", lookup::mode::no_cache_read},
     {"mervo_lookup_option_value_cache_skip_write", lookup::mode::no_cache_write},
-    // Bit 1 has no meaning of its own; the cache-only value has always carried it.
+    // Bit 1 means nothing to the engine; the cache-only value sets it beside bit 0.
     {"mervo_lookup_option_value_cache_only", lookup::mode::cache_only | 0x2},
 };
 
@@ -68,39 +69,11 @@ vorn_result data_item_add(Request* request, vorn::Owned<sdkmgr_lookup_yelt_data>
     return VORN_REPORT(request->data.add(std::move(item)));
 }
 
-// The album template of a submitted or looked-up album: the service's own elements for it, so that what is rendered
-// reads back as an album response. Every row is rendered under any flags.
-using Field = sdkmgr_kmo_render_field;
-constexpr uint32_t value_row = 1, child_row = 2, group_row = 5;
-constexpr uint32_t once = 1, repeated = 3;
-
-constexpr Field display[] = {{"mervo_val_display", "DISPLAY", value_row, 0, once, nullptr, 0}};
-constexpr Field toc[] = {{"mervo_val_input_toc_alb", "OFFSETS", value_row, 0, once, nullptr, 0}};
-constexpr Field tui[] = {
-    {"mervo_val_tui", "ID", value_row, 0, once, nullptr, 0},
-    {"mervo_val_tui_tag", "TAG", value_row, 0, once, nullptr, 0},
-};
-constexpr Field name[] = {{"mervo_ctx_name!off", "NAME", child_row, 0, once, display, 1}};
-constexpr Field track[] = {
-    {"mervo_val_tracknumber", "ORD", value_row, 0, once, nullptr, 0},
-    {nullptr, "TUI", group_row, 0, once, tui, 2},
-    {"mervo_ctx_title!off", "TITLE", child_row, 0, once, display, 1},
-    {"mervo_ctx_artist!", "ARTIST", child_row, 0, once, name, 1},
-};
-constexpr Field album[] = {
-    {nullptr, "TOC", group_row, 0, once, toc, 1},
-    {nullptr, "TUI", group_row, 0, once, tui, 2},
-    {"mervo_ctx_title!off", "TITLE", child_row, 0, once, display, 1},
-    {"mervo_ctx_artist!", "ARTIST", child_row, 0, once, name, 1},
-    {"mervo_ctx_track!", "TRACK", child_row, 0, repeated, track, 4},
-};
-constexpr sdkmgr_kmo_render_entry album_entry{context_album, "ALBUM", album, 5};
-
 }  // namespace
 
 namespace sdkmgr::lookup {
 
-const sdkmgr_kmo_render_entry* album_template() { return &album_entry; }
+const sdkmgr_kmo_render_entry* album_template() { return &album_rendering::entry; }
 
 void error_report(const sdkmgr_lookup_yelt_context* context, vorn_result result, const char* message) {
     if (!context || !context->status) return;
@@ -250,10 +223,11 @@ vorn_result _sdkmgr_lookup_yelt_request_data_kmo_set(Context* context, const cha
     VORN_TRY(request_of(context, ident, &request));
     if (vorn_string_is_empty(key) || key_album != key) return VORN_FAIL(unsupported);
     const char* type = nullptr;
-    if (tables.kmo->type_get(kmo, &type) != vorn::ok || !type || std::string_view(type) != context_album) {
+    if (tables.kmo->type_get(kmo, &type) != vorn::ok || !type ||
+        std::string_view(type) != lookup::album_rendering::context) {
         return VORN_FAIL(unsupported);
     }
-    if (vorn::yelt::kind_of(request->type_code) == 0x07) {
+    if (vorn::yelt::kind_of(request->type_code) == lookup::kind_submit) {
         VORN_TRY(VORN_REPORT(tables.kmo->kmo_addref(kmo)));
         if (request->submitted) tables.kmo->kmo_release(request->submitted);
         request->submitted = kmo;

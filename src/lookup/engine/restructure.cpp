@@ -128,6 +128,14 @@ vorn_result top_level(vorn_hdo_node* response, vorn_hdo_node* node, Node& top) {
     }
 }
 
+// Adds a deep copy of a node that lies in another tree. The copy is made first, under its own tree's lock alone: an
+// attach that copies takes the parent's lock and then the other tree's, and the builds attach across trees both ways.
+vorn_result add_copy(vorn_hdo_node* parent, const char* name, vorn_hdo_node* node, uint32_t flags = 0) {
+    Node copy;
+    VORN_TRY(vorn_hdo_copy(node, copy.out(), 1));
+    return vorn_hdo_child_add(parent, name, copy.get(), flags);
+}
+
 void remove_values(vorn_hdo_node* node, const char* name) {
     while (vorn_hdo_value_remove(node, name, 0, nullptr) == vorn::ok) {
     }
@@ -168,7 +176,7 @@ vorn_result album_artist_give(vorn_hdo_node* album, vorn_hdo_node* track, const 
         }
     }
     if (!credit) return vorn::ok;
-    VORN_TRY(vorn_hdo_child_add(track, name, credit.get(), 0));
+    VORN_TRY(add_copy(track, name, credit.get()));
     *artist = text_at(credit.get(), "NAME[!@TYPE]/$DISPLAY");
     return vorn::ok;
 }
@@ -279,7 +287,7 @@ vorn_result track_place(vorn_hdo_node* response, uint32_t code, TrackMatch& matc
         target = track;
     }
     Node tui;
-    if (child_at(track, "TUI", 0, tui)) VORN_TRY(vorn_hdo_child_add(album, "TUI", tui.get(), 0));
+    if (child_at(track, "TUI", 0, tui)) VORN_TRY(add_copy(album, "TUI", tui.get()));
     VORN_TRY(put(album, "FULL_RESULT", full_result));
     return vorn_hdo_child_add(target, "ALBUM", album, 0);
 }
@@ -515,12 +523,12 @@ vorn_result acr_resolve(vorn_hdo_node* response, vorn::Vector<vorn::Owned<AcrMat
 vorn_result acr_place(AcrMatch& match, vorn_hdo_node* result) {
     vorn_hdo_node* locator = match.locator.get();
     VORN_TRY(vorn_hdo_detach(locator));
-    if (match.attached) VORN_TRY(vorn_hdo_child_add(locator, match.type, match.attached.get(), 0));
+    if (match.attached) VORN_TRY(add_copy(locator, match.type, match.attached.get()));
     if (vorn_hdo_node* grid = match.grid.get()) {
         // The service's stubs give way to copies of the full program and channel.
         for (auto [name, full] :
              {std::pair{"TVPROGRAM", match.program.get()}, std::pair{"TVCHANNEL", match.channel.get()}}) {
-            if (full && kit::has(grid, name)) VORN_TRY(vorn_hdo_child_add(grid, name, full, vorn::hdo::replace));
+            if (full && kit::has(grid, name)) VORN_TRY(add_copy(grid, name, full, vorn::hdo::replace));
         }
         VORN_TRY(vorn_hdo_detach(grid));
         VORN_TRY(vorn_hdo_child_add(locator, "TVGRIDITEM", grid, 0));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/containers/hashtable.h"
 #include "runtime/containers/stringmap.h"
 #include "runtime/containers/vector.h"
 #include "runtime/core/atomic.h"
@@ -60,6 +61,7 @@ struct yelt_response_record {
     vorn::Block<vorn::yelt::Found> found;
     uint64_t found_count = 0;
     vorn::Block<char> idents;
+    vorn::Table<const uint64_t> by_ident{vorn::container::case_sensitive};  // ident -> its first RESPONSE in `found`
 
     const char* plain() const { return inflated ? inflated.get() : body.get(); }
 };

@@ -121,6 +121,22 @@ vorn_result inflate(yelt_response_record& record) {
     return vorn::ok;
 }
 
+// Each ident's first RESPONSE, so that a read finds its RESPONSE without a pass over the others.
+vorn_result idents_index(yelt_response_record& record) {
+    for (uint64_t at = 0; at < record.found_count; ++at) {
+        const vorn::yelt::Found& entry = record.found.get()[at];
+        const std::string_view ident(record.idents.get() + entry.ident_offset, entry.ident_length);
+        // A text key cannot hold a NUL: such an ident is found by nobody.
+        if (ident.empty() || ident.find('\0') != std::string_view::npos) continue;
+        vorn::Block<char> key = vorn::allocate<char>(entry.ident_length + 1);
+        if (!key) return VORN_FAIL(out_of_memory);
+        vorn_memory_copy(key.get(), ident.data(), ident.size());
+        key.get()[entry.ident_length] = '\0';
+        if (!record.by_ident.find(key.get())) VORN_TRY(record.by_ident.insert_copy(key.get(), at));
+    }
+    return vorn::ok;
+}
+
 // Once per record: inflates, logs the plain answer and notes the RESPONSE elements up to the first damage.
 vorn_result index(yelt_response_record& record) {
     const vorn::Lock held(record.lock);
@@ -135,9 +151,23 @@ vorn_result index(yelt_response_record& record) {
     Scan scan{.record = record, .plain = record.plain()};
     vorn_result parsed = vorn_xml_parse_buffer(record.plain(), record.plain_length, on_event, &scan);
     if (parsed == vorn::ok) parsed = end_capture(scan);
-    record.index_result = parsed;
+    const vorn_result indexed = idents_index(record);
+    record.index_result = parsed != vorn::ok ? parsed : indexed;
     record.indexed = true;
     return vorn::ok;
+}
+
+// A terminated copy of a text, in `buffer` when it fits and else in `block`; NULL when memory runs out.
+const char* terminated(std::string_view text, char (&buffer)[128], vorn::Block<char>& block) {
+    char* out = buffer;
+    if (text.size() >= sizeof buffer) {
+        block = vorn::allocate<char>(text.size() + 1);
+        if (!block) return nullptr;
+        out = block.get();
+    }
+    vorn_memory_copy(out, text.data(), text.size());
+    out[text.size()] = '\0';
+    return out;
 }
 
 // A stream over the plain body from an offset to an end.
@@ -192,14 +222,17 @@ vorn_result yelt_stream_find_response(yelt_response_record* record, std::string_
     if (!record || !stream) return VORN_FAIL(invalid_argument);
     VORN_TRY(index(*record));
 
-    const std::span found(record->found.get(), record->found_count);
-    const auto match = std::ranges::find_if(found, [&](const vorn::yelt::Found& entry) {
-        return std::string_view(record->idents.get() + entry.ident_offset, entry.ident_length) == ident;
-    });
-    if (match == found.end()) {
+    char buffer[128];
+    vorn::Block<char> long_ident;
+    const char* key = terminated(ident, buffer, long_ident);
+    if (!key) return VORN_FAIL(out_of_memory);
+    const uint64_t* place =
+        ident.empty() || ident.find('\0') != std::string_view::npos ? nullptr : record->by_ident.find(key);
+    if (!place) {
         return record->index_result != vorn::ok ? vorn_source.pass_on(__LINE__, record->index_result)
                                                 : VORN_STATUS(not_found);
     }
+    const vorn::yelt::Found* match = record->found.get() + *place;
     // A RESPONSE that the body cuts short runs to the body's end.
     VORN_TRY(open_at(record, match->offset, match->end != 0 ? match->end : record->plain_length, stream));
     vorn::set_if_wanted(code, match->code);

@@ -64,6 +64,8 @@ struct QueryCache : support::Stores {
     }
     ~QueryCache() override {
         EXPECT_OK(_sdkmgr_lookup_yelt_cache_release());
+        // The store's clean-up workers end while its provider is there.
+        while (_sdkmgr_manager_is_initialized()) mervo_manager_shutdown();
         server.reset();
     }
 
@@ -460,6 +462,37 @@ TEST_F(QueryCache, AStoreOfAnotherLayoutIsReplaced) {
     EXPECT_EQ(sent().size(), 1u);
 }
 
+TEST_F(QueryCache, TheExportedStorageFamilyOpensAndCleansTheQueryCache) {
+    EXPECT_OK(_sdkmgr_lookup_yelt_cache_release());
+    EXPECT_RESULT(mervo_manager_storage_cleanup(MERVO_STORAGE_QUERYCACHE, 0), 0x9080000B);
+    EXPECT_OK(_sdkmgr_lookup_yelt_cache_init());
+    EXPECT_OK(mervo_manager_storage_location_set(MERVO_STORAGE_QUERYCACHE, where()));
+    // The clean-up opens the store, which is made empty.
+    EXPECT_OK(mervo_manager_storage_cleanup(MERVO_STORAGE_QUERYCACHE, 0));
+    EXPECT_TRUE(stored_keys().empty());
+
+    support::Clock clock(std::chrono::sys_days{std::chrono::year{2026} / 3 / 1});
+    answer("a", album("a", 10000, "T"));
+    run(asking("a", by_toc, toc("150 300")).get());
+    run(asking("a", by_toc, toc("150 400")).get());
+    EXPECT_EQ(stored_keys().size(), 2u);
+    clock.advance(8 * 24h);
+    sdkmgr::storage::next_due_set(0);
+    EXPECT_OK(mervo_manager_storage_cleanup(MERVO_STORAGE_QUERYCACHE, 0));
+    EXPECT_TRUE(stored_keys().empty());
+    mervo_storage_validation validation{};
+    EXPECT_OK(mervo_manager_storage_validate(MERVO_STORAGE_QUERYCACHE, &validation));
+    EXPECT_EQ(validation.code, 0u);
+
+    // No folder is refused, and the next opening takes the provider's default.
+    const sdkmgr::storage::StoreHooks* hooks = sdkmgr::storage::hooks_get(sdkmgr::storage::StoreId::query_cache);
+    ASSERT_NE(hooks, nullptr);
+    EXPECT_RESULT(hooks->location_set(nullptr), 0x90A50002);
+    char* kept = reinterpret_cast<char*>(1);
+    EXPECT_OK(hooks->location_copy(&kept));
+    EXPECT_EQ(kept, nullptr);
+}
+
 TEST_F(QueryCache, TypesThatAreNotCachedAreSentEachTimeAndTheCheckStopsAtATypeWithoutRow) {
     answer("f", "<RESPONSE IDENT=\"f\" CODE=\"10000\"/>");
     answer("n", "<RESPONSE IDENT=\"n\" CODE=\"10000\"/>");
@@ -511,6 +544,25 @@ TEST_F(QueryCache, TheSecondContextAskingTheSameWaitsAndIsThenAnsweredFromTheSto
     EXPECT_EQ(answer_of(second.get(), "b"), "10000 T");
     EXPECT_EQ(audit(by_toc).contend.load(), 1u);
     EXPECT_EQ(audit(by_toc).hits.load(), 1u);
+}
+
+TEST_F(QueryCache, AContextThatBecomesOwnerReadsTheStoreOnceMore) {
+    answer("a", album("a", 10000, "T"));
+    Context first = asking("a", by_toc, toc("150 300"));
+    check(first.get());
+    // The first context's answer lands between the second's miss and its claim of the key.
+    bool landed = false;
+    provider.after_each([&](const char* slot) {
+        if (std::string(slot) == "query" && !std::exchange(landed, true)) finish(first.get());
+    });
+    Context second = asking("b", by_toc, toc("150 300"));
+    check(second.get());
+    provider.after_each(nullptr);
+    finish(second.get());
+    EXPECT_TRUE(landed);
+    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_EQ(answer_of(second.get(), "b"), "10000 T");
+    EXPECT_EQ(statuses_of(second.get()), (std::vector<uint32_t>{4, 5}));
 }
 
 TEST_F(QueryCache, OnlyWholeSuccessfulAnswersAreStored) {
@@ -638,28 +690,55 @@ TEST_F(QueryCache, AChainedRequestWhoseInputHasNoMatchIsAnsweredWithChainedInput
 }
 
 TEST_F(QueryCache, AChainedRequestSentWithoutItsInputIsStoredUnderItsDirectForm) {
+    struct Case {
+        uint32_t chained;
+        uint32_t direct;  // kinds 19 and 20 become 11
+    };
+    const std::string matched = "<ALBUM_MATCH><ALBUM_LOCATOR><TUI><ID>777</ID></TUI></ALBUM_LOCATOR></ALBUM_MATCH>";
+    answer("a", "<RESPONSE IDENT=\"a\" CODE=\"10001\">" + matched + "</RESPONSE>");
+    answer("l", album("l", 10000, "Linked"));
+    answer("d", album("d", 10000, "Direct"));
+    int number = 0;
+    for (const Case& each : {Case{chained_link, 0x1000103}, Case{0x1000513, 0x100010B}}) {
+        SCOPED_TRACE(each.chained);
+        const std::string offsets = "150 " + std::to_string(300 + number++);
+        const auto chain = [&] {
+            Context context = asking_all(
+                {{"a", by_toc, toc(offsets)}, {"l", each.chained, {{"yelt_lookup_data_chained_input_ident", "a"}}}});
+            run(context.get());
+            return context;
+        };
+        const Context cold = chain();
+        EXPECT_EQ(sent(), (std::vector<std::vector<std::string>>{{"a", "l"}}));
+
+        const Context warm = chain();
+        EXPECT_TRUE(sent().empty());
+        EXPECT_EQ(answer_of(warm.get(), "l"), "10000 Linked");
+        // The same answer serves the direct request for that TUI.
+        Context direct = asking("d", each.direct, tui("777"));
+        run(direct.get());
+        EXPECT_TRUE(sent().empty());
+        EXPECT_EQ(answer_of(direct.get(), "d"), "10000 Linked");
+    }
+}
+
+TEST_F(QueryCache, AnExpiredInputUnderARevisionCheckResolvesItsChainedRequest) {
+    support::Clock clock(std::chrono::sys_days{std::chrono::year{2026} / 3 / 1});
     answer("a",
            "<RESPONSE IDENT=\"a\" CODE=\"10001\"><ALBUM_MATCH><ALBUM_LOCATOR><TUI><ID>777</ID></TUI>"
-           "</ALBUM_LOCATOR></ALBUM_MATCH></RESPONSE>");
+           "</ALBUM_LOCATOR></ALBUM_MATCH><ALBUM>" +
+               revision("3", "abc") + "</ALBUM></RESPONSE>");
     answer("l", album("l", 10000, "Linked"));
-    const auto chain = [&] {
-        Context context = asking_all(
-            {{"a", by_toc, toc("150 300")}, {"l", chained_link, {{"yelt_lookup_data_chained_input_ident", "a"}}}});
-        run(context.get());
-        return context;
-    };
-    const Context cold = chain();
+    const std::vector<Asked> asked = {{"a", by_tui, tui("777")},
+                                      {"l", chained_link, {{"yelt_lookup_data_chained_input_ident", "a"}}}};
+    run(asking_all(asked).get());
+    sent();
+    clock.advance(8 * 24h);
+    run(asking_all(asked).get());
+    // The chained request went out with the TUI that the kept answer gave.
+    static const std::regex chained_by_tui(R"re(<REQUEST [^>]*INPUT="TUI_ID"[^>]*IDENT="l">\s*<TUI>\s*<ID>777)re");
+    EXPECT_TRUE(std::regex_search(last_body(), chained_by_tui)) << last_body();
     EXPECT_EQ(sent(), (std::vector<std::vector<std::string>>{{"a", "l"}}));
-    EXPECT_EQ(stored_keys().size(), 2u);
-
-    const Context warm = chain();
-    EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(answer_of(warm.get(), "l"), "10000 Linked");
-    // The same answer serves the direct request for that TUI.
-    Context direct = asking("d", 0x1000103, tui("777"));
-    run(direct.get());
-    EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(answer_of(direct.get(), "d"), "10000 Linked");
 }
 
 TEST_F(QueryCache, AFullStoreIsReportedAndCleanedWhileTheLookUpGoesOn) {

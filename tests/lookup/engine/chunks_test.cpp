@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "fixture.h"
-#include "service/query/query.h"
 
 namespace {
 
@@ -16,24 +15,6 @@ struct Part {
     std::string data;
     std::string id;
 };
-
-std::string between(const std::string& text, const std::string& open, const std::string& close) {
-    const size_t start = text.find(open);
-    if (start == std::string::npos) return {};
-    const size_t end = text.find(close, start + open.size());
-    return end == std::string::npos ? std::string() : text.substr(start + open.size(), end - start - open.size());
-}
-
-Part part_of(const std::string& document) {
-    const std::string submit = between(document, R"(CMD="SUBMIT")", "</REQUEST>");
-    const size_t data = submit.find("<DATA");
-    const size_t opened = submit.find('>', data);
-    const size_t closed = submit.find("</DATA>", opened);
-    Part part{between(submit, "<ORD>", "</ORD>"), {}, between(submit, "<MULTIPART><ID>", "</ID>")};
-    if (data != std::string::npos && closed != std::string::npos)
-        part.data = submit.substr(opened + 1, closed - opened - 1);
-    return part;
-}
 
 bool whole_characters(const std::string& text) {
     size_t i = 0;
@@ -49,13 +30,18 @@ bool whole_characters(const std::string& text) {
     return true;
 }
 
-mervo_result mapped(uint32_t code) {
-    uint32_t result = 0;
-    vorn_yelt_response_code_to_error(code, &result);
-    return result;
-}
-
 struct Chunks : support::Lookups {
+    static Part part_of(const std::string& document) {
+        const std::string submit = between(document, R"(CMD="SUBMIT")", "</REQUEST>");
+        const size_t data = submit.find("<DATA");
+        const size_t opened = submit.find('>', data);
+        const size_t closed = submit.find("</DATA>", opened);
+        Part part{between(submit, "<ORD>", "</ORD>"), {}, between(submit, "<MULTIPART><ID>", "</ID>")};
+        if (data != std::string::npos && closed != std::string::npos)
+            part.data = submit.substr(opened + 1, closed - opened - 1);
+        return part;
+    }
+
     mervo_result submit(const std::string& data, const char* ident = "s") {
         const mervo_lookup_handle lookup = make();
         EXPECT_OK(lookups->request_add(lookup, "mervo_lookup_type_submit", ident, "test", 0));

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr char album_type[] = "mervo_lookup_type_album";
-constexpr char toc_key[] = "mervo_lookup_data_toc";
-constexpr char toc[] = "150 14212 29803 44017 60250";
 constexpr char album_answer[] =
     "<ALBUM><TUI><ID>204817</ID><TAG>3fa9c1d2e5b70416</TAG></TUI><TITLE><DISPLAY>Harbour Lights</DISPLAY></TITLE>"
     "<TRACK><ORD>1</ORD><TITLE><DISPLAY>Quay</DISPLAY></TITLE><TRANSCRIPTION><TEXT>kee</TEXT></TRANSCRIPTION></TRACK>"

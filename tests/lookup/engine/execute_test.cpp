@@ -4,36 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "datatree/hdo/hdo.h"
 #include "fixture.h"
 #include "lookup/engine/engine.h"
+#include "manager/users/user.h"
 #include "runtime/core/guards.h"
+#include "runtime/io/stream.h"
 #include "service/query/query.h"
 #include "support/plain_server.h"
 
 namespace {
 
-constexpr char album_type[] = "mervo_lookup_type_album";
-constexpr char toc_key[] = "mervo_lookup_data_toc";
-constexpr char toc[] = "150 14212 29803 44017 60250";
 constexpr char album_answer[] =
     "<ALBUM><TUI><ID>204817</ID><TAG>3fa9c1d2e5b70416</TAG></TUI><TITLE><DISPLAY>Harbour Lights</DISPLAY></TITLE>"
     "</ALBUM>";
-
-// The text between the first `open` after `from` and the next `close`; empty when there is none.
-std::string between(const std::string& text, const std::string& open, const std::string& close, size_t from = 0) {
-    const size_t start = text.find(open, from);
-    if (start == std::string::npos) return {};
-    const size_t end = text.find(close, start + open.size());
-    if (end == std::string::npos) return {};
-    return text.substr(start + open.size(), end - start - open.size());
-}
-
-// The result that the service's CODE stands for.
-mervo_result mapped(uint32_t code) {
-    uint32_t result = 0;
-    vorn_yelt_response_code_to_error(code, &result);
-    return result;
-}
 
 struct Lookup : support::Lookups {
     // The error records that the status callback received.
@@ -102,6 +86,22 @@ TEST_F(Lookup, AUserWithoutServiceIdentityNeedsAutoRegistrationUnlessTheLookUpIs
     EXPECT_OK(run(make(), album_type, "a", {{toc_key, toc}},
                   {{"mervo_lookup_option_cache_usage", "mervo_lookup_option_value_cache_only"}}, local));
     EXPECT_TRUE(documents().empty());
+
+    // With auto-registration the service registers the user first, and the application hears of its new text.
+    std::vector<std::string> texts;
+    ASSERT_OK(mervo_manager_user_set_autoregister(
+        local,
+        [](void* data, const char*, const char* text) {
+            static_cast<std::vector<std::string>*>(data)->push_back(text);
+        },
+        &texts));
+    service.script_query("b", {.code = 10001, .children = album_answer});
+    EXPECT_OK(run(make(), album_type, "b", {{toc_key, toc}}, {}, local));
+    const auto sent = documents();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[0].find(R"(CMD="REGISTER")"), std::string::npos) << sent[0];
+    EXPECT_NE(sent[1].find(R"(IDENT="b")"), std::string::npos) << sent[1];
+    EXPECT_EQ(texts.size(), 1u);
 }
 
 TEST_F(Lookup, ARegistrationThatTheServiceRefusesGivesItsResultAndItsMessage) {
@@ -200,12 +200,13 @@ TEST_F(Lookup, TransportFailuresReachTheCallbackWithTheirResultAndAText) {
         if (!peer.read_request().empty()) peer.send("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nnot xml");
     });
     support::PlainServer closing([](support::PlainPeer& peer, int) { peer.read_request(); });
+    const support::RefusingPort refusing;
     struct Row {
         std::string url;
         const char* text;
     };
     const Row rows[] = {
-        {"http://127.0.0.1:1/yelt/2.0", ""},
+        {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/yelt/2.0", ""},
         {garbage.url("/yelt/2.0"), "The client received an unusual response from the Server"},
         {closing.url("/yelt/2.0"), "The client timed out or was disconnected"},
     };
@@ -222,6 +223,131 @@ TEST_F(Lookup, TransportFailuresReachTheCallbackWithTheirResultAndAText) {
         EXPECT_EQ(reported[0].code, result) << row.url;
         EXPECT_EQ(reported[0].message.rfind(row.text, 0), 0u) << std::hex << result << " " << reported[0].message;
     }
+}
+
+// Follow-ups are best effort: when their send fails, the primary answers stand and the look-up succeeds. The service
+// refuses the HELLO of the second exchange, which the follow-ups make.
+TEST_F(Lookup, AFailedFollowUpSendKeepsThePrimaryAnswers) {
+    service.script_query("q", {.code = 10002,
+                               .children = R"(<ALBUM_MATCH><ALBUM_LOCATOR RANK="1"><XPATH>/ALBUM(1)</XPATH>)"
+                                           R"(</ALBUM_LOCATOR></ALBUM_MATCH><ALBUM><TUI><ID>a1</ID><TAG>ta1</TAG>)"
+                                           R"(</TUI><TITLE><DISPLAY>Primary Album</DISPLAY></TITLE></ALBUM>)"});
+    bool received = false;
+    on_status = [&](const support::LookupStatus& status) {
+        if (status.status == MERVO_LOOKUP_STATUS_RECEIVING) received = true;
+        if (status.status == MERVO_LOOKUP_STATUS_SENDING && received) {
+            service.script_query("HELLO", {.code = 50006, .children = "<ERROR><MESSAGE>gone</MESSAGE></ERROR>"});
+        }
+    };
+    const mervo_lookup_handle lookup = make();
+    ASSERT_OK(run(lookup, album_type, "q", {{toc_key, toc}}));
+    const auto sent = documents();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[1].find("ALBUM_q_0"), std::string::npos) << sent[1];
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0].code, mapped(50006));
+
+    mervo_kmo_handle album = nullptr;
+    ASSERT_OK(lookups->result_get(lookup, "q", &album));
+    const char* text = nullptr;
+    ASSERT_OK(mervo_manager_kmo_render(album, 1, &text));
+    EXPECT_NE(std::string(text).find("Primary Album"), std::string::npos) << text;
+    mervo_manager_string_free(text);
+    mervo_manager_kmo_release(album);
+}
+
+TEST_F(Lookup, AnOptionStoredWithoutValueFailsTheExecutionBeforeAnythingIsSent) {
+    EXPECT_RESULT(run(make(), album_type, "a", {{toc_key, toc}}, {{"mervo_lookup_option_aggressive", ""}}), 0x90800001);
+    EXPECT_TRUE(documents().empty());
+}
+
+// A second execution starts afresh, while what the first handed out stays readable.
+TEST_F(Lookup, ASecondExecutionAnswersAnewAndTheFirstResultStaysValid) {
+    const auto title_of = [](mervo_kmo_handle kmo) {
+        const char* text = nullptr;
+        EXPECT_OK(mervo_manager_kmo_render(kmo, 1, &text));
+        std::string rendered = text ? text : "";
+        mervo_manager_string_free(text);
+        return rendered;
+    };
+    const mervo_lookup_handle lookup = make();
+    ASSERT_OK(lookups->request_add(lookup, album_type, "a", "test", 0));
+    ASSERT_OK(lookups->request_data_set(lookup, "a", toc_key, toc, 1));
+    ASSERT_OK(lookups->request_option_set(lookup, "a", "mervo_lookup_option_cache_usage",
+                                          "mervo_lookup_option_value_nocache"));
+    service.script_query("a", {.code = 10001, .children = "<ALBUM><TITLE><DISPLAY>First</DISPLAY></TITLE></ALBUM>"});
+    ASSERT_OK(lookups->execute(lookup, user, nullptr));
+    mervo_kmo_handle first = nullptr;
+    ASSERT_OK(lookups->result_get(lookup, "a", &first));
+
+    service.script_query("a", {.code = 10001, .children = "<ALBUM><TITLE><DISPLAY>Second</DISPLAY></TITLE></ALBUM>"});
+    ASSERT_OK(lookups->execute(lookup, user, nullptr));
+    mervo_kmo_handle second = nullptr;
+    ASSERT_OK(lookups->result_get(lookup, "a", &second));
+    EXPECT_NE(title_of(second).find("Second"), std::string::npos);
+    EXPECT_NE(title_of(first).find("First"), std::string::npos);
+    mervo_manager_kmo_release(first);
+    mervo_manager_kmo_release(second);
+    const auto sent = documents();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].find("IDENT=\"a\""), sent[1].rfind("IDENT=\"a\"")) << sent[1];
+}
+
+// The diagnostics options that skip compression and encryption reach the transaction.
+TEST_F(Lookup, SkippingCompressionAndEncryptionSendsTheRequestsInTheClear) {
+    const auto headers_of_last = [&] { return service.requests().back().headers; };
+    service.script_query("a", {.code = 10001, .children = album_answer});
+    ASSERT_OK(run(make(), album_type, "a", {{toc_key, toc}}));
+    EXPECT_EQ(headers_of_last().count("X-VX-Compression"), 1u);
+    EXPECT_EQ(headers_of_last().count("X-VX-Encryption"), 1u);
+
+    ASSERT_OK(_sdkmgr_user_option_store(nullptr, mervo_useropt_skip_compression, "1"));
+    ASSERT_OK(_sdkmgr_user_option_store(nullptr, mervo_useropt_skip_encryption, "1"));
+    // A user takes the defaults when it is made.
+    const mervo_user_handle clear = make_user(mervo_userregmode_online, "4714");
+    ASSERT_OK(run(make(), album_type, "b", {{toc_key, "150 300 600"}}, {}, clear));
+    EXPECT_EQ(headers_of_last().count("X-VX-Compression"), 0u);
+    EXPECT_EQ(headers_of_last().count("X-VX-Encryption"), 0u);
+    EXPECT_NE(documents().back().find(R"(IDENT="b")"), std::string::npos);
+}
+
+// What a look-up answers for itself: the ident goes into the attribute escaped, the code by the kind of request.
+TEST_F(Lookup, AnAnswerMadeHereCarriesItsIdentEscapedAndTheCodeOfItsKind) {
+    struct Row {
+        uint32_t type;
+        const char* code;
+    };
+    const char* ident = R"(a"b<c&d)";
+    for (const Row row : {Row{0x2, "10000"}, Row{0x1000503, "50002"}, Row{0x203, "10004"}}) {
+        vorn::Ref<vorn_stream_record> stream;
+        ASSERT_OK(_sdkmgr_lookup_yelt_response_synthesize(ident, row.type, stream.out()));
+        vorn::Ref<vorn_hdo_node> tree;
+        char* root = nullptr;
+        ASSERT_OK(vorn_hdo_from_xml_stream(stream.get(), nullptr, tree.out(), &root));
+        EXPECT_STREQ(root, "RESPONSE");
+        vorn_hdo_free(root);
+        const char* read = nullptr;
+        ASSERT_OK(vorn_hdo_vxpath_get_string(tree.get(), "@IDENT", nullptr, 0, &read));
+        EXPECT_STREQ(read, ident);
+        ASSERT_OK(vorn_hdo_vxpath_get_string(tree.get(), "@CODE", nullptr, 0, &read));
+        EXPECT_STREQ(read, row.code) << std::hex << row.type;
+    }
+}
+
+// On a cold cache a cache-only look-up sends nothing, not even its HELLO, and answers that it found nothing.
+TEST_F(Lookup, ACacheOnlyLookUpOnAColdCacheSendsNothingAndFindsNothing) {
+    const mervo_lookup_handle lookup = make();
+    ASSERT_OK(run(lookup, album_type, "a", {{toc_key, toc}},
+                  {{"mervo_lookup_option_cache_usage", "mervo_lookup_option_value_cache_only"},
+                   {"mervo_lookup_option_content", "1"}}));
+    EXPECT_TRUE(documents().empty());
+    mervo_kmo_handle answer = nullptr;
+    ASSERT_OK(lookups->result_get(lookup, "a", &answer));
+    const char* text = nullptr;
+    ASSERT_OK(mervo_manager_kmo_render(answer, 1, &text));
+    EXPECT_NE(std::string(text).find("<RESULT_COUNT>0</RESULT_COUNT>"), std::string::npos) << text;
+    mervo_manager_string_free(text);
+    mervo_manager_kmo_release(answer);
 }
 
 }  // namespace

@@ -31,14 +31,7 @@ constexpr Family tv_grid{"tv_grid.xml", 0x65};
 constexpr Family suggestions{"suggestions.xml", 0x340};
 constexpr Family acr{"acr.xml", 0x713};
 
-struct Case {
-    const Family* family;
-    std::vector<Step> steps;
-    Ask ask;
-    const char* key;
-    uint32_t ordinal;
-    const char* expected;
-};
+using Case = support::FamilyCase<Family>;
 
 const Case cases[] = {
     {&album, {}, Ask::value, "_sdkmgr_val_response_code", 1, "mervo_result_single_match"},
@@ -131,10 +124,7 @@ TEST_F(Families, AnswerTheirKeys) {
         SCOPED_TRACE(std::string(row.family->file) + " " + row.key + " #" + std::to_string(row.ordinal));
         const Handle response = answer(*row.family);
         ASSERT_TRUE(response);
-        std::string failure;
-        const Handle object = walk(response, row.steps, &failure);
-        ASSERT_TRUE(object) << failure;
-        EXPECT_EQ(Responses::answer(object, row.ask, row.key, row.ordinal), row.expected);
+        expect_row(response, row);
     }
 }
 

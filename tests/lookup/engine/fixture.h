@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "mervo/lookup.h"
 #include "mervo/manager.h"
 #include "service.h"
+#include "service/query/query.h"
 #include "support/storage/stores.h"
 
 namespace support {
@@ -24,6 +26,11 @@ struct LookupStatus {
 
 class Lookups : public Stores {
 protected:
+    // An album look-up by its table of contents.
+    static constexpr char album_type[] = "mervo_lookup_type_album";
+    static constexpr char toc_key[] = "mervo_lookup_data_toc";
+    static constexpr char toc[] = "150 14212 29803 44017 60250";
+
     Lookups() {
         EXPECT_TRUE(service.start());
         EXPECT_OK(mervo_manager_user_option_set(nullptr, mervo_useropt_service_url, url().c_str()));
@@ -85,6 +92,21 @@ protected:
         return found;
     }
 
+    // The result that a RESPONSE CODE of the service stands for.
+    static mervo_result mapped(uint32_t code) {
+        uint32_t result = 0;
+        vorn_yelt_response_code_to_error(code, &result);
+        return result;
+    }
+
+    // The text between the first `open` and the next `close`; empty when there is none.
+    static std::string between(const std::string& text, const std::string& open, const std::string& close) {
+        const size_t start = text.find(open);
+        if (start == std::string::npos) return {};
+        const size_t end = text.find(close, start + open.size());
+        return end == std::string::npos ? std::string() : text.substr(start + open.size(), end - start - open.size());
+    }
+
     std::vector<uint32_t> status_numbers() const {
         std::vector<uint32_t> numbers;
         for (const LookupStatus& status : statuses) numbers.push_back(status.status);
@@ -93,6 +115,8 @@ protected:
 
     // Set to make the callback ask for an abort.
     bool abort_asked = false;
+    // Called with each status as it comes, on the thread that runs the look-up.
+    std::function<void(const LookupStatus&)> on_status;
 
     TemporaryFolder data_folder;
     mervo::standin::Service service{data_folder.path()};
@@ -132,6 +156,7 @@ private:
             seen.message = error->message ? error->message : "";
         }
         self.statuses.push_back(seen);
+        if (self.on_status) self.on_status(seen);
         *abort = self.abort_asked ? 1 : 0;
         return 0;
     }

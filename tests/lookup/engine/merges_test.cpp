@@ -144,6 +144,7 @@ TEST_F(Merges, AlbumsWhoseWorksDidNotAllComeArePartial) {
         {"every work", {{"WORK_q_0", work("w1")}, {"WORK_q_1", work("w2")}}, "none", "Work w1"},
         {"the second work missing", {{"WORK_q_0", work("w1")}}, "0", "Work w1"},
         {"the first work missing", {{"WORK_q_1", work("w2")}}, "0", "none"},
+        {"a work answered without success", {{"WORK_q_0", work("w1")}, {"WORK_q_1", coded("50002")}}, "0", "Work w1"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr char album_type[] = "mervo_lookup_type_album";
-constexpr char toc_key[] = "mervo_lookup_data_toc";
-constexpr char toc[] = "150 14212 29803 44017 60250";
-
 constexpr char album_document[] =
     "<ALBUM><TOC>150 20000 41000</TOC><TUI TAG=\"a04c7e11\">310001</TUI>"
     "<TITLE_OFFICIAL><DISPLAY>Northern Roads</DISPLAY></TITLE_OFFICIAL>"

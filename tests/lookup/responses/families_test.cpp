@@ -155,14 +155,7 @@ constexpr Family videoclip{"mervo_ctx_response_videoclip", R"(<RESPONSE CODE="10
     <XID DATASOURCE="vx-content" DATATYPE="cover"><IDSTR>x-9</IDSTR><TOKEN>t-9</TOKEN></XID></MEDIA_OBJECT>
 </RESPONSE>)"};
 
-struct Case {
-    const Family* family;
-    std::vector<Step> steps;
-    Ask ask;
-    const char* key;
-    uint32_t ordinal;
-    const char* expected;
-};
+using Case = support::FamilyCase<Family>;
 
 const std::vector<Step> album_child = {{"mervo_ctx_album!"}};
 
@@ -358,11 +351,7 @@ struct ResponseFamilies : support::Responses {};
 TEST_F(ResponseFamilies, AnswerTheirKeys) {
     for (const Case& row : cases) {
         SCOPED_TRACE(std::string(row.family->context) + " " + row.key + " #" + std::to_string(row.ordinal));
-        Handle response = Responses::response(row.family->context, row.family->xml);
-        std::string failure;
-        Handle object = walk(response, row.steps, &failure);
-        ASSERT_TRUE(object) << failure;
-        EXPECT_EQ(answer(object, row.ask, row.key, row.ordinal), row.expected);
+        expect_row(Responses::response(row.family->context, row.family->xml), row);
     }
 }
 

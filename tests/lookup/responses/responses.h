@@ -26,6 +26,17 @@ struct Step {
 // What a row of a table asks of the object it reaches.
 enum class Ask { value, value_count, child_count, child_type };
 
+// A row of a family table: what the object reached from the family's answer through `steps` answers for the key.
+template <class Family>
+struct FamilyCase {
+    const Family* family;
+    std::vector<Step> steps;
+    Ask ask;
+    const char* key;
+    uint32_t ordinal;
+    const char* expected;
+};
+
 struct Responses : Manager {
     // A top-level response object of `context` over the RESPONSE document, with its number of matches.
     static Handle response(const char* context, const std::string& xml, uint32_t matches = 1) {
@@ -96,6 +107,15 @@ struct Responses : Manager {
             case Ask::child_type: return child_type(kmo, key, ordinal);
         }
         return "no such question";
+    }
+
+    // Walks from the response as the row says and checks its answer.
+    template <class Row>
+    static void expect_row(const Handle& response, const Row& row) {
+        std::string failure;
+        const Handle object = walk(response, row.steps, &failure);
+        ASSERT_TRUE(object) << failure;
+        EXPECT_EQ(answer(object, row.ask, row.key, row.ordinal), row.expected);
     }
 
     static std::string code(mervo_result result) {

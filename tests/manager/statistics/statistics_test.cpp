@@ -80,6 +80,8 @@ struct Statistics : support::Stores {
     Statistics() {
         Submits::current = &submits;
         mervo_storage_sqlite_set_folder(where());
+        // The uploads go to the provider of these tests alone.
+        withdraw_built_in_lookup();
         const mervo_lookup_provider_interface table = Submits::table();
         EXPECT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_LOOKUP_PROVIDER_INTERFACE, nullptr, &table,
                                               sizeof table, nullptr, nullptr));

@@ -59,6 +59,15 @@ TEST_F(Responses, EachIdentFindsItsOwnResponseAndNothingBehindIt) {
         EXPECT_EQ(found(in.get(), "a&<b").substr(0, 6), "10003 ");
         EXPECT_EQ(found(in.get(), "3"), "0x10160003");
     }
+    // Idents are found exactly, whatever their length.
+    const std::string long_ident(300, 'x');
+    const auto in = record("<RESPONSES><RESPONSE IDENT=\"" + long_ident +
+                           "\" CODE=\"10001\"/>"
+                           R"(<RESPONSE IDENT="A" CODE="10002"/></RESPONSES>)");
+    EXPECT_EQ(found(in.get(), long_ident).substr(0, 6), "10001 ");
+    EXPECT_EQ(found(in.get(), long_ident.substr(1)), "0x10160003");
+    EXPECT_EQ(found(in.get(), "a"), "0x10160003");
+    EXPECT_EQ(found(in.get(), "A").substr(0, 6), "10002 ");
 }
 
 TEST_F(Responses, DamageBehindTheResponseDoesNotMatterButBeforeItDoes) {
