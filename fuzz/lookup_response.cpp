@@ -1,8 +1,8 @@
-// The input as the service's RESPONSE to a look-up: handed out as each kind of request's response data object (read
-// with the response filter, checked, restructured and read through), matches selected in it, its tracks folded, and
-// merged as the follow-up answer of each merge into the answers of albums, videos, contributors, TV and ACR. Every
-// object made renders, also with the album template that the engine writes albums with. Whatever it holds, nothing
-// crashes or stays allocated.
+// The input as the service's RESPONSE to a look-up, read with the engine's response filter: matches selected in it,
+// track, video and ACR answers built of it, and merged, as the follow-up answer of every merge, into the answers of
+// albums, videos, contributors, TV and ACR that the merged answer's request then hands out. Every object made renders,
+// also with the album template that the engine writes albums with. Whatever the input, nothing crashes or stays
+// allocated. (The answer handed out as each kind's own result is the target lookup_answer's.)
 #include <memory>
 #include <string>
 
@@ -25,12 +25,6 @@ struct ContextDelete {
 using Context = std::unique_ptr<sdkmgr_lookup_yelt_context, ContextDelete>;
 
 constexpr const char* ident = "q";
-
-// Request kinds with their input classes: albums by TOC, TUI and id, tracks, the video families, contributors, ACR,
-// TV, suggestions and links.
-constexpr uint32_t type_codes[] = {0x203, 0x103,  0x166,  0x104,  0x20A, 0x10B,     0x10C,     0x10D,
-                                   0x10E, 0x110,  0x713,  0x714,  0x111, 0x160,     0x165,     0x340,
-                                   0x150, 0x0009, 0x0012, 0x0020, 0x050, 0x1000503, 0x1000B30, 0x4000009};
 
 // Renders the object, as XML and as JSON, and reads it through.
 void render_and_read(mervo_kmo_handle kmo, const sdkmgr_kmo_render_entry* album_template) {
@@ -62,28 +56,23 @@ void deliver(const char* context, vorn_hdo_node* tree) {
     FUZZ_CHECK(mervo_manager_kmo_release(kmo) == 0);
 }
 
-// The input as the raw answer to one request of the kind, handed out twice: the second time from what the first kept.
-void hand_out(const std::string_view input, uint32_t type_code) {
+// The tree as the kept response of a request of the type, handed out twice: the second time from what the first kept.
+void hand_out(vorn_hdo_node* tree, uint32_t type_code) {
     const Context context(new sdkmgr_lookup_yelt_context);
     vorn::Owned<sdkmgr_lookup_yelt_request> request = vorn::create<sdkmgr_lookup_yelt_request>();
     FUZZ_CHECK(request);
     request->type_code = type_code;
     FUZZ_CHECK(context->requests.insert(ident, std::move(request)) == 0);
-    vorn::Ref<vorn_stream_record> stream;
-    if (vorn_stream_create_memory(stream.out(), input.data(), input.size(), nullptr, nullptr) != 0) return;
-    FUZZ_CHECK(context->raw.insert(ident, std::move(stream)) == 0);
+    FUZZ_CHECK(vorn_hdo_addref(tree) == 0);
+    FUZZ_CHECK(context->parsed.insert(ident, Node(tree)) == 0);
 
     for (int round = 0; round < 2; ++round) {
         void* object = nullptr;
         const sdkmgr_kmo_provider* table = nullptr;
         if (_sdkmgr_lookup_yelt_result_get(context.get(), ident, &object, &table) != 0) return;
-        FUZZ_CHECK(object && table);
         mervo_kmo_handle kmo = nullptr;
-        if (_sdkmgr_kmo_create(sdkmgr_no_owner(), object, table, nullptr, nullptr, 0, &kmo) != 0) {
-            table->object_release(object);
-            return;
-        }
-        render_and_read(kmo, nullptr);
+        FUZZ_CHECK(_sdkmgr_kmo_create(sdkmgr_no_owner(), object, table, nullptr, nullptr, 0, &kmo) == 0);
+        render_and_read(kmo, sdkmgr::lookup::album_template());
         FUZZ_CHECK(mervo_manager_kmo_release(kmo) == 0);
     }
 }
@@ -107,8 +96,8 @@ Node copy_of(vorn_hdo_node* node) {
     return copy;
 }
 
-// Match selection over the first matches, and the track response folded from the tree.
-void select_and_fold(vorn_hdo_node* tree) {
+// Match selection over the first matches, and the track, video and ACR answers built of the tree.
+void select_and_build(vorn_hdo_node* tree) {
     const Node selected = copy_of(tree);
     for (uint32_t index = 1; index <= 3; ++index) {
         Node album, locator;
@@ -117,6 +106,20 @@ void select_and_fold(vorn_hdo_node* tree) {
     }
     const Node tracks = copy_of(tree);
     if (_sdkmgr_lookup_yelt_track_response_build(tracks.get()) == 0) deliver("mervo_ctx_response_track", tracks.get());
+    {
+        const Node video = copy_of(tree);
+        Node built;
+        if (_sdkmgr_lookup_yelt_video_response_build(nullptr, video.get(), "mervo_ctx_response_video_product",
+                                                     built.out()) == 0) {
+            deliver("mervo_ctx_response_video_product", built.get());
+        }
+    }
+    const Node acr = copy_of(tree);
+    Node built;
+    if (_sdkmgr_lookup_yelt_acr_response_build(nullptr, acr.get(), "_sdkmgr_ctx_response_acr_service_match",
+                                               built.out()) == 0) {
+        deliver("_sdkmgr_ctx_response_acr_service_match", built.get());
+    }
 }
 
 // Answers of the stand-in's catalogue that follow-up answers are merged into.
@@ -171,23 +174,23 @@ void merge(vorn_hdo_node* answer) {
         _sdkmgr_lookup_yelt_merge_extra_by_id(primary.get(), answer);
         _sdkmgr_lookup_yelt_merge_link_single(primary.get(), answer);
         _sdkmgr_lookup_yelt_merge_work(primary.get(), answer, answer);
-        deliver("mervo_ctx_response_album", primary.get());
+        hand_out(primary.get(), 0x203);
     }
     struct Kind {
         uint32_t kind;
         const char* primary;
         const char* element;  // that the element merges go into
-        const char* context;
+        uint32_t type_code;   // of the request that the merged primary answers
     };
     static constexpr Kind kinds[] = {
-        {0x0A, video_primary, "DVD_SET", "mervo_ctx_response_video_product"},
-        {0x0B, work_primary, "MEDIA_OBJECT", "mervo_ctx_response_video_work"},
-        {0x0C, series_primary, "SERIES", "mervo_ctx_response_video_series"},
-        {0x0D, series_primary, "SERIES/SEASON", "mervo_ctx_response_video_season"},
-        {0x0E, contributor_primary, "CONTRIBUTOR", "mervo_ctx_response_contributor"},
-        {0x11, tv_primary, "TVGRID/TVGRIDITEM/TVPROGRAM", "mervo_ctx_response_tvprogram"},
-        {0x60, tv_primary, "TVGRID/TVGRIDITEM/TVCHANNEL", "mervo_ctx_response_tvchannel"},
-        {0x13, acr_primary, "MEDIA_OBJECT", "_sdkmgr_ctx_response_acr_service_match"},
+        {0x0A, video_primary, "DVD_SET", 0x20A},
+        {0x0B, work_primary, "MEDIA_OBJECT", 0x10B},
+        {0x0C, series_primary, "SERIES", 0x10C},
+        {0x0D, series_primary, "SERIES/SEASON", 0x10D},
+        {0x0E, contributor_primary, "CONTRIBUTOR", 0x10E},
+        {0x11, tv_primary, "TVGRID/TVGRIDITEM/TVPROGRAM", 0x111},
+        {0x60, tv_primary, "TVGRID/TVGRIDITEM/TVCHANNEL", 0x160},
+        {0x13, acr_primary, "MEDIA_OBJECT", 0x713},
     };
     for (const Kind& kind : kinds) {
         const Node primary = primary_of(kind.primary);
@@ -199,17 +202,15 @@ void merge(vorn_hdo_node* answer) {
             _sdkmgr_lookup_yelt_merge_element_extra(kind.kind, element.get(), answer);
             _sdkmgr_lookup_yelt_merge_element_link(kind.kind, element.get(), answer);
         }
-        deliver(kind.context, primary.get());
+        hand_out(primary.get(), kind.type_code);
     }
 }
 
 }  // namespace
 
 FUZZ_TARGET(input, fuzz::library) {
-    for (const uint32_t type_code : type_codes) hand_out(input, type_code);
-
     const Node tree = read_filtered(input);
     if (!tree) return;
-    select_and_fold(tree.get());
+    select_and_build(tree.get());
     merge(tree.get());
 }
