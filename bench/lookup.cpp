@@ -147,9 +147,9 @@ void live_bytes_after(benchmark::State& state, int count) {
     bench::report_bytes(state, bytes);
 }
 
-// Equal up to 2 %: what the library keeps for itself is settled after 100 look-ups (the caches' stores are open, the
-// pools hold what they pool), but allocations of a size rounded to the heap's classes and the store's page-sized
-// buffers may settle a little later; a leak of even one small block a look-up adds 10,000 blocks, far beyond that.
+// The library's own count of the bytes it holds, not the process heap, which holds the stand-in's and SQLite's too.
+// Equal up to 2 %, some 3 kB of the 143 kB it holds here: room for a table that grows by steps with its peak use and
+// takes a step late. A leak of a byte per look-up adds 9.9 kB, one of 4 bytes per answer of the stand-in 4 kB.
 const bool live = bench::compare({
     .title = "Live bytes of the library after 10,000 album look-ups",
     .library = [](benchmark::State& state) { live_bytes_after(state, 10000); },
