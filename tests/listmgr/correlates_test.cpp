@@ -245,6 +245,9 @@ TEST_F(Correlates, SetsAndRecordsAreCheckedAndAbsentIdsWeighNothing) {
     uint32_t revision = 0;
     EXPECT_RESULT(table->correlates_revision_get(&list, &revision), 0x90800321);
     EXPECT_RESULT(table->correlates_release(&list), 0x90800321);
+    // The kind is checked before the out.
+    EXPECT_RESULT(_sdkmgr_lists_correlates_update(&list, user(), nullptr, nullptr, nullptr), 0x90800321);
+    EXPECT_RESULT(_sdkmgr_lists_correlates_update(nullptr, user(), nullptr, nullptr, &correlates), 0x90800001);
     EXPECT_RESULT(table->correlates_retrieve("", user(), nullptr, nullptr, &correlates), 0x90800001);
     EXPECT_OK(table->correlates_release(nullptr));
 }
@@ -277,7 +280,8 @@ TEST_F(Correlates, UpdateWritesNewerCorrelatesOrRefusesALocalUser) {
     EXPECT_EQ(refused, nullptr);
     bool logged = false;
     for (const auto& line : lines.take()) {
-        logged |= line.text.find("Attempt to update correlates vorn_correlates_genre failed") != std::string::npos;
+        logged |= line.level == 2 &&
+                  line.text == "Attempt to update correlates vorn_correlates_genre failed. Online lookups not allowed.";
     }
     EXPECT_TRUE(logged);
     EXPECT_OK(table->correlates_release(held));
