@@ -111,6 +111,7 @@ TEST_F(Install, AMusicLocaleInstallsItsListsIntoTheDescribedFolderAndIgnoresOthe
     const std::string unknown = R"(<LIST ID="90" NAME="ROLES" LANG="1" REV="2"><ITEM ID="1" ORD="1">)"
                                 R"(<DISPLAY>Singer</DISPLAY></ITEM></LIST>)";
     EXPECT_OK(data_install(run, unknown, "UNSELECTED-LIST", "eng"));
+    EXPECT_OK(data_install(run, unknown, nullptr, "eng"));
     EXPECT_OK(installer->install_end(run));
     EXPECT_EQ(stored(moods), 3u);
     EXPECT_EQ(stored("ROLES"), 0u);
@@ -118,6 +119,41 @@ TEST_F(Install, AMusicLocaleInstallsItsListsIntoTheDescribedFolderAndIgnoresOthe
     // The store is in the described folder: a store elsewhere does not hold the list.
     ASSERT_OK(_sdkmgr_lists_store_location_set(where()));
     EXPECT_EQ(stored(moods), 0u);
+}
+
+TEST_F(Install, ALocaleNotesTheListsOfItsRegionAndDescriptor) {
+    struct Case {
+        const char* region;
+        const char* descriptor;
+        const char* list;
+        bool written;
+    };
+    const Case cases[] = {
+        {"JAPAN", "simplified", "GENRES-JAPAN-SIMPLIFIED", true},
+        {"JAPAN", "simplified", "GENRES-US-SIMPLIFIED", false},
+        {"japan", "Detailed", "GENRES-JAPAN-DETAILED", true},
+        // The region's own row comes before the one for any region.
+        {"US", "simplified", "GENRES-GLOBAL-SIMPLIFIED", false},
+        // A row's own descriptor is noted whatever the locale's.
+        {"US", "detailed", "GENRES-V1-TO-V2", true},
+        {"all", "simplified", "GENRES-US-SIMPLIFIED", true},
+        {"all", "simplified", "GENRES-JAPAN-SIMPLIFIED", true},
+        // A region that the names do not hold is every region.
+        {"NOWHERE", "simplified", "GENRES-KOREA-SIMPLIFIED", true},
+    };
+    uint32_t id = 100;
+    for (const Case& each : cases) {
+        Tree tree;
+        tree.child("locale").value("lang", "eng").value("region", each.region).value("desc", each.descriptor);
+        mervo_edb_install_handle run = begin(tree);
+        ASSERT_NE(run, nullptr) << each.region;
+        const std::string list = R"(<LIST ID=")" + std::to_string(++id) + R"(" NAME=")" + each.list +
+                                 R"(" LANG="1" REV="7"><ITEM ID="1" ORD="1"><DISPLAY>Pop</DISPLAY></ITEM></LIST>)";
+        EXPECT_OK(data_install(run, list, each.list, "eng"));
+        EXPECT_OK(installer->install_end(run));
+        EXPECT_EQ(stored(each.list), each.written ? 7u : 0u)
+            << each.region << " " << each.descriptor << " " << each.list;
+    }
 }
 
 TEST_F(Install, AStreamOfTwoListsWritesBothAndAListAlreadyStoredIsNoFailure) {
@@ -287,6 +323,40 @@ TEST_F(Install, CorrelatesAreWrittenFromTheirThreeStreamsByTheirName) {
     EXPECT_EQ(weight, 90u);
     EXPECT_OK(table->correlate_set_release(set));
     EXPECT_OK(table->correlates_release(correlates));
+}
+
+TEST_F(Install, APlaylistLocaleSelectsTheCorrelatesAndOnlyAReadDescriptionEmptiesTheirStore) {
+    const auto install_genres = [&](mervo_edb_install_handle run) {
+        mervo_iostream_handle first = stream_of(genre::macro_list());
+        mervo_iostream_handle second = stream_of(genre::maps_list());
+        mervo_iostream_handle third = stream_of(genre::micro_list());
+        EXPECT_OK(installer->correlates_install(run, first, second, third, "GENRE"));
+        for (mervo_iostream_handle stream : {first, second, third}) EXPECT_OK(_sdkmgr_iostream_release(stream));
+    };
+    constexpr uint32_t revision = 5u | 8u << 10 | 3u << 20;
+    Tree tree;
+    // An "install" without text counts as true.
+    tree.child("locale").value("type", "Playlist").value("install", "");
+    mervo_edb_install_handle run = begin(tree);
+    ASSERT_NE(run, nullptr);
+    install_genres(run);
+    EXPECT_OK(installer->install_end(run));
+    EXPECT_EQ(stored(genre::micro, 1, sdkmgr::lists_store::no_language), revision);
+
+    Tree refused;
+    refused.child("locale").value("type", "radio");
+    vorn_result answer = 0;
+    EXPECT_EQ(begin(refused, &answer), nullptr);
+    EXPECT_RESULT(answer, 0x90800001);
+    EXPECT_EQ(stored(genre::micro, 1, sdkmgr::lists_store::no_language), revision) << "kept";
+
+    // A music locale selects no correlates, and its install run empties their store.
+    run = begin(music_in("eng"));
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(stored(genre::micro, 1, sdkmgr::lists_store::no_language), 0u);
+    install_genres(run);
+    EXPECT_EQ(stored(genre::micro, 1, sdkmgr::lists_store::no_language), 0u);
+    EXPECT_OK(installer->install_end(run));
 }
 
 }  // namespace
