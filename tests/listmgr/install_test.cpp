@@ -64,8 +64,9 @@ struct Install : support::Lists {
         return answer;
     }
 
-    // The revision that the list store holds of a list in English, 0 for none.
-    static uint32_t stored(const char* name, uint8_t correlates = 0, const char* language = "1") {
+    // The revision (or another property) that the list store holds of a list in English, 0 for none.
+    static uint32_t stored(const char* name, uint8_t correlates = 0, const char* language = "1",
+                           uint32_t property = sdkmgr::lists_store::property_revision) {
         sdkmgr_lists_store* store = nullptr;
         const vorn_result got = correlates ? _sdkmgr_lists_store_correlates_get(&store, 0, nullptr)
                                            : _sdkmgr_lists_store_lists_get(&store, 0, nullptr);
@@ -73,7 +74,7 @@ struct Install : support::Lists {
         sdkmgr_lists_store_reader* reader = nullptr;
         uint32_t revision = 0;
         if (_sdkmgr_lists_reader_open(store, name, language, &reader) == 0) {
-            EXPECT_OK(_sdkmgr_lists_reader_property_get(reader, sdkmgr::lists_store::property_revision, &revision));
+            EXPECT_OK(_sdkmgr_lists_reader_property_get(reader, property, &revision));
             _sdkmgr_lists_reader_release(reader, 0);
         }
         _sdkmgr_lists_store_release(store);
@@ -158,11 +159,16 @@ TEST_F(Install, ALocaleNotesTheListsOfItsRegionAndDescriptor) {
 
 TEST_F(Install, AStreamOfTwoListsWritesBothAndAListAlreadyStoredIsNoFailure) {
     Tree tree;
-    tree.child("list").value("type", "mervo_list_type_moods").value("lang", "all").value("install", "yes");
+    tree.child("list")
+        .value("type", "mervo_list_type_moods")
+        .value("lang", "all")
+        .value("levels", "1")
+        .value("install", "yes");
     mervo_edb_install_handle run = begin(tree);
     ASSERT_NE(run, nullptr);
     EXPECT_OK(data_install(run, support::moods(2) + "\n" + tempo_list(4), moods, nullptr));
     EXPECT_EQ(stored(moods), 2u);
+    EXPECT_EQ(stored(moods, 0, "1", sdkmgr::lists_store::property_levels), 1u) << "the levels that the list names";
     EXPECT_EQ(stored(tempos), 4u);
     // The moods are stored at that revision already; the tempos after them are still written.
     EXPECT_OK(data_install(run, support::moods(2) + tempo_list(5), moods, nullptr));
