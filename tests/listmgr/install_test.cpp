@@ -217,6 +217,21 @@ TEST_F(Install, ARefusedDescriptionLeavesTheStoresAsTheyWere) {
     EXPECT_OK(installer->install_end(run));
 }
 
+// Each consumer that began ends, whichever allocation fails.
+TEST_F(Install, ABeginThatRunsOutOfMemoryLeavesNothingBehind) {
+    Tree tree = music_in("eng");
+    tree.value("location", where());
+    mervo_kmo_handle description = support::description_of(kmo, tree);
+    ASSERT_NE(description, nullptr);
+    support::refuse_each_allocation([&](const support::allocator::Refusal&) {
+        mervo_edb_install_handle run = nullptr;
+        if (installer->install_begin(description, nullptr, &run) == 0) {
+            EXPECT_OK(installer->install_end(run));
+        }
+    });
+    EXPECT_OK(kmo->kmo_release(description));
+}
+
 TEST_F(Install, AFullDiskIsAnsweredAsTheFailure) {
     mervo_edb_install_handle run = begin(music_in("eng"));
     ASSERT_NE(run, nullptr);
