@@ -252,6 +252,28 @@ TEST_F(Correlates, SetsAndRecordsAreCheckedAndAbsentIdsWeighNothing) {
     EXPECT_OK(table->correlates_release(nullptr));
 }
 
+// Whichever allocation fails, a retrieve of stored correlates and the loading of a locale text leave nothing behind.
+TEST_F(Correlates, RunningOutOfMemoryLeavesNothingBehind) {
+    const mervo_user_handle online = user();
+    ASSERT_OK(table->correlates_release(retrieve_correlates(online)));  // the store is open and holds them
+    support::refuse_each_allocation([&](const support::allocator::Refusal&) {
+        void* correlates = nullptr;
+        if (table->correlates_retrieve(genre_key, online, nullptr, nullptr, &correlates) == 0) {
+            EXPECT_OK(table->correlates_release(correlates));
+        }
+    });
+
+    const std::string text = genre::micro_list() + "\n" + genre::macro_list();
+    const auto load = [&] {
+        vorn::Vector<vorn_correlates_handle> handles;
+        const vorn_result loaded = _sdkmgr_lists_correlates_text_load(text.c_str(), &handles);
+        for (vorn_correlates_handle* handle : handles) _sdkmgr_lists_correlates_handle_free(handle);
+        return loaded;
+    };
+    ASSERT_OK(load());  // what the engine makes once and keeps
+    support::refuse_each_allocation([&](const support::allocator::Refusal&) { load(); });
+}
+
 TEST_F(Correlates, UpdateWritesNewerCorrelatesOrRefusesALocalUser) {
     const mervo_user_handle online = user();
     void* held = retrieve_correlates(online);
