@@ -64,6 +64,17 @@ struct Install : support::Lists {
         return answer;
     }
 
+    // The genre correlates under a name: the first stream holds the macro correlation list, the second the maps list,
+    // the third the micro list.
+    vorn_result genre_install(mervo_edb_install_handle run, const char* name) {
+        mervo_iostream_handle first = stream_of(genre::macro_list());
+        mervo_iostream_handle second = stream_of(genre::maps_list());
+        mervo_iostream_handle third = stream_of(genre::micro_list());
+        const vorn_result answer = installer->correlates_install(run, first, second, third, name);
+        for (mervo_iostream_handle stream : {first, second, third}) EXPECT_OK(_sdkmgr_iostream_release(stream));
+        return answer;
+    }
+
     // The revision (or another property) that the list store holds of a list in English, 0 for none.
     static uint32_t stored(const char* name, uint8_t correlates = 0, const char* language = "1",
                            uint32_t property = sdkmgr::lists_store::property_revision) {
@@ -314,22 +325,12 @@ TEST_F(Install, CorrelatesAreWrittenFromTheirThreeStreamsByTheirName) {
     tree.child("correlates").value("type", "genres").value("install", "yes");
     mervo_edb_install_handle run = begin(tree);
     ASSERT_NE(run, nullptr);
-
-    // The first stream holds the macro correlation list, the second the maps list, the third the micro list.
-    const auto install = [&](const char* name) {
-        mervo_iostream_handle first = stream_of(genre::macro_list());
-        mervo_iostream_handle second = stream_of(genre::maps_list());
-        mervo_iostream_handle third = stream_of(genre::micro_list());
-        const vorn_result answer = installer->correlates_install(run, first, second, third, name);
-        for (mervo_iostream_handle stream : {first, second, third}) EXPECT_OK(_sdkmgr_iostream_release(stream));
-        return answer;
-    };
     // A name that no consumer knows is no failure of the install, and writes nothing.
-    EXPECT_OK(install("genre"));
+    EXPECT_OK(genre_install(run, "genre"));
     EXPECT_EQ(stored(genre::micro, 1, sdkmgr::lists_store::no_language), 0u);
     // Correlates that the description does not select are ignored.
-    EXPECT_OK(install("MOOD"));
-    EXPECT_OK(install("GENRE"));
+    EXPECT_OK(genre_install(run, "MOOD"));
+    EXPECT_OK(genre_install(run, "GENRE"));
     EXPECT_EQ(stored(genre::micro, 1, sdkmgr::lists_store::no_language), 5u | 8u << 10 | 3u << 20);
     EXPECT_OK(installer->install_end(run));
 
@@ -347,20 +348,13 @@ TEST_F(Install, CorrelatesAreWrittenFromTheirThreeStreamsByTheirName) {
 }
 
 TEST_F(Install, APlaylistLocaleSelectsTheCorrelatesAndOnlyAReadDescriptionEmptiesTheirStore) {
-    const auto install_genres = [&](mervo_edb_install_handle run) {
-        mervo_iostream_handle first = stream_of(genre::macro_list());
-        mervo_iostream_handle second = stream_of(genre::maps_list());
-        mervo_iostream_handle third = stream_of(genre::micro_list());
-        EXPECT_OK(installer->correlates_install(run, first, second, third, "GENRE"));
-        for (mervo_iostream_handle stream : {first, second, third}) EXPECT_OK(_sdkmgr_iostream_release(stream));
-    };
     constexpr uint32_t revision = 5u | 8u << 10 | 3u << 20;
     Tree tree;
     // An "install" without text counts as true.
     tree.child("locale").value("type", "Playlist").value("install", "");
     mervo_edb_install_handle run = begin(tree);
     ASSERT_NE(run, nullptr);
-    install_genres(run);
+    EXPECT_OK(genre_install(run, "GENRE"));
     EXPECT_OK(installer->install_end(run));
     EXPECT_EQ(stored(genre::micro, 1, sdkmgr::lists_store::no_language), revision);
 
@@ -375,7 +369,7 @@ TEST_F(Install, APlaylistLocaleSelectsTheCorrelatesAndOnlyAReadDescriptionEmptie
     run = begin(music_in("eng"));
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(stored(genre::micro, 1, sdkmgr::lists_store::no_language), 0u);
-    install_genres(run);
+    EXPECT_OK(genre_install(run, "GENRE"));
     EXPECT_EQ(stored(genre::micro, 1, sdkmgr::lists_store::no_language), 0u);
     EXPECT_OK(installer->install_end(run));
 }
