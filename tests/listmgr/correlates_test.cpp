@@ -245,8 +245,33 @@ TEST_F(Correlates, SetsAndRecordsAreCheckedAndAbsentIdsWeighNothing) {
     uint32_t revision = 0;
     EXPECT_RESULT(table->correlates_revision_get(&list, &revision), 0x90800321);
     EXPECT_RESULT(table->correlates_release(&list), 0x90800321);
+    // The kind is checked before the out.
+    EXPECT_RESULT(_sdkmgr_lists_correlates_update(&list, user(), nullptr, nullptr, nullptr), 0x90800321);
+    EXPECT_RESULT(_sdkmgr_lists_correlates_update(nullptr, user(), nullptr, nullptr, &correlates), 0x90800001);
     EXPECT_RESULT(table->correlates_retrieve("", user(), nullptr, nullptr, &correlates), 0x90800001);
     EXPECT_OK(table->correlates_release(nullptr));
+}
+
+// Whichever allocation fails, a retrieve of stored correlates and the loading of a locale text leave nothing behind.
+TEST_F(Correlates, RunningOutOfMemoryLeavesNothingBehind) {
+    const mervo_user_handle online = user();
+    ASSERT_OK(table->correlates_release(retrieve_correlates(online)));  // the store is open and holds them
+    support::refuse_each_allocation([&](const support::allocator::Refusal&) {
+        void* correlates = nullptr;
+        if (table->correlates_retrieve(genre_key, online, nullptr, nullptr, &correlates) == 0) {
+            EXPECT_OK(table->correlates_release(correlates));
+        }
+    });
+
+    const std::string text = genre::micro_list() + "\n" + genre::macro_list();
+    const auto load = [&] {
+        vorn::Vector<vorn_correlates_handle> handles;
+        const vorn_result loaded = _sdkmgr_lists_correlates_text_load(text.c_str(), &handles);
+        for (vorn_correlates_handle* handle : handles) _sdkmgr_lists_correlates_handle_free(handle);
+        return loaded;
+    };
+    ASSERT_OK(load());  // what the engine makes once and keeps
+    support::refuse_each_allocation([&](const support::allocator::Refusal&) { load(); });
 }
 
 TEST_F(Correlates, UpdateWritesNewerCorrelatesOrRefusesALocalUser) {
@@ -277,7 +302,8 @@ TEST_F(Correlates, UpdateWritesNewerCorrelatesOrRefusesALocalUser) {
     EXPECT_EQ(refused, nullptr);
     bool logged = false;
     for (const auto& line : lines.take()) {
-        logged |= line.text.find("Attempt to update correlates vorn_correlates_genre failed") != std::string::npos;
+        logged |= line.level == 2 &&
+                  line.text == "Attempt to update correlates vorn_correlates_genre failed. Online lookups not allowed.";
     }
     EXPECT_TRUE(logged);
     EXPECT_OK(table->correlates_release(held));

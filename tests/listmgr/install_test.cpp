@@ -64,8 +64,20 @@ struct Install : support::Lists {
         return answer;
     }
 
-    // The revision that the list store holds of a list in English, 0 for none.
-    static uint32_t stored(const char* name, uint8_t correlates = 0, const char* language = "1") {
+    // The genre correlates under a name: the first stream holds the macro correlation list, the second the maps list,
+    // the third the micro list.
+    vorn_result genre_install(mervo_edb_install_handle run, const char* name) {
+        mervo_iostream_handle first = stream_of(genre::macro_list());
+        mervo_iostream_handle second = stream_of(genre::maps_list());
+        mervo_iostream_handle third = stream_of(genre::micro_list());
+        const vorn_result answer = installer->correlates_install(run, first, second, third, name);
+        for (mervo_iostream_handle stream : {first, second, third}) EXPECT_OK(_sdkmgr_iostream_release(stream));
+        return answer;
+    }
+
+    // The revision (or another property) that the list store holds of a list in English, 0 for none.
+    static uint32_t stored(const char* name, uint8_t correlates = 0, const char* language = "1",
+                           uint32_t property = sdkmgr::lists_store::property_revision) {
         sdkmgr_lists_store* store = nullptr;
         const vorn_result got = correlates ? _sdkmgr_lists_store_correlates_get(&store, 0, nullptr)
                                            : _sdkmgr_lists_store_lists_get(&store, 0, nullptr);
@@ -73,7 +85,7 @@ struct Install : support::Lists {
         sdkmgr_lists_store_reader* reader = nullptr;
         uint32_t revision = 0;
         if (_sdkmgr_lists_reader_open(store, name, language, &reader) == 0) {
-            EXPECT_OK(_sdkmgr_lists_reader_property_get(reader, sdkmgr::lists_store::property_revision, &revision));
+            EXPECT_OK(_sdkmgr_lists_reader_property_get(reader, property, &revision));
             _sdkmgr_lists_reader_release(reader, 0);
         }
         _sdkmgr_lists_store_release(store);
@@ -111,6 +123,7 @@ TEST_F(Install, AMusicLocaleInstallsItsListsIntoTheDescribedFolderAndIgnoresOthe
     const std::string unknown = R"(<LIST ID="90" NAME="ROLES" LANG="1" REV="2"><ITEM ID="1" ORD="1">)"
                                 R"(<DISPLAY>Singer</DISPLAY></ITEM></LIST>)";
     EXPECT_OK(data_install(run, unknown, "UNSELECTED-LIST", "eng"));
+    EXPECT_OK(data_install(run, unknown, nullptr, "eng"));
     EXPECT_OK(installer->install_end(run));
     EXPECT_EQ(stored(moods), 3u);
     EXPECT_EQ(stored("ROLES"), 0u);
@@ -120,13 +133,53 @@ TEST_F(Install, AMusicLocaleInstallsItsListsIntoTheDescribedFolderAndIgnoresOthe
     EXPECT_EQ(stored(moods), 0u);
 }
 
+TEST_F(Install, ALocaleNotesTheListsOfItsRegionAndDescriptor) {
+    struct Case {
+        const char* region;
+        const char* descriptor;
+        const char* list;
+        bool written;
+    };
+    const Case cases[] = {
+        {"JAPAN", "simplified", "GENRES-JAPAN-SIMPLIFIED", true},
+        {"JAPAN", "simplified", "GENRES-US-SIMPLIFIED", false},
+        {"japan", "Detailed", "GENRES-JAPAN-DETAILED", true},
+        // The region's own row comes before the one for any region.
+        {"US", "simplified", "GENRES-GLOBAL-SIMPLIFIED", false},
+        // A row's own descriptor is noted whatever the locale's.
+        {"US", "detailed", "GENRES-V1-TO-V2", true},
+        {"all", "simplified", "GENRES-US-SIMPLIFIED", true},
+        {"all", "simplified", "GENRES-JAPAN-SIMPLIFIED", true},
+        // A region that the names do not hold is every region.
+        {"NOWHERE", "simplified", "GENRES-KOREA-SIMPLIFIED", true},
+    };
+    uint32_t id = 100;
+    for (const Case& each : cases) {
+        Tree tree;
+        tree.child("locale").value("lang", "eng").value("region", each.region).value("desc", each.descriptor);
+        mervo_edb_install_handle run = begin(tree);
+        ASSERT_NE(run, nullptr) << each.region;
+        const std::string list = R"(<LIST ID=")" + std::to_string(++id) + R"(" NAME=")" + each.list +
+                                 R"(" LANG="1" REV="7"><ITEM ID="1" ORD="1"><DISPLAY>Pop</DISPLAY></ITEM></LIST>)";
+        EXPECT_OK(data_install(run, list, each.list, "eng"));
+        EXPECT_OK(installer->install_end(run));
+        EXPECT_EQ(stored(each.list), each.written ? 7u : 0u)
+            << each.region << " " << each.descriptor << " " << each.list;
+    }
+}
+
 TEST_F(Install, AStreamOfTwoListsWritesBothAndAListAlreadyStoredIsNoFailure) {
     Tree tree;
-    tree.child("list").value("type", "mervo_list_type_moods").value("lang", "all").value("install", "yes");
+    tree.child("list")
+        .value("type", "mervo_list_type_moods")
+        .value("lang", "all")
+        .value("levels", "1")
+        .value("install", "yes");
     mervo_edb_install_handle run = begin(tree);
     ASSERT_NE(run, nullptr);
     EXPECT_OK(data_install(run, support::moods(2) + "\n" + tempo_list(4), moods, nullptr));
     EXPECT_EQ(stored(moods), 2u);
+    EXPECT_EQ(stored(moods, 0, "1", sdkmgr::lists_store::property_levels), 1u) << "the levels that the list names";
     EXPECT_EQ(stored(tempos), 4u);
     // The moods are stored at that revision already; the tempos after them are still written.
     EXPECT_OK(data_install(run, support::moods(2) + tempo_list(5), moods, nullptr));
@@ -173,6 +226,21 @@ TEST_F(Install, ARefusedDescriptionLeavesTheStoresAsTheyWere) {
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(stored(moods), 0u);
     EXPECT_OK(installer->install_end(run));
+}
+
+// Each consumer that began ends, whichever allocation fails.
+TEST_F(Install, ABeginThatRunsOutOfMemoryLeavesNothingBehind) {
+    Tree tree = music_in("eng");
+    tree.value("location", where());
+    mervo_kmo_handle description = support::description_of(kmo, tree);
+    ASSERT_NE(description, nullptr);
+    support::refuse_each_allocation([&](const support::allocator::Refusal&) {
+        mervo_edb_install_handle run = nullptr;
+        if (installer->install_begin(description, nullptr, &run) == 0) {
+            EXPECT_OK(installer->install_end(run));
+        }
+    });
+    EXPECT_OK(kmo->kmo_release(description));
 }
 
 TEST_F(Install, AFullDiskIsAnsweredAsTheFailure) {
@@ -257,22 +325,12 @@ TEST_F(Install, CorrelatesAreWrittenFromTheirThreeStreamsByTheirName) {
     tree.child("correlates").value("type", "genres").value("install", "yes");
     mervo_edb_install_handle run = begin(tree);
     ASSERT_NE(run, nullptr);
-
-    // The first stream holds the macro correlation list, the second the maps list, the third the micro list.
-    const auto install = [&](const char* name) {
-        mervo_iostream_handle first = stream_of(genre::macro_list());
-        mervo_iostream_handle second = stream_of(genre::maps_list());
-        mervo_iostream_handle third = stream_of(genre::micro_list());
-        const vorn_result answer = installer->correlates_install(run, first, second, third, name);
-        for (mervo_iostream_handle stream : {first, second, third}) EXPECT_OK(_sdkmgr_iostream_release(stream));
-        return answer;
-    };
     // A name that no consumer knows is no failure of the install, and writes nothing.
-    EXPECT_OK(install("genre"));
+    EXPECT_OK(genre_install(run, "genre"));
     EXPECT_EQ(stored(genre::micro, 1, sdkmgr::lists_store::no_language), 0u);
     // Correlates that the description does not select are ignored.
-    EXPECT_OK(install("MOOD"));
-    EXPECT_OK(install("GENRE"));
+    EXPECT_OK(genre_install(run, "MOOD"));
+    EXPECT_OK(genre_install(run, "GENRE"));
     EXPECT_EQ(stored(genre::micro, 1, sdkmgr::lists_store::no_language), 5u | 8u << 10 | 3u << 20);
     EXPECT_OK(installer->install_end(run));
 
@@ -287,6 +345,33 @@ TEST_F(Install, CorrelatesAreWrittenFromTheirThreeStreamsByTheirName) {
     EXPECT_EQ(weight, 90u);
     EXPECT_OK(table->correlate_set_release(set));
     EXPECT_OK(table->correlates_release(correlates));
+}
+
+TEST_F(Install, APlaylistLocaleSelectsTheCorrelatesAndOnlyAReadDescriptionEmptiesTheirStore) {
+    constexpr uint32_t revision = 5u | 8u << 10 | 3u << 20;
+    Tree tree;
+    // An "install" without text counts as true.
+    tree.child("locale").value("type", "Playlist").value("install", "");
+    mervo_edb_install_handle run = begin(tree);
+    ASSERT_NE(run, nullptr);
+    EXPECT_OK(genre_install(run, "GENRE"));
+    EXPECT_OK(installer->install_end(run));
+    EXPECT_EQ(stored(genre::micro, 1, sdkmgr::lists_store::no_language), revision);
+
+    Tree refused;
+    refused.child("locale").value("type", "radio");
+    vorn_result answer = 0;
+    EXPECT_EQ(begin(refused, &answer), nullptr);
+    EXPECT_RESULT(answer, 0x90800001);
+    EXPECT_EQ(stored(genre::micro, 1, sdkmgr::lists_store::no_language), revision) << "kept";
+
+    // A music locale selects no correlates, and its install run empties their store.
+    run = begin(music_in("eng"));
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(stored(genre::micro, 1, sdkmgr::lists_store::no_language), 0u);
+    EXPECT_OK(genre_install(run, "GENRE"));
+    EXPECT_EQ(stored(genre::micro, 1, sdkmgr::lists_store::no_language), 0u);
+    EXPECT_OK(installer->install_end(run));
 }
 
 }  // namespace

@@ -75,8 +75,16 @@ bool from_store(const sdkmgr_correlates* record) {
     return record->handle && record->handle->object && (record->handle->object->flags & stored);
 }
 
+// Whom a write reports to: the update's caller, or nobody.
+struct Caller {
+    mervo_user_handle user = nullptr;
+    mervo_list_status_callback status = nullptr;
+    void* data = nullptr;
+};
+
 // The write into the correlates store; `lock` takes the name's lock, which a caller holding it already leaves off.
-vorn_result write(sdkmgr_correlates* record, uint32_t option, sdkmgr_correlates** copy, bool lock) {
+vorn_result write(sdkmgr_correlates* record, uint32_t option, sdkmgr_correlates** copy, bool lock,
+                  const Caller& caller = {}) {
     const char* name = nullptr;
     const vorn_result named = vorn_lists_correlates_get_name(record->handle, &name);
     if (named != vorn::ok && !vorn_not_found(named)) return VORN_REPORT(named);
@@ -84,7 +92,7 @@ vorn_result write(sdkmgr_correlates* record, uint32_t option, sdkmgr_correlates*
     if (lock && named == vorn::ok) VORN_TRY(_sdkmgr_lists_name_lock(name, held.out()));
 
     Context context;
-    VORN_TRY(new_context(nullptr, nullptr, nullptr, context));
+    VORN_TRY(new_context(caller.user, caller.status, caller.data, context));
     VORN_TRY(_sdkmgr_lists_load_ctx_store_open(context.get(), 1));
     context->reload_after_write = copy ? 1 : 0;
     vorn_correlates_handle* made = nullptr;
@@ -208,9 +216,9 @@ vorn_result _sdkmgr_lists_correlates_render_to_storage(void* data, uint32_t opti
 
 vorn_result _sdkmgr_lists_correlates_update(void* data, mervo_user_handle user, mervo_list_status_callback status,
                                             void* status_data, void** updated) {
-    if (!updated) return VORN_FAIL(invalid_argument);
     sdkmgr_correlates* record = nullptr;
     VORN_TRY(_sdkmgr_lists_correlates_checked(data, &record));
+    if (!updated) return VORN_FAIL(invalid_argument);
     const char* name = nullptr;
     VORN_TRY(vorn_lists_correlates_get_name(record->handle, &name));
     uint32_t chosen = 0;
@@ -246,7 +254,7 @@ vorn_result _sdkmgr_lists_correlates_update(void* data, mervo_user_handle user, 
         VORN_TRY(got);
     }
     Record copy;
-    const vorn_result written = write(newer.get(), 0, copy.out(), true);
+    const vorn_result written = write(newer.get(), 0, copy.out(), true, {user, status, status_data});
     if (written == holds_revision) {
         newer.reset();
         VORN_TRY(answer(

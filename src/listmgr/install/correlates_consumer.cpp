@@ -1,37 +1,26 @@
 // The correlates consumer: notes the correlates that a description's "locale" and "correlates" children select, and
 // writes the correlates that it is handed for one of them into the correlates store.
-#include <string_view>
-
 #include "listmgr/correlates/correlates.h"
 #include "listmgr/install/description.h"
 #include "listmgr/install/install.h"
+#include "listmgr/install/tables.h"
 #include "manager/interfaces/iostream.h"
 #include "runtime/containers/hashtable.h"
+#include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
 
 VORN_SOURCE(manager, "sdkmgr_edb_consumer");
 
 namespace {
 
+using sdkmgr::install::Kind;
+using sdkmgr::install::kinds;
 using sdkmgr::install::Object;
 
 struct CorrelatesContext {
     sdkmgr::install::KmoTable kmo;
     Object description;
     vorn::Table<uint8_t> install;  // the install flag by the engine's correlates key
-};
-
-// The names of the correlates streams and the types of "correlates" children, with their engine keys.
-struct Kind {
-    std::string_view stream_name;
-    std::string_view child_type;
-    const char* key;
-};
-
-constexpr Kind kinds[] = {
-    {"GENRE", "genres", "vorn_correlates_genre"}, {"ORIGIN", "origins", "vorn_correlates_origin"},
-    {"ERA", "eras", "vorn_correlates_era"},       {"ARTISTTYPE", "artisttypes", "vorn_correlates_arttype"},
-    {"MOOD", "moods", "vorn_correlates_mood"},
 };
 
 vorn_result note(CorrelatesContext& context, const char* key, uint8_t install) {
@@ -56,13 +45,13 @@ vorn_result for_children(const Object& description, const char* key, Each each) 
         }
         VORN_TRY(typed);
         // "install" present without a text counts as true.
-        return each(type, vorn_string_is_empty(install) || sdkmgr::install::is_true(install) ? uint8_t{1} : uint8_t{0});
+        return each(type, vorn_string_is_empty(install) || vorn_string_to_bool(install) ? uint8_t{1} : uint8_t{0});
     });
 }
 
 vorn_result read_description(CorrelatesContext& context) {
     const auto locale = [&](const char* type, uint8_t flag) -> vorn_result {
-        if (!sdkmgr::install::same_ignoring_case(type, "playlist")) return vorn::ok;
+        if (!vorn_string_equal(type, "playlist", true)) return vorn::ok;
         for (const Kind& kind : kinds) VORN_TRY(note(context, kind.key, flag));
         return vorn::ok;
     };

@@ -71,30 +71,6 @@ vorn_result consumer_register(const char* implementation, const ConsumerSlots& s
                                        sizeof slots, nullptr, nullptr);
 }
 
-bool same_ignoring_case(const char* a, const char* b) {
-    if (!a || !b) return false;
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (; *a && *b; ++a, ++b) {
-        if (lower(*a) != lower(*b)) return false;
-    }
-    return *a == *b;
-}
-
-bool is_true(const char* text) {
-    if (!text) return false;
-    for (const char* word : {"y", "yes", "true", "on"}) {
-        if (same_ignoring_case(text, word)) return true;
-    }
-    // A number: any digit but 0 before the first other character makes it non-zero.
-    const char* at = text;
-    if (*at == '-' || *at == '+') ++at;
-    if (*at < '0' || *at > '9') return false;
-    for (; *at >= '0' && *at <= '9'; ++at) {
-        if (*at != '0') return true;
-    }
-    return false;
-}
-
 namespace {
 
 vorn_result install_open(void*, const char*, const char*, uint32_t) { return vorn::ok; }

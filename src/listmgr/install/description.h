@@ -71,11 +71,6 @@ private:
 // Registers a built-in consumer's table under its implementation name.
 vorn_result consumer_register(const char* implementation, const ConsumerSlots& slots);
 
-// "y", "yes", "true", "on" (any case) or a non-zero number.
-bool is_true(const char* text);
-// Compares ignoring the case of ASCII letters.
-bool same_ignoring_case(const char* a, const char* b);
-
 // What an install source reads: for a part name with "MICRO" the third stream, with "CORRELATES" the first, else the
 // second. A single stream stands in all three places.
 struct InstallStreams {

@@ -90,7 +90,11 @@ vorn_result install_begin(mervo_kmo_handle description, void* argument, mervo_ed
         // A consumer without a begin takes no part.
         if (!consumer->slots->begin) continue;
         VORN_TRY(consumer->slots->begin(description, argument, &consumer->context));
-        if (const vorn_result added = run->consumers.add(std::move(consumer))) return VORN_REPORT(added);
+        // The vector takes the consumer only on success: one that it could not take ends its part here.
+        if (const vorn_result added = run->consumers.add(std::move(consumer))) {
+            if (consumer->slots->end) consumer->slots->end(consumer->context);
+            return VORN_REPORT(added);
+        }
     }
     if (index == 0) return VORN_STATUS(not_found);
     *out = run.take();

@@ -1,14 +1,13 @@
 // The lists consumer: notes the lists that a description's "locale" and "list" children select, and writes each list
 // stream that it is handed for one of them into the list store.
-#include <array>
 #include <span>
 
 #include "listmgr/install/description.h"
 #include "listmgr/install/install.h"
+#include "listmgr/install/tables.h"
 #include "listmgr/list.h"
 #include "listmgr/listmgr.h"
 #include "listmgr/names.h"
-#include "listmgr/store/locale_tables.h"
 #include "listmgr/store/store.h"
 #include "lists/catalog/codes.h"
 #include "lists/catalog/front.h"
@@ -16,14 +15,17 @@
 #include "manager/interfaces/iostream.h"
 #include "runtime/containers/hashtable.h"
 #include "runtime/text/format.h"
+#include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
 
 VORN_SOURCE(manager, "sdkmgr_edb_consumer");
 
 namespace {
 
+using sdkmgr::install::InstallRow;
+using sdkmgr::install::locale_tables;
+using sdkmgr::install::LocaleTable;
 using sdkmgr::install::Object;
-using sdkmgr::install::same_ignoring_case;
 using StoreRef = vorn::Guarded<sdkmgr_lists_store, _sdkmgr_lists_store_release>;
 
 namespace entry_flags {
@@ -47,54 +49,6 @@ struct ListsContext {
     StoreRef store;
 };
 
-// ---- The rows that a locale installs ----
-
-struct InstallRow {
-    const char* list_type;
-    const char* descriptor = nullptr;  // in place of the locale's
-};
-
-constexpr InstallRow music_rows[] = {
-    {"mervo_list_type_languages"},
-    {"mervo_list_type_genres"},
-    {"mervo_list_type_genres", "mervo_desc_map"},
-    {"mervo_list_type_genres", "mervo_desc_v1_v2"},
-    {"mervo_list_type_genres", "mervo_desc_cds_map"},
-    {"mervo_list_type_origins"},
-    {"mervo_list_type_eras"},
-    {"mervo_list_type_artist_types"},
-    {"mervo_list_type_moods"},
-    {"mervo_list_type_tempos"},
-    {"mervo_list_type_roles"},
-    {"mervo_list_type_compform"},
-};
-
-// The playlist group installs the music group's rows from the genres to the tempos.
-constexpr std::span<const InstallRow> playlist_rows = std::span(music_rows).subspan(1, 9);
-
-// The video and epg groups install their members as they are.
-template <size_t count>
-constexpr std::array<InstallRow, count> rows_of(const std::array<sdkmgr::locales::Member, count>& members) {
-    std::array<InstallRow, count> rows{};
-    for (size_t i = 0; i < count; ++i) rows[i] = {members[i].key};
-    return rows;
-}
-
-constexpr auto video_rows = rows_of(sdkmgr::locales::rows::video);
-constexpr auto epg_rows = rows_of(sdkmgr::locales::rows::epg);
-
-struct LocaleTable {
-    const char* type;
-    std::span<const InstallRow> rows;
-};
-
-constexpr LocaleTable locale_tables[] = {
-    {"music", music_rows},
-    {"playlist", playlist_rows},
-    {"video", video_rows},
-    {"epg", epg_rows},
-};
-
 // ---- Noting entries ----
 
 vorn_result note(ListsContext& context, const char* service, const char* language, uint32_t levels, uint32_t flags,
@@ -105,7 +59,7 @@ vorn_result note(ListsContext& context, const char* service, const char* languag
     const char* key = service;
     if (catalog_flags & catalog_language_specific) {
         flags |= entry_flags::language_specific;
-        if (!same_ignoring_case(language, "all")) {
+        if (!vorn_string_equal(language, "all", true)) {
             vorn_string_snprintf(keyed, sizeof keyed, "%s_%s", service, language);
             key = keyed;
         }
@@ -148,16 +102,16 @@ vorn_result read_selection(const Object& child, Selection& selection) {
     VORN_TRY(child.value_or("region", "all", &region));
     selection.region = nullptr;
     for (const sdkmgr::locales::NamePair& pair : sdkmgr::locales::names) {
-        if (!same_ignoring_case(region, pair.service)) continue;
+        if (!vorn_string_equal(region, pair.service, true)) continue;
         const char* engine_key = nullptr;
         if (_sdkmgr_lists_engine_key_get(pair.key, &engine_key) == vorn::ok) selection.region = engine_key;
         break;
     }
     const char* descriptor = nullptr;
     VORN_TRY(child.value_or("desc", "simplified", &descriptor));
-    if (same_ignoring_case(descriptor, "simplified")) {
+    if (vorn_string_equal(descriptor, "simplified", true)) {
         descriptor = _sdkmgr_lists_name_translate(sdkmgr::locales::desc_simplified);
-    } else if (same_ignoring_case(descriptor, "detailed")) {
+    } else if (vorn_string_equal(descriptor, "detailed", true)) {
         descriptor = _sdkmgr_lists_name_translate(sdkmgr::locales::desc_detailed);
     }
     selection.descriptor = descriptor;
@@ -179,14 +133,14 @@ vorn_result install_table(ListsContext& context, std::span<const InstallRow> row
 vorn_result note_locales(ListsContext& context) {
     return context.description.for_each_child("locale", [&](const Object& child, bool&) -> vorn_result {
         const char* install = nullptr;
-        if (child.value("install", &install) == vorn::ok && !sdkmgr::install::is_true(install)) return vorn::ok;
+        if (child.value("install", &install) == vorn::ok && !vorn_string_to_bool(install)) return vorn::ok;
         const char* type = nullptr;
         VORN_TRY(child.value_or("type", "music", &type));
         Selection selection;
         VORN_TRY(read_selection(child, selection));
         const LocaleTable* table = nullptr;
         for (const LocaleTable& each : locale_tables) {
-            if (same_ignoring_case(type, each.type)) table = &each;
+            if (vorn_string_equal(type, each.type, true)) table = &each;
         }
         // A locale of no known type makes the description one that cannot be installed.
         if (!table) return VORN_FAIL(invalid_argument);
@@ -220,8 +174,8 @@ vorn_result note_lists(ListsContext& context) {
             return vorn::ok;
         }
         VORN_TRY(read);
-        const uint32_t flags = same_ignoring_case(fuzzy, "yes") ? entry_flags::fuzzy : 0;
-        const uint8_t chosen = sdkmgr::install::is_true(install) ? 1 : 0;
+        const uint32_t flags = vorn_string_equal(fuzzy, "yes", true) ? entry_flags::fuzzy : 0;
+        const uint8_t chosen = vorn_string_to_bool(install) ? 1 : 0;
         return for_regions(selection.region, [&](const char* region) -> vorn_result {
             const char* service = nullptr;
             VORN_TRY(vorn_lists_catalog_find(list_key, region, selection.descriptor, &service));
@@ -294,8 +248,9 @@ const InstallEntry* entry_of(const ListsContext& context, const char* name, cons
 
 vorn_result data_install(void* data, mervo_iostream_handle stream, const char* name, void*, const char* language) {
     auto* context = static_cast<ListsContext*>(data);
-    if (!context || vorn_string_is_empty(name)) return VORN_FAIL(invalid_argument);
-    const InstallEntry* entry = entry_of(*context, name, language);
+    if (!context) return VORN_FAIL(invalid_argument);
+    // A stream without a name is one that no entry selects.
+    const InstallEntry* entry = vorn_string_is_empty(name) ? nullptr : entry_of(*context, name, language);
     if (!entry || !entry->install) return vorn::ok;
     if (!stream) return VORN_FAIL(invalid_argument);
 
