@@ -395,6 +395,11 @@ TEST_F(ListStore, DeletingAKindWhileOpenEmptiesItAndSparesTheOther) {
     mervo_result opened = 0;
     read(lists, "GENRES-US-DETAILED", "1", &opened);
     EXPECT_EQ(opened, 0x10800003u);
+    // The entry stays, without instances: the walk passes over it.
+    sdkmgr_lists_manifest_iter* walk = nullptr;
+    ASSERT_OK(_sdkmgr_lists_manifest_iter_create(lists, &walk));
+    EXPECT_EQ(_sdkmgr_lists_manifest_iter_next(walk, nullptr, nullptr, nullptr, nullptr), 0x90800361u);
+    EXPECT_OK(_sdkmgr_lists_manifest_iter_free(walk));
 
     // A new write takes names that the old reader does not hold.
     ASSERT_OK(write(lists, "GENRES-US-DETAILED", 7, "1", content("eng", 4, 2)));
@@ -521,6 +526,32 @@ TEST_F(ListStore, StorageExportsReachTheListStore) {
     validation.code = 1;
     ASSERT_OK(mervo_manager_storage_validate(MERVO_STORAGE_LISTSCACHE, &validation));
     EXPECT_EQ(validation.code, 0u);
+}
+
+// The file is validated once for each kind; a pass that fails is answered, and no result is handed out.
+TEST_F(ListStore, AFailedValidationPassIsAnsweredWithoutAResult) {
+    ASSERT_OK(write("GENRES-US-DETAILED", 7, "1", content("eng", 4)));
+    std::vector<uint64_t> passes;
+    uint64_t calls = 0;
+    provider.before_each([&](const char* slot) {
+        static const std::set<std::string> releasing{"table_close", "schema_free", "record_free", "cursor_free"};
+        if (releasing.contains(slot)) return;
+        ++calls;
+        if (std::string(slot) == "validate") passes.push_back(calls);
+    });
+    mervo_storage_validation validation{};
+    ASSERT_OK(_sdkmgr_lists_storage_validate(&validation));
+    provider.before_each(nullptr);
+    EXPECT_EQ(validation.code, 0u);
+    ASSERT_EQ(passes.size(), 2u);
+    for (const uint64_t pass : passes) {
+        SCOPED_TRACE(pass);
+        provider.fail_call(pass, store_full);
+        validation.code = 7;
+        EXPECT_EQ(_sdkmgr_lists_storage_validate(&validation), store_full);
+        EXPECT_EQ(validation.code, 0u);
+    }
+    EXPECT_EQ(_sdkmgr_lists_storage_validate(nullptr), 0x90800001u);
 }
 
 // What holders leave open at the end goes with the module.
