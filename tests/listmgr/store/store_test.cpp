@@ -552,6 +552,21 @@ TEST_F(ListStore, AFailedValidationPassIsAnsweredWithoutAResult) {
         EXPECT_EQ(validation.code, 0u);
     }
     EXPECT_EQ(_sdkmgr_lists_storage_validate(nullptr), 0x90800001u);
+
+    // A problem that only the first pass finds is what is answered: here the file appears between the passes.
+    support::TemporaryFolder empty;
+    location = empty.path();
+    ASSERT_OK(_sdkmgr_lists_store_location_set(where()));
+    uint32_t seen = 0;
+    provider.before_each([&](const char* slot) {
+        if (std::string(slot) != "validate" || ++seen != 2) return;
+        storage->table_close(create("vx_lists.vxdb", "made_between", {{"ref", MERVO_STORAGE_FIELD_INTEGER}}));
+    });
+    ASSERT_OK(_sdkmgr_lists_storage_validate(&validation));
+    provider.before_each(nullptr);
+    EXPECT_EQ(seen, 2u);
+    EXPECT_EQ(validation.code & 0xFFFF, 0x0500u);
+    EXPECT_STREQ(validation.description, "Local data store not found");
 }
 
 // What holders leave open at the end goes with the module.
