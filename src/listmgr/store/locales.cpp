@@ -267,6 +267,41 @@ const char* constant_of(const char* field) {
     return nullptr;
 }
 
+// The playlist group's rows, collected a batch at a time: a walk must end before its rows go. Under the lock.
+void playlist_rows_delete() {
+    const mervo_storage_interface& storage = *state->storage;
+    char prefix[value_size];
+    vorn_string_snprintf(prefix, sizeof prefix, "%s,", sdkmgr::locales::playlist);
+    constexpr uint32_t batch = 64;
+    for (uint32_t count = batch; count == batch;) {
+        vorn::Block<char> doomed[batch];
+        count = 0;
+        Handle<mervo_storage_cursor_s> cursor;
+        if (rows_query(nullptr, &cursor) == vorn::ok) {
+            for (RecordHandle record; count < batch && storage.cursor_next(cursor.get(), record.out()) == vorn::ok;) {
+                const char* value = nullptr;
+                if (storage.get_text(record.get(), "value", &value) == vorn::ok && value &&
+                    vorn_string_compare_n(value, prefix, vorn_string_length(prefix)) == 0) {
+                    doomed[count++].reset(vorn_string_dup(value));
+                }
+            }
+        }
+        cursor.reset();
+        uint32_t deleted = 0;
+        for (uint32_t at = 0; at < count; ++at) {
+            RecordHandle key;
+            if (!doomed[at] || storage.record_create(&storage, key.out()) != vorn::ok) continue;
+            if (storage.set_text(key.get(), "param", locale_param) != vorn::ok ||
+                storage.set_text(key.get(), "value", doomed[at].get()) != vorn::ok) {
+                continue;
+            }
+            if (storage.record_delete(state->table.get(), key.get(), nullptr) == vorn::ok) ++deleted;
+        }
+        // A batch of which nothing could go would be found again: stop.
+        if (deleted == 0) break;
+    }
+}
+
 void scan_both() {
     for (const uint8_t kind : {kind_lists, kind_correlates}) {
         sdkmgr_lists_store* store = nullptr;
@@ -415,32 +450,7 @@ void _sdkmgr_locales_store_deleted(uint8_t kind) {
             storage.record_delete(state->table.get(), key.get(), nullptr);
         }
     } else {
-        // The playlist group's rows, collected first: the walk must end before they go.
-        char prefix[value_size];
-        vorn_string_snprintf(prefix, sizeof prefix, "%s,", sdkmgr::locales::playlist);
-        constexpr uint32_t most = 64;
-        vorn::Block<char> doomed[most];
-        uint32_t count = 0;
-        Handle<mervo_storage_cursor_s> cursor;
-        if (rows_query(nullptr, &cursor) == vorn::ok) {
-            for (RecordHandle record; count < most && storage.cursor_next(cursor.get(), record.out()) == vorn::ok;) {
-                const char* value = nullptr;
-                if (storage.get_text(record.get(), "value", &value) == vorn::ok && value &&
-                    vorn_string_compare_n(value, prefix, vorn_string_length(prefix)) == 0) {
-                    doomed[count++].reset(vorn_string_dup(value));
-                }
-            }
-        }
-        cursor.reset();
-        for (uint32_t at = 0; at < count; ++at) {
-            RecordHandle key;
-            if (!doomed[at] || storage.record_create(&storage, key.out()) != vorn::ok) continue;
-            if (storage.set_text(key.get(), "param", locale_param) != vorn::ok ||
-                storage.set_text(key.get(), "value", doomed[at].get()) != vorn::ok) {
-                continue;
-            }
-            storage.record_delete(state->table.get(), key.get(), nullptr);
-        }
+        playlist_rows_delete();
     }
     candidates_clear();
 }

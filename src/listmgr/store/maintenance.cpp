@@ -5,6 +5,7 @@
 
 #include "listmgr/store/locales.h"
 #include "listmgr/store/records.h"
+#include "lists/catalog/catalog_table.h"
 #include "lists/catalog/codes.h"
 #include "lists/catalog/front.h"
 #include "runtime/text/string.h"
@@ -97,6 +98,7 @@ vorn_result delete_kind(uint8_t kind) {
     {
         const vorn::Lock held(locks.manifest);
         if (store && store->manifest) {
+            readers_retire(*store);
             for (const list_manifest* entry : store->manifest->manifests) {
                 for (const list_instance* instance : entry->instances) {
                     if (!instance->data_storage_name || first_failure != vorn::ok) continue;
@@ -283,8 +285,8 @@ vorn_result _sdkmgr_lists_store_default_region_get(sdkmgr_lists_store* store, co
                 regions.add(entry_region, entry->instances.count);
             }
             if (entry_descriptor) {
-                if (!same_key(entry_descriptor, "vorn_list_desc_simplified") &&
-                    !same_key(entry_descriptor, "vorn_list_desc_detailed")) {
+                if (!same_key(entry_descriptor, vorn::lists::catalog::desc::simplified) &&
+                    !same_key(entry_descriptor, vorn::lists::catalog::desc::detailed)) {
                     continue;
                 }
                 descriptors.add(entry_descriptor, entry->instances.count);

@@ -145,9 +145,12 @@ struct KindTables {
 };
 const KindTables& kind_table_names(uint8_t kind);
 
+// Before the kind's tables are dropped: the store's readers fail from now on, even in the middle of a read. Under the
+// manifest lock.
+void readers_retire(sdkmgr_lists_store& store);
+
 // After the kind was deleted: empties the store's manifest, keeping the write counters so that no table name that an
-// old reader holds is used again, and parts its readers from later opens, whose reads then fail. Under the manifest
-// lock.
+// old reader holds is used again, and parts its readers from later opens. Under the manifest lock.
 void instances_forget(sdkmgr_lists_store& store);
 
 // Ends the available-locale table's state, whatever its uses. At the module's shutdown.

@@ -503,13 +503,14 @@ const Names* names() { return name_map.load(std::memory_order_acquire); }
 
 const KindTables& kind_table_names(uint8_t kind) { return kind_tables[kind]; }
 
+void readers_retire(sdkmgr_lists_store& store) { store.generation.fetch_add(1, std::memory_order_acq_rel); }
+
 void instances_forget(sdkmgr_lists_store& store) {
     if (store.manifest) {
         for (list_manifest* entry : store.manifest->manifests) {
             while (entry->instances.count > 0) instance_remove(*entry, entry->instances.count - 1);
         }
     }
-    store.generation.fetch_add(1, std::memory_order_acq_rel);
     const vorn::Lock held(locks.map);
     while (sdkmgr_lists_store_reader* reader = store.readers) {
         store.readers = reader->next;
@@ -763,12 +764,15 @@ vorn_result _sdkmgr_lists_reader_group_read(sdkmgr_lists_store_reader* reader, u
     if (!reader || !out) return VORN_FAIL(invalid_argument);
     if (!reader_current(*reader)) return VORN_FAIL(store_not_found);
     const DataTable& table = *reader->table;
-    return view_make(
+    const vorn_result read = view_make(
         *reader->store,
         [&](RecordHandle* record, const void** data, uint64_t* size) {
             return read_by_key(*reader->store, table.table.get(), table.fields, nullptr, group_key, record, data, size);
         },
         out);
+    // A deletion that overtook the read dropped the table under it: whatever the table answered, the store has gone.
+    if (read != vorn::ok && !reader_current(*reader)) return VORN_FAIL(store_not_found);
+    return read;
 }
 
 vorn_result _sdkmgr_lists_view_data_get(const sdkmgr_lists_store_view* view, const void** data, uint64_t* size) {

@@ -108,7 +108,7 @@ vorn_result _sdkmgr_lists_reader_init_read(sdkmgr_lists_store_reader* reader, sd
 vorn_result _sdkmgr_lists_reader_group_read(sdkmgr_lists_store_reader* reader, uint32_t group_key,
                                             sdkmgr_lists_store_view** view);
 
-// The blob of a view: valid until the view is released. NULL answers 0.
+// The blob of a view: valid until the view is released. Releasing NULL does nothing.
 vorn_result _sdkmgr_lists_view_data_get(const sdkmgr_lists_store_view* view, const void** data, uint64_t* size);
 void _sdkmgr_lists_view_release(sdkmgr_lists_store_view* view);
 

@@ -232,6 +232,19 @@ TEST_F(AvailableLocales, CorrelatesCompleteThePlaylistGroup) {
     store("MOODCORRELATES-DEFAULT-MACRO-V2", "0", ++id, 1);
     EXPECT_EQ(rows(), (std::vector<std::string>{music, playlist}));
 
+    // However many playlist rows there are, all of them go.
+    mervo_storage_table_handle table = nullptr;
+    ASSERT_OK(storage->table_open(storage, "vx_lists.vxdb", "vxdb_info", where(), MERVO_STORAGE_OPEN_EXISTING, &table));
+    for (int region = 0; region < 150; ++region) {
+        mervo_storage_record_handle row = nullptr;
+        ASSERT_OK(storage->record_create(storage, &row));
+        ASSERT_OK(storage->set_text(row, "param", "locale"));
+        const std::string value = "mervo_locale_playlist,region " + std::to_string(region) + ",(null),eng";
+        ASSERT_OK(storage->set_text(row, "value", value.c_str()));
+        ASSERT_OK(storage->record_write(table, row, nullptr));
+        storage->record_release(row);
+    }
+    storage->table_close(table);
     ASSERT_OK(_sdkmgr_lists_store_correlates_delete());
     EXPECT_EQ(rows(), std::vector<std::string>{music});
 }

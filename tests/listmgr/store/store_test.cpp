@@ -395,6 +395,11 @@ TEST_F(ListStore, DeletingAKindWhileOpenEmptiesItAndSparesTheOther) {
     mervo_result opened = 0;
     read(lists, "GENRES-US-DETAILED", "1", &opened);
     EXPECT_EQ(opened, 0x10800003u);
+    // The entry stays, without instances: the walk passes over it.
+    sdkmgr_lists_manifest_iter* walk = nullptr;
+    ASSERT_OK(_sdkmgr_lists_manifest_iter_create(lists, &walk));
+    EXPECT_EQ(_sdkmgr_lists_manifest_iter_next(walk, nullptr, nullptr, nullptr, nullptr), 0x90800361u);
+    EXPECT_OK(_sdkmgr_lists_manifest_iter_free(walk));
 
     // A new write takes names that the old reader does not hold.
     ASSERT_OK(write(lists, "GENRES-US-DETAILED", 7, "1", content("eng", 4, 2)));
@@ -410,6 +415,26 @@ TEST_F(ListStore, DeletingAKindWhileOpenEmptiesItAndSparesTheOther) {
     const mervo_result absent = _sdkmgr_lists_store_correlates_get(&correlates, 0, nullptr);
     EXPECT_TRUE((absent & 0xFFFF) == 0x0003 || (absent & 0xFFFF) == 0x0500) << std::hex << absent;
     EXPECT_EQ(reread("GENRES-US-DETAILED", "1"), content("eng", 4, 2));
+}
+
+// A group read that a deletion overtakes between its check and its query fails; it never reads as an absent group.
+TEST_F(ListStore, AGroupReadOvertakenByADeletionFails) {
+    sdkmgr_lists_store* lists = open();
+    ASSERT_OK(write(lists, "GENRES-US-DETAILED", 7, "1", content("eng", 4)));
+    sdkmgr_lists_store_reader* reader = nullptr;
+    ASSERT_OK(_sdkmgr_lists_reader_open(lists, "GENRES-US-DETAILED", "1", &reader));
+    bool deleting = false;
+    provider.before_each([&deleting](const char* slot) {
+        if (deleting || std::string(slot) != "query") return;
+        deleting = true;
+        EXPECT_OK(_sdkmgr_lists_store_lists_delete());
+    });
+    sdkmgr_lists_store_view* view = nullptr;
+    EXPECT_EQ(_sdkmgr_lists_reader_group_read(reader, 1, &view), 0x90800500u);
+    provider.before_each(nullptr);
+    EXPECT_TRUE(deleting);
+    EXPECT_OK(_sdkmgr_lists_reader_release(reader, 0));
+    _sdkmgr_lists_store_release(lists);
 }
 
 // A store keeps the folder that it opened in; a new folder gets a store of its own.
@@ -501,6 +526,47 @@ TEST_F(ListStore, StorageExportsReachTheListStore) {
     validation.code = 1;
     ASSERT_OK(mervo_manager_storage_validate(MERVO_STORAGE_LISTSCACHE, &validation));
     EXPECT_EQ(validation.code, 0u);
+}
+
+// The file is validated once for each kind; a pass that fails is answered, and no result is handed out.
+TEST_F(ListStore, AFailedValidationPassIsAnsweredWithoutAResult) {
+    ASSERT_OK(write("GENRES-US-DETAILED", 7, "1", content("eng", 4)));
+    std::vector<uint64_t> passes;
+    uint64_t calls = 0;
+    provider.before_each([&](const char* slot) {
+        static const std::set<std::string> releasing{"table_close", "schema_free", "record_free", "cursor_free"};
+        if (releasing.contains(slot)) return;
+        ++calls;
+        if (std::string(slot) == "validate") passes.push_back(calls);
+    });
+    mervo_storage_validation validation{};
+    ASSERT_OK(_sdkmgr_lists_storage_validate(&validation));
+    provider.before_each(nullptr);
+    EXPECT_EQ(validation.code, 0u);
+    ASSERT_EQ(passes.size(), 2u);
+    for (const uint64_t pass : passes) {
+        SCOPED_TRACE(pass);
+        provider.fail_call(pass, store_full);
+        validation.code = 7;
+        EXPECT_EQ(_sdkmgr_lists_storage_validate(&validation), store_full);
+        EXPECT_EQ(validation.code, 0u);
+    }
+    EXPECT_EQ(_sdkmgr_lists_storage_validate(nullptr), 0x90800001u);
+
+    // A problem that only the first pass finds is what is answered: here the file appears between the passes.
+    support::TemporaryFolder empty;
+    location = empty.path();
+    ASSERT_OK(_sdkmgr_lists_store_location_set(where()));
+    uint32_t seen = 0;
+    provider.before_each([&](const char* slot) {
+        if (std::string(slot) != "validate" || ++seen != 2) return;
+        storage->table_close(create("vx_lists.vxdb", "made_between", {{"ref", MERVO_STORAGE_FIELD_INTEGER}}));
+    });
+    ASSERT_OK(_sdkmgr_lists_storage_validate(&validation));
+    provider.before_each(nullptr);
+    EXPECT_EQ(seen, 2u);
+    EXPECT_EQ(validation.code & 0xFFFF, 0x0500u);
+    EXPECT_STREQ(validation.description, "Local data store not found");
 }
 
 // What holders leave open at the end goes with the module.
