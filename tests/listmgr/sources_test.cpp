@@ -1,5 +1,6 @@
 #include <string>
 
+#include "listmgr/locks.h"
 #include "lists.h"
 #include "runtime/text/string.h"
 
@@ -87,6 +88,20 @@ TEST_F(Sources, TheCaptureSinkKeepsTheLastTextItIsHanded) {
     EXPECT_STREQ(captured, "<LIST NAME=\"B\"/>");
     vorn_memory_free(captured);
     EXPECT_RESULT(sdkmgr_lists_capture_sink.group_write(nullptr, "A", 0, nullptr, 0), 0x90800001);
+}
+
+TEST_F(Sources, NameLocksAreGivenOnlyWhileTheListManagerRuns) {
+    sdkmgr_list_name_lock* lock = nullptr;
+    ASSERT_OK(_sdkmgr_lists_name_lock("77", &lock));
+    EXPECT_NE(lock, nullptr);
+    EXPECT_OK(_sdkmgr_lists_name_unlock(lock));
+    EXPECT_RESULT(_sdkmgr_lists_name_lock("", &lock), 0x90800001);
+
+    mervo_manager_shutdown();
+    lock = reinterpret_cast<sdkmgr_list_name_lock*>(0x1);
+    EXPECT_OK(_sdkmgr_lists_name_lock("77", &lock));
+    EXPECT_EQ(lock, nullptr) << "nothing is locked";
+    EXPECT_OK(_sdkmgr_lists_name_unlock(nullptr));
 }
 
 }  // namespace
