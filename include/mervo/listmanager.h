@@ -37,24 +37,40 @@ typedef void (*mervo_list_status_callback)(void* data, uint32_t status, uint32_t
 typedef struct mervo_listmanager_interface {
     mervo_interface_release release;
 
-    /* Lists */
+    /*
+     * Lists. list_retrieve takes public keys and answers the list from the local store when the user's look-up mode
+     * lets it, else from the service, whose list is written back. Without a user only a list that is loaded already is
+     * found. Nothing found anywhere: the status 0x108002D1; a status callback that aborted: 0x108001A0; a failed
+     * write-back fails the retrieve. list_update sets *updated only when the service had a newer revision; otherwise it
+     * answers 0 and leaves it. A user that may not go online: 0x908002D1; an abort: 0x908001A0. The list given stays
+     * valid either way. A record that the table did not hand out is not detected: pass only lists from list_retrieve or
+     * list_update.
+     */
     mervo_result (*list_retrieve)(const char* list_type, const char* language, const char* region,
                                   const char* descriptor, mervo_user_handle user, mervo_list_status_callback status,
                                   void* data, void** list);
     mervo_result (*list_release)(void* list);
     mervo_result (*list_update)(void* list, mervo_user_handle user, mervo_list_status_callback status, void* data,
                                 void** updated);
+    /* Type, region and descriptor as public keys, the language as its code; a list without region or descriptor
+     * answers a not-found status (code index 3). */
     mervo_result (*list_type_get)(void* list, const char** list_type);
     mervo_result (*list_language_get)(void* list, const char** language);
     mervo_result (*list_region_get)(void* list, const char** region);
     mervo_result (*list_descriptor_get)(void* list, const char** descriptor);
     void* reserved8;
+    /* Levels count from 1. A count that the list cannot give answers 0 and leaves *count as it was. */
     mervo_result (*list_level_count_get)(void* list, uint32_t* count);
     mervo_result (*list_element_count_get)(void* list, uint32_t level, uint32_t* count);
     /* The list as list XML, in a new block of the library's heap that the caller frees. */
     mervo_result (*list_render)(void* list, uint32_t levels, uint32_t flags, char** text);
 
-    /* Elements */
+    /*
+     * Elements: each comes with one reference, which element_release gives back (element_addref adds one). A NULL
+     * element answers 0x90800001 (release: 0), a record that is no element 0x90800321. Display texts and values live as
+     * long as the element; a value that the element lacks is a not-found status. element_get takes the index within the
+     * level before the level.
+     */
     mervo_result (*element_get_by_id)(void* list, uint32_t id, uint32_t level, void** element);
     mervo_result (*element_get_by_range)(void* list, uint32_t value, uint32_t level, void** element);
     mervo_result (*element_get_by_string)(void* list, const char* text, uint32_t level, void** element);
@@ -73,7 +89,7 @@ typedef struct mervo_listmanager_interface {
     mervo_result (*element_list_type_get_again)(void* element, const char** list_type);
     mervo_result (*element_addref)(void* element);
 
-    /* Language codes */
+    /* Language codes: a code that the language map lacks is the status 0x10170003 for find and a failure for get. */
     mervo_result (*language_code_find)(const char* language, const char** code);
     mervo_result (*language_code_get)(const char* language, const char** code);
 

@@ -193,7 +193,8 @@ vorn_result store_group_get(void* data, const char* name, uint32_t key, void** b
     hand_over_nothing(bytes, size, stream, free_context, free_function, format);
     if (!bytes || !size || !data || !free_context || !free_function || !format) return VORN_FAIL(invalid_argument);
     sdkmgr_list_load_ctx* context = sdkmgr_load_ctx_of(data);
-    if (!context) return VORN_FAIL(wrong_handle_type);
+    // Data that is no load context holds no stored instance to read a group from.
+    if (!context) return VORN_FAIL(not_found);
     sdkmgr_list_load_entry* entry = nullptr;
     VORN_TRY(_sdkmgr_lists_load_entry_get(context, name, &entry));
     // Only the reader of the list's own instance serves its groups.

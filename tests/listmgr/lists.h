@@ -154,19 +154,21 @@ protected:
 
     void release(sdkmgr_list* list) const { EXPECT_OK(table->list_release(list)); }
 
-    // The revision that the store holds of the moods in English, 0 for none.
-    uint32_t stored_revision() {
+    // What the store holds of the moods in English (one of sdkmgr::lists_store's properties), 0 when it holds none.
+    uint32_t stored_property(uint32_t property) {
         sdkmgr_lists_store* store = nullptr;
         if (_sdkmgr_lists_store_lists_get(&store, 0, nullptr) != 0) return 0;
         sdkmgr_lists_store_reader* reader = nullptr;
-        uint32_t revision = 0;
+        uint32_t value = 0;
         if (_sdkmgr_lists_reader_open(store, "MOODS-VX-DEFAULT", "1", &reader) == 0) {
-            EXPECT_OK(_sdkmgr_lists_reader_property_get(reader, sdkmgr::lists_store::property_revision, &revision));
+            EXPECT_OK(_sdkmgr_lists_reader_property_get(reader, property, &value));
             _sdkmgr_lists_reader_release(reader, 0);
         }
         _sdkmgr_lists_store_release(store);
-        return revision;
+        return value;
     }
+
+    uint32_t stored_revision() { return stored_property(sdkmgr::lists_store::property_revision); }
 
     ScriptedService service;
     const mervo_listmanager_interface* table = nullptr;

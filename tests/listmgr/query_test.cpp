@@ -9,12 +9,24 @@
 
 namespace {
 
+// Reads of an answer that give at most five bytes each, before its end as well.
+constexpr sdkmgr_iostream_callbacks trickle_callbacks{
+    .reserved = nullptr,
+    .read = [](void* data, void* buffer, uint64_t size, uint64_t* count) -> mervo_result {
+        return support::text_stream_callbacks.read(data, buffer, std::min<uint64_t>(size, 5), count);
+    },
+    .write = nullptr,
+    .reset = nullptr,
+    .release = support::text_stream_callbacks.release,
+};
+
 // A look-up provider whose answers are RESPONSE texts by request identifier; it records what it is asked.
 struct ScriptedLookups {
     std::map<std::string, std::string> responses;
     std::vector<std::string> calls;
     std::vector<std::vector<uint8_t>> events;  // status records sent at execution
     uint8_t abort_seen = 0;
+    bool trickle = false;  // answers arrive a few bytes per read, as from a slow connection
     mervo_lookup_status_callback status = nullptr;
     void* status_data = nullptr;
 
@@ -56,7 +68,7 @@ struct ScriptedLookups {
         };
         t.result_stream_get = [](void*, const char* id, void** data, const sdkmgr_iostream_callbacks** callbacks) {
             *data = new support::TextStream{current->responses[id]};
-            *callbacks = &support::text_stream_callbacks;
+            *callbacks = current->trickle ? &trickle_callbacks : &support::text_stream_callbacks;
             return mervo_result{0};
         };
         t.release = [](void*) { return mervo_result{0}; };
@@ -120,11 +132,15 @@ TEST_F(Query, OneRequestPerNameAndTheAnswersFollowOneAnotherInOneStream) {
     EXPECT_RESULT(_sdkmgr_iostream_reset(stream), 0x9080000B) << "an answer of the service cannot be read again";
     EXPECT_OK(_sdkmgr_iostream_release(stream));
 
-    // Reads that end exactly where the first answer ends, and one that takes everything at once.
-    for (const uint64_t piece : {uint64_t{11 + first_response.size()}, uint64_t{4096}}) {
-        ASSERT_OK(_sdkmgr_lists_query("RATINGS MOODS-VX-DEFAULT", "7", "1", 0, &status, &stream));
-        EXPECT_EQ(read_all(stream, piece), expected) << piece;
-        EXPECT_OK(_sdkmgr_iostream_release(stream));
+    // Reads that end exactly where the first answer ends, and one that takes everything at once; then answers that
+    // come a few bytes at a time, where a short read is no end of the answer.
+    for (const bool trickle : {false, true}) {
+        lookups.trickle = trickle;
+        for (const uint64_t piece : {uint64_t{11 + first_response.size()}, uint64_t{4096}}) {
+            ASSERT_OK(_sdkmgr_lists_query("RATINGS MOODS-VX-DEFAULT", "7", "1", 0, &status, &stream));
+            EXPECT_EQ(read_all(stream, piece), expected) << piece << (trickle ? " in short reads" : "");
+            EXPECT_OK(_sdkmgr_iostream_release(stream));
+        }
     }
 }
 

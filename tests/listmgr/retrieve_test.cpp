@@ -262,4 +262,23 @@ TEST_F(Retrieve, UpdateWithNothingNewerSucceedsAndLeavesTheOutAlone) {
     release(held);
 }
 
+TEST_F(Retrieve, UpdateWritesTheNewRevisionWithTheLevelsOfTheStoredOne) {
+    sdkmgr_list* held = retrieve(user(mervo_lookupmode_online_nocache));
+    ASSERT_NE(held, nullptr);
+    ASSERT_OK(_sdkmgr_lists_render_to_storage(held, 1, nullptr));
+    ASSERT_EQ(stored_property(sdkmgr::lists_store::property_levels), 1u);
+    service.serve("MOODS-VX-DEFAULT", 2, support::moods(2));
+
+    void* updated = nullptr;
+    ASSERT_OK(table->list_update(held, user(), nullptr, nullptr, &updated));
+    ASSERT_NE(updated, nullptr);
+    EXPECT_EQ(stored_revision(), 2u);
+    EXPECT_EQ(stored_property(sdkmgr::lists_store::property_levels), 1u);
+    uint32_t levels = 0;
+    EXPECT_OK(table->list_level_count_get(updated, &levels));
+    EXPECT_EQ(levels, 1u) << "the new revision is written with the stored level count";
+    release(static_cast<sdkmgr_list*>(updated));
+    release(held);
+}
+
 }  // namespace
