@@ -123,6 +123,14 @@ TEST_F(ListApi, ARefusedArgumentOfARetrieveLeavesTheErrorInformation) {
                                               nullptr, &other),
                   0x108002D1);
     EXPECT_EQ(mervo_manager_error_info()->error_code, 0x108002D1u);
+
+    // A locale of a group that is none of the four says why it was refused.
+    mervo_locale_handle locale = nullptr;
+    EXPECT_RESULT(mervo_manager_locale_load("mervo_locale_radio", "eng", nullptr, nullptr, users.front(), nullptr,
+                                            nullptr, &locale),
+                  0x90800001);
+    EXPECT_EQ(mervo_manager_error_info()->error_code, 0x90800001u);
+    EXPECT_STREQ(mervo_manager_error_info()->description, "Unsupported group specified");
 }
 
 TEST_F(ListApi, ElementsAreHandlesThatLeadToTheirRelatives) {

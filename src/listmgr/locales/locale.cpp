@@ -25,14 +25,6 @@ namespace names = sdkmgr::locales;
 
 sdkmgr_locale* record_of(mervo_locale_handle locale) { return reinterpret_cast<sdkmgr_locale*>(locale); }
 
-const names::Group* group_of(const char* key) {
-    if (!key) return nullptr;
-    for (const names::Group& group : names::groups) {
-        if (vorn_string_equal(group.key, key, false)) return &group;
-    }
-    return nullptr;
-}
-
 vorn_result copy(vorn::Block<char>& into, const char* text) {
     if (!text) return vorn::ok;
     into.reset(vorn_string_dup(text));
@@ -160,16 +152,22 @@ vorn_result load_members(sdkmgr_locale& locale, const names::Group& group, mervo
 // The group defaults, in the order of the table of groups; read and written under the manager lock.
 constinit mervo_locale_handle defaults[std::size(names::groups)] = {};
 
-mervo_locale_handle* default_slot(const char* group) {
-    for (size_t at = 0; at < std::size(names::groups); ++at) {
-        if (vorn_string_equal(names::groups[at].key, group, false)) return &defaults[at];
-    }
-    return nullptr;
+mervo_locale_handle* default_slot(const char* key) {
+    const names::Group* group = _sdkmgr_locale_group_get(key);
+    return group ? &defaults[group - names::groups] : nullptr;
 }
 
 constinit sdkmgr::list_api::Notification<mervo_locale_handle> notify;
 
 }  // namespace
+
+const names::Group* _sdkmgr_locale_group_get(const char* key) {
+    if (!key) return nullptr;
+    for (const names::Group& group : names::groups) {
+        if (vorn_string_equal(group.key, key, false)) return &group;
+    }
+    return nullptr;
+}
 
 bool _sdkmgr_locale_member_is_list(const void* member) {
     return *static_cast<const uint32_t*>(member) == sdkmgr_list::type_value;
@@ -185,7 +183,7 @@ void _sdkmgr_locale_destroy(void* locale) { vorn::destroy(static_cast<sdkmgr_loc
 vorn_result _sdkmgr_locale_lists_load(const char* group_key, const char* language, const char* region,
                                       const char* descriptor, mervo_user_handle user, sdkmgr_locale_status status,
                                       void* data, sdkmgr_locale** out) {
-    const names::Group* group = group_of(group_key);
+    const names::Group* group = _sdkmgr_locale_group_get(group_key);
     if (!group || vorn_string_is_empty(language) || !out) return VORN_FAIL(invalid_argument);
     vorn::Owned<sdkmgr_locale> locale = vorn::create<sdkmgr_locale>();
     if (!locale) return VORN_FAIL(out_of_memory);
