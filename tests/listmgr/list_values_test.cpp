@@ -127,6 +127,24 @@ TEST_F(ListValues, AValueNeverLoadsAList) {
     EXPECT_EQ(service.fetches(), before);
 }
 
+TEST_F(ListValues, AListFindsTheElementWhoseIdADataObjectHolds) {
+    mervo_list_handle list = nullptr;
+    ASSERT_OK(
+        mervo_manager_list_retrieve("mervo_list_type_moods", "eng", nullptr, nullptr, user(), nullptr, nullptr, &list));
+    // The moods' value key holds a level-2 id: at level 1 its parent answers.
+    for (const auto& [level, id] : {std::pair{1u, 10u}, std::pair{2u, 11u}}) {
+        mervo_list_element_handle element = nullptr;
+        ASSERT_OK(mervo_manager_list_get_element_by_kmo(list, album("11", false), 1, level, &element));
+        uint32_t found = 0;
+        EXPECT_OK(mervo_manager_list_element_get_id(element, &found));
+        EXPECT_EQ(found, id) << level;
+        EXPECT_OK(mervo_manager_list_element_release(element));
+    }
+    mervo_list_element_handle none = nullptr;
+    EXPECT_RESULT(mervo_manager_list_get_element_by_kmo(list, album("99", false), 1, 1, &none), 0x10800003);
+    EXPECT_OK(mervo_manager_list_release(list));
+}
+
 TEST_F(ListValues, AMissingIdRefreshesTheListOnceThroughTheNotification) {
     service.serve("MOODS-VX-DEFAULT", 4, support::moods(4, R"(<ITEM ID="30" ORD="3"><DISPLAY>Dark</DISPLAY></ITEM>)"));
     struct Seen {
