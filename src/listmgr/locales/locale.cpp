@@ -96,24 +96,16 @@ vorn_result member_id_revision(void* member, uint32_t* id, uint32_t* revision) {
     return vorn_lists_correlates_get_revision(handle, revision);
 }
 
-// A public key that the engine's key stands for, or none.
-const char* public_of(vorn_list_handle* handle, vorn_result (*get)(vorn_list_handle*, const char**)) {
-    const char* key = nullptr;
-    const char* partner = nullptr;
-    if (get(handle, &key) != vorn::ok || !key) return nullptr;
-    return _sdkmgr_lists_public_key_get(key, &partner) == vorn::ok ? partner : nullptr;
-}
-
 // A locale without region or descriptor takes them from its lists: the first region there is, and the first
 // descriptor that is simplified or detailed.
-vorn_result adopt_keys(sdkmgr_locale& locale, const sdkmgr_list& list) {
-    if (!locale.region) VORN_TRY(copy(locale.region, public_of(list.handle, vorn_lists_get_region)));
-    if (!locale.descriptor) {
-        const char* descriptor = public_of(list.handle, vorn_lists_get_descriptor);
-        if (vorn_string_equal(descriptor, names::desc_simplified, true) ||
-            vorn_string_equal(descriptor, names::desc_detailed, true)) {
-            VORN_TRY(copy(locale.descriptor, descriptor));
-        }
+vorn_result adopt_keys(sdkmgr_locale& locale, void* list) {
+    const mervo_listmanager_interface& lists = sdkmgr::list_api::lists();
+    const char* key = nullptr;
+    if (!locale.region && lists.list_region_get(list, &key) == vorn::ok) VORN_TRY(copy(locale.region, key));
+    key = nullptr;
+    if (!locale.descriptor && lists.list_descriptor_get(list, &key) == vorn::ok &&
+        (vorn_string_equal(key, names::desc_simplified, true) || vorn_string_equal(key, names::desc_detailed, true))) {
+        VORN_TRY(copy(locale.descriptor, key));
     }
     return vorn::ok;
 }
@@ -131,7 +123,7 @@ vorn_result load_members(sdkmgr_locale& locale, const names::Group& group, mervo
                                             locale.descriptor.get(), user, Progress::forward, &progress, &got);
             if (result == vorn::ok) {
                 locale.members[locale.count++] = got;
-                result = adopt_keys(locale, *static_cast<sdkmgr_list*>(got));
+                result = adopt_keys(locale, got);
             }
         } else {
             void* got = nullptr;
