@@ -95,6 +95,8 @@ TEST_F(ListValues, AnIdIsAnsweredByItsItemInTheLocalesList) {
     uint32_t count = 0;
     EXPECT_OK(mervo_manager_kmo_value_count(album("10"), "mervo_val_l2mood", &count));
     EXPECT_EQ(count, 1u);
+    // The count comes from the object alone, yet it needs the list as the value does.
+    EXPECT_RESULT(mervo_manager_kmo_value_count(album("10"), "mervo_val_l1tempo", &count), 0x108002D3);
 }
 
 TEST_F(ListValues, AnObjectOfAGroupTakesTheGroupsDefaultLocale) {
@@ -143,6 +145,42 @@ TEST_F(ListValues, AListFindsTheElementWhoseIdADataObjectHolds) {
     mervo_list_element_handle none = nullptr;
     EXPECT_RESULT(mervo_manager_list_get_element_by_kmo(list, album("99", false), 1, 1, &none), 0x10800003);
     EXPECT_OK(mervo_manager_list_release(list));
+}
+
+TEST_F(ListValues, ARoleThatTheRolesListLacksIsReadFromTheContributors) {
+    service.serve("ROLES", 1,
+                  R"(<LIST ID="60" NAME="ROLES" LANG="1" REV="1"><ITEM ID="1" ORD="1"><DISPLAY>Vocals</DISPLAY></ITEM>)"
+                  R"(<ITEM ID="2" ORD="1"><PARENT_ID>1</PARENT_ID><DISPLAY>Lead</DISPLAY></ITEM></LIST>)");
+    service.serve("CONTRIBUTORS", 1,
+                  R"(<LIST ID="61" NAME="CONTRIBUTORS" LANG="1" REV="1"><ITEM ID="7" ORD="1"><DISPLAY>Crew</DISPLAY>)"
+                  R"(</ITEM><ITEM ID="8" ORD="1"><PARENT_ID>7</PARENT_ID><DISPLAY>Director</DISPLAY></ITEM></LIST>)");
+    mervo_locale_handle with_roles = nullptr;
+    ASSERT_OK(
+        mervo_manager_locale_load(mervo_locale_music, "eng", nullptr, nullptr, user(), nullptr, nullptr, &with_roles));
+    mervo_list_handle contributors = nullptr;
+    ASSERT_OK(mervo_manager_list_retrieve("mervo_list_type_contributors", "eng", nullptr, nullptr, user(), nullptr,
+                                          nullptr, &contributors));
+    const struct {
+        const char* role;
+        vorn_result answer;
+        const char* text;
+    } cases[] = {
+        {"2", 0, "Lead"},
+        {"8", 0, "Director"},
+        {"99", 0x908002D4, ""},
+    };
+    for (const auto& each : cases) {
+        mervo_kmo_handle kmo = nullptr;
+        ASSERT_OK(_sdkmgr_kmo_create(nullptr, new Album{{{"mervo_val_list_role_id", each.role}}}, &album_table, nullptr,
+                                     nullptr, 0, &kmo));
+        objects.push_back(kmo);
+        ASSERT_OK(mervo_manager_kmo_set_locale(kmo, with_roles));
+        std::string text;
+        EXPECT_RESULT(value(kmo, "mervo_val_role", 1, &text), each.answer) << each.role;
+        EXPECT_EQ(text, each.text) << each.role;
+    }
+    EXPECT_OK(mervo_manager_list_release(contributors));
+    EXPECT_OK(mervo_manager_locale_release(with_roles));
 }
 
 TEST_F(ListValues, AMissingIdRefreshesTheListOnceThroughTheNotification) {
