@@ -86,6 +86,8 @@ TEST_F(ListValues, AnIdIsAnsweredByItsItemInTheLocalesList) {
         {"99", "mervo_val_l1mood", 1, 0x908002D4, ""},
         // The music locale holds no tempos: the locale answers for the missing list, before the missing id.
         {"10", "mervo_val_l1tempo", 1, 0x108002D3, ""},
+        // Video moods have rows for video contexts alone.
+        {"10", "mervo_val_list_vidmood", 1, 0x90800003, ""},
     };
     for (const auto& each : cases) {
         std::string text;
