@@ -221,6 +221,21 @@ TEST_F(ListApi, ASerializedListReadsBackAndRendersAsBefore) {
     EXPECT_OK(mervo_manager_string_free(rendered));
     EXPECT_OK(mervo_manager_list_release(read));
 
+    // Of two lists the first is handed out.
+    char* two = nullptr;
+    ASSERT_OK(_sdkmgr_serialization_encode_string(
+        (R"(<LIST ID="88" NAME="TEMPO-DEFAULT" LANG="1" REV="2"><ITEM ID="5" ORD="1"><DISPLAY>Slow</DISPLAY></ITEM>)"
+         R"(</LIST>)" +
+         support::moods(3))
+            .c_str(),
+        &two));
+    ASSERT_OK(mervo_manager_list_deserialize(two, &read));
+    vorn_memory_free(two);
+    const char* type = nullptr;
+    EXPECT_OK(mervo_manager_list_get_type(read, &type));
+    EXPECT_STREQ(type, "mervo_list_type_tempos");
+    EXPECT_OK(mervo_manager_list_release(read));
+
     char* empty = nullptr;
     ASSERT_OK(_sdkmgr_serialization_encode_string("<NOTHING/>", &empty));
     EXPECT_RESULT(mervo_manager_list_deserialize(empty, &read), 0x90800003);
