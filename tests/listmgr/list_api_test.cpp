@@ -1,5 +1,7 @@
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lists.h"
 #include "mervo/lists.h"
@@ -123,6 +125,56 @@ TEST_F(ListApi, ARefusedArgumentOfARetrieveLeavesTheErrorInformation) {
                                               nullptr, &other),
                   0x108002D1);
     EXPECT_EQ(mervo_manager_error_info()->error_code, 0x108002D1u);
+
+    // A locale of a group that is none of the four says why it was refused.
+    mervo_locale_handle locale = nullptr;
+    EXPECT_RESULT(mervo_manager_locale_load("mervo_locale_radio", "eng", nullptr, nullptr, users.front(), nullptr,
+                                            nullptr, &locale),
+                  0x90800001);
+    EXPECT_EQ(mervo_manager_error_info()->error_code, 0x90800001u);
+    EXPECT_STREQ(mervo_manager_error_info()->description, "Unsupported group specified");
+}
+
+TEST_F(ListApi, ARetrieveTellsBeginAndCompleteAndStopsWhenTheCallerAsks) {
+    service.serve("TEMPO-DEFAULT", 2,
+                  R"(<LIST ID="88" NAME="TEMPO-DEFAULT" LANG="1" REV="2"><ITEM ID="5" ORD="1"><DISPLAY>Slow</DISPLAY>)"
+                  R"(</ITEM></LIST>)");
+    struct Statuses {
+        std::vector<std::pair<uint32_t, uint32_t>> seen;  // status, percent
+        uint32_t abort_at = 0;
+    };
+    const auto callback = [](void* data, uint32_t status, uint32_t percent, uint64_t, uint64_t, uint8_t* abort) {
+        auto& self = *static_cast<Statuses*>(data);
+        self.seen.emplace_back(status, percent);
+        if (status == self.abort_at) *abort = 1;
+    };
+    // In this order: an abort at the begin asks nobody; one at the complete has fetched, and hands out nothing.
+    const struct {
+        uint32_t abort_at;
+        mervo_result answer;
+        int fetches;
+    } cases[] = {
+        {MERVO_LIST_STATUS_BEGIN, 0x108001A0, 0},
+        {MERVO_LIST_STATUS_COMPLETE, 0x108001A0, 1},
+        {0, 0, 0},
+    };
+    for (const auto& each : cases) {
+        Statuses statuses{.abort_at = each.abort_at};
+        const int before = service.fetches();
+        mervo_list_handle got = nullptr;
+        EXPECT_RESULT(mervo_manager_list_retrieve("mervo_list_type_tempos", "eng", nullptr, nullptr, users.front(),
+                                                  callback, &statuses, &got),
+                      each.answer)
+            << each.abort_at;
+        EXPECT_EQ(service.fetches() - before, each.fetches) << each.abort_at;
+        EXPECT_EQ(got != nullptr, each.answer == 0) << each.abort_at;
+        ASSERT_FALSE(statuses.seen.empty());
+        EXPECT_EQ(statuses.seen.front(), std::make_pair(MERVO_LIST_STATUS_BEGIN, 0u));
+        if (each.abort_at != MERVO_LIST_STATUS_BEGIN) {
+            EXPECT_EQ(statuses.seen.back(), std::make_pair(MERVO_LIST_STATUS_COMPLETE, 100u)) << each.abort_at;
+        }
+        EXPECT_OK(mervo_manager_list_release(got));
+    }
 }
 
 TEST_F(ListApi, ElementsAreHandlesThatLeadToTheirRelatives) {
@@ -167,6 +219,21 @@ TEST_F(ListApi, ASerializedListReadsBackAndRendersAsBefore) {
     ASSERT_OK(mervo_manager_list_render_to_xml(read, 2, 0, &rendered));
     EXPECT_EQ(rendered, before);
     EXPECT_OK(mervo_manager_string_free(rendered));
+    EXPECT_OK(mervo_manager_list_release(read));
+
+    // Of two lists the first is handed out.
+    char* two = nullptr;
+    ASSERT_OK(_sdkmgr_serialization_encode_string(
+        (R"(<LIST ID="88" NAME="TEMPO-DEFAULT" LANG="1" REV="2"><ITEM ID="5" ORD="1"><DISPLAY>Slow</DISPLAY></ITEM>)"
+         R"(</LIST>)" +
+         support::moods(3))
+            .c_str(),
+        &two));
+    ASSERT_OK(mervo_manager_list_deserialize(two, &read));
+    vorn_memory_free(two);
+    const char* type = nullptr;
+    EXPECT_OK(mervo_manager_list_get_type(read, &type));
+    EXPECT_STREQ(type, "mervo_list_type_tempos");
     EXPECT_OK(mervo_manager_list_release(read));
 
     char* empty = nullptr;

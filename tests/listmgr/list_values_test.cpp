@@ -86,6 +86,8 @@ TEST_F(ListValues, AnIdIsAnsweredByItsItemInTheLocalesList) {
         {"99", "mervo_val_l1mood", 1, 0x908002D4, ""},
         // The music locale holds no tempos: the locale answers for the missing list, before the missing id.
         {"10", "mervo_val_l1tempo", 1, 0x108002D3, ""},
+        // Video moods have rows for video contexts alone.
+        {"10", "mervo_val_list_vidmood", 1, 0x90800003, ""},
     };
     for (const auto& each : cases) {
         std::string text;
@@ -95,6 +97,8 @@ TEST_F(ListValues, AnIdIsAnsweredByItsItemInTheLocalesList) {
     uint32_t count = 0;
     EXPECT_OK(mervo_manager_kmo_value_count(album("10"), "mervo_val_l2mood", &count));
     EXPECT_EQ(count, 1u);
+    // The count comes from the object alone, yet it needs the list as the value does.
+    EXPECT_RESULT(mervo_manager_kmo_value_count(album("10"), "mervo_val_l1tempo", &count), 0x108002D3);
 }
 
 TEST_F(ListValues, AnObjectOfAGroupTakesTheGroupsDefaultLocale) {
@@ -125,6 +129,60 @@ TEST_F(ListValues, AValueNeverLoadsAList) {
     const int before = service.fetches();
     EXPECT_RESULT(value(album("20", false), "mervo_val_l1mood", 1, nullptr), 0x108002D3);
     EXPECT_EQ(service.fetches(), before);
+}
+
+TEST_F(ListValues, AListFindsTheElementWhoseIdADataObjectHolds) {
+    mervo_list_handle list = nullptr;
+    ASSERT_OK(
+        mervo_manager_list_retrieve("mervo_list_type_moods", "eng", nullptr, nullptr, user(), nullptr, nullptr, &list));
+    // The moods' value key holds a level-2 id: at level 1 its parent answers.
+    for (const auto& [level, id] : {std::pair{1u, 10u}, std::pair{2u, 11u}}) {
+        mervo_list_element_handle element = nullptr;
+        ASSERT_OK(mervo_manager_list_get_element_by_kmo(list, album("11", false), 1, level, &element));
+        uint32_t found = 0;
+        EXPECT_OK(mervo_manager_list_element_get_id(element, &found));
+        EXPECT_EQ(found, id) << level;
+        EXPECT_OK(mervo_manager_list_element_release(element));
+    }
+    mervo_list_element_handle none = nullptr;
+    EXPECT_RESULT(mervo_manager_list_get_element_by_kmo(list, album("99", false), 1, 1, &none), 0x10800003);
+    EXPECT_OK(mervo_manager_list_release(list));
+}
+
+TEST_F(ListValues, ARoleThatTheRolesListLacksIsReadFromTheContributors) {
+    service.serve("ROLES", 1,
+                  R"(<LIST ID="60" NAME="ROLES" LANG="1" REV="1"><ITEM ID="1" ORD="1"><DISPLAY>Vocals</DISPLAY></ITEM>)"
+                  R"(<ITEM ID="2" ORD="1"><PARENT_ID>1</PARENT_ID><DISPLAY>Lead</DISPLAY></ITEM></LIST>)");
+    service.serve("CONTRIBUTORS", 1,
+                  R"(<LIST ID="61" NAME="CONTRIBUTORS" LANG="1" REV="1"><ITEM ID="7" ORD="1"><DISPLAY>Crew</DISPLAY>)"
+                  R"(</ITEM><ITEM ID="8" ORD="1"><PARENT_ID>7</PARENT_ID><DISPLAY>Director</DISPLAY></ITEM></LIST>)");
+    mervo_locale_handle with_roles = nullptr;
+    ASSERT_OK(
+        mervo_manager_locale_load(mervo_locale_music, "eng", nullptr, nullptr, user(), nullptr, nullptr, &with_roles));
+    mervo_list_handle contributors = nullptr;
+    ASSERT_OK(mervo_manager_list_retrieve("mervo_list_type_contributors", "eng", nullptr, nullptr, user(), nullptr,
+                                          nullptr, &contributors));
+    const struct {
+        const char* role;
+        vorn_result answer;
+        const char* text;
+    } cases[] = {
+        {"2", 0, "Lead"},
+        {"8", 0, "Director"},
+        {"99", 0x908002D4, ""},
+    };
+    for (const auto& each : cases) {
+        mervo_kmo_handle kmo = nullptr;
+        ASSERT_OK(_sdkmgr_kmo_create(nullptr, new Album{{{"mervo_val_list_role_id", each.role}}}, &album_table, nullptr,
+                                     nullptr, 0, &kmo));
+        objects.push_back(kmo);
+        ASSERT_OK(mervo_manager_kmo_set_locale(kmo, with_roles));
+        std::string text;
+        EXPECT_RESULT(value(kmo, "mervo_val_role", 1, &text), each.answer) << each.role;
+        EXPECT_EQ(text, each.text) << each.role;
+    }
+    EXPECT_OK(mervo_manager_list_release(contributors));
+    EXPECT_OK(mervo_manager_locale_release(with_roles));
 }
 
 TEST_F(ListValues, AMissingIdRefreshesTheListOnceThroughTheNotification) {

@@ -171,6 +171,29 @@ TEST_F(Locales, AHeaderThatCannotBeReadIsRefused) {
     }
 }
 
+TEST_F(Locales, ALocaleTakesMissingKeysFromItsListsAndWritesOnlyKeysItCanName) {
+    service.serve("GENRES-GLOBAL-DETAILED", 2,
+                  R"(<LIST ID="31" NAME="GENRES-GLOBAL-DETAILED" LANG="1" REV="2">)"
+                  R"(<ITEM ID="1" ORD="1"><DISPLAY>Rock</DISPLAY></ITEM></LIST>)");
+    mervo_locale_handle locale = load(user());
+    ASSERT_NE(locale, nullptr);
+    const char* region = nullptr;
+    const char* descriptor = nullptr;
+    EXPECT_OK(mervo_manager_locale_info(locale, nullptr, nullptr, &region, &descriptor, nullptr));
+    EXPECT_STREQ(region, "mervo_region_global");
+    EXPECT_STREQ(descriptor, "mervo_desc_detailed");
+    EXPECT_EQ(revision_of(locale), "eng;31:2;88:2;77:3;");
+
+    // A descriptor that locale texts have no name for cannot be written.
+    mervo_locale_handle device = nullptr;
+    ASSERT_OK(mervo_manager_locale_load(mervo_locale_music, "eng", nullptr, "mervo_desc_device", user(), nullptr,
+                                        nullptr, &device));
+    locales.push_back(device);
+    const char* text = nullptr;
+    EXPECT_RESULT(mervo_manager_locale_serialize(device, &text), 0x10800003);
+    EXPECT_EQ(text, nullptr);
+}
+
 TEST_F(Locales, AGroupDefaultHoldsItsOwnReferenceUntilReplaced) {
     mervo_locale_handle found = nullptr;
     EXPECT_RESULT(table->locale_group_default_get(mervo_locale_music, &found), 0x108002D3);

@@ -41,11 +41,7 @@ mervo_result mervo_manager_locale_load(const char* group, const char* language, 
     return sdkmgr::api_call(__func__, [&] {
         if (vorn_string_is_empty(language) || !locale || !user) return VORN_FAIL(invalid_argument);
         VORN_TRY(valid_user(user));
-        bool known = false;
-        for (const sdkmgr::locales::Group& each : sdkmgr::locales::groups) {
-            known = known || vorn_string_equal(each.key, group, false);
-        }
-        if (!known) {
+        if (!_sdkmgr_locale_group_get(group)) {
             const vorn_result refused = VORN_FAIL(invalid_argument);
             _sdkmgr_errorinfo_set(refused, refused, __func__, "Unsupported group specified");
             return refused;

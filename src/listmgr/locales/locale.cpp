@@ -25,14 +25,6 @@ namespace names = sdkmgr::locales;
 
 sdkmgr_locale* record_of(mervo_locale_handle locale) { return reinterpret_cast<sdkmgr_locale*>(locale); }
 
-const names::Group* group_of(const char* key) {
-    if (!key) return nullptr;
-    for (const names::Group& group : names::groups) {
-        if (vorn_string_equal(group.key, key, false)) return &group;
-    }
-    return nullptr;
-}
-
 vorn_result copy(vorn::Block<char>& into, const char* text) {
     if (!text) return vorn::ok;
     into.reset(vorn_string_dup(text));
@@ -104,24 +96,16 @@ vorn_result member_id_revision(void* member, uint32_t* id, uint32_t* revision) {
     return vorn_lists_correlates_get_revision(handle, revision);
 }
 
-// A public key that the engine's key stands for, or none.
-const char* public_of(vorn_list_handle* handle, vorn_result (*get)(vorn_list_handle*, const char**)) {
-    const char* key = nullptr;
-    const char* partner = nullptr;
-    if (get(handle, &key) != vorn::ok || !key) return nullptr;
-    return _sdkmgr_lists_public_key_get(key, &partner) == vorn::ok ? partner : nullptr;
-}
-
 // A locale without region or descriptor takes them from its lists: the first region there is, and the first
 // descriptor that is simplified or detailed.
-vorn_result adopt_keys(sdkmgr_locale& locale, const sdkmgr_list& list) {
-    if (!locale.region) VORN_TRY(copy(locale.region, public_of(list.handle, vorn_lists_get_region)));
-    if (!locale.descriptor) {
-        const char* descriptor = public_of(list.handle, vorn_lists_get_descriptor);
-        if (vorn_string_equal(descriptor, names::desc_simplified, true) ||
-            vorn_string_equal(descriptor, names::desc_detailed, true)) {
-            VORN_TRY(copy(locale.descriptor, descriptor));
-        }
+vorn_result adopt_keys(sdkmgr_locale& locale, void* list) {
+    const mervo_listmanager_interface& lists = sdkmgr::list_api::lists();
+    const char* key = nullptr;
+    if (!locale.region && lists.list_region_get(list, &key) == vorn::ok) VORN_TRY(copy(locale.region, key));
+    key = nullptr;
+    if (!locale.descriptor && lists.list_descriptor_get(list, &key) == vorn::ok &&
+        (vorn_string_equal(key, names::desc_simplified, true) || vorn_string_equal(key, names::desc_detailed, true))) {
+        VORN_TRY(copy(locale.descriptor, key));
     }
     return vorn::ok;
 }
@@ -139,7 +123,7 @@ vorn_result load_members(sdkmgr_locale& locale, const names::Group& group, mervo
                                             locale.descriptor.get(), user, Progress::forward, &progress, &got);
             if (result == vorn::ok) {
                 locale.members[locale.count++] = got;
-                result = adopt_keys(locale, *static_cast<sdkmgr_list*>(got));
+                result = adopt_keys(locale, got);
             }
         } else {
             void* got = nullptr;
@@ -160,16 +144,22 @@ vorn_result load_members(sdkmgr_locale& locale, const names::Group& group, mervo
 // The group defaults, in the order of the table of groups; read and written under the manager lock.
 constinit mervo_locale_handle defaults[std::size(names::groups)] = {};
 
-mervo_locale_handle* default_slot(const char* group) {
-    for (size_t at = 0; at < std::size(names::groups); ++at) {
-        if (vorn_string_equal(names::groups[at].key, group, false)) return &defaults[at];
-    }
-    return nullptr;
+mervo_locale_handle* default_slot(const char* key) {
+    const names::Group* group = _sdkmgr_locale_group_get(key);
+    return group ? &defaults[group - names::groups] : nullptr;
 }
 
 constinit sdkmgr::list_api::Notification<mervo_locale_handle> notify;
 
 }  // namespace
+
+const names::Group* _sdkmgr_locale_group_get(const char* key) {
+    if (!key) return nullptr;
+    for (const names::Group& group : names::groups) {
+        if (vorn_string_equal(group.key, key, false)) return &group;
+    }
+    return nullptr;
+}
 
 bool _sdkmgr_locale_member_is_list(const void* member) {
     return *static_cast<const uint32_t*>(member) == sdkmgr_list::type_value;
@@ -185,7 +175,7 @@ void _sdkmgr_locale_destroy(void* locale) { vorn::destroy(static_cast<sdkmgr_loc
 vorn_result _sdkmgr_locale_lists_load(const char* group_key, const char* language, const char* region,
                                       const char* descriptor, mervo_user_handle user, sdkmgr_locale_status status,
                                       void* data, sdkmgr_locale** out) {
-    const names::Group* group = group_of(group_key);
+    const names::Group* group = _sdkmgr_locale_group_get(group_key);
     if (!group || vorn_string_is_empty(language) || !out) return VORN_FAIL(invalid_argument);
     vorn::Owned<sdkmgr_locale> locale = vorn::create<sdkmgr_locale>();
     if (!locale) return VORN_FAIL(out_of_memory);

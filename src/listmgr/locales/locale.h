@@ -29,6 +29,9 @@ struct sdkmgr_locale {
 // The status callback of the locale functions: the list statuses, with the locale's percent and byte totals.
 using sdkmgr_locale_status = mervo_list_status_callback;
 
+// The group of a public group key (compared exactly), or NULL for a key that is none of the four.
+const sdkmgr::locales::Group* _sdkmgr_locale_group_get(const char* key);
+
 // Whether a member is a list; else it is correlates.
 bool _sdkmgr_locale_member_is_list(const void* member);
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string_view>
 
+#include "listmgr/api/frame.h"
 #include "listmgr/correlates/correlates.h"
 #include "listmgr/listmgr.h"
 #include "listmgr/locales/locale.h"
-#include "listmgr/sources.h"
 #include "lists/lists.h"
 #include "manager/interfaces/serialization.h"
 #include "runtime/text/ascii.h"
@@ -40,14 +40,10 @@ vorn_result field_of(const char* key, const char** field) {
 }
 
 // The list as list XML with its related lists at every level, appended.
-vorn_result append_list(vorn::TextBuilder<>& text, const sdkmgr_list& list) {
-    char* rendered = nullptr;
-    const vorn_result result =
-        vorn_lists_render(list.handle, vorn::lists::render_kind::list_xml, 0, sdkmgr::lists::render_related, &rendered,
-                          &sdkmgr_lists_capture_sink, nullptr, nullptr);
-    const vorn::Block<char> owned(rendered);
-    if (result != vorn::ok && !vorn_not_found(result)) return result;
-    if (owned) text.append(owned.get());
+vorn_result append_list(vorn::TextBuilder<>& text, void* list) {
+    vorn::Block<char> rendered;
+    VORN_TRY(sdkmgr::list_api::lists().list_render(list, 0, sdkmgr::lists::render_related, rendered.out()));
+    if (rendered) text.append(rendered.get());
     return vorn::ok;
 }
 
@@ -75,13 +71,6 @@ const char* key_of(std::string_view field) {
     field.copy(name, std::min(field.size(), header_limit));
     const char* partner = nullptr;
     return _sdkmgr_locale_name_get(name, &partner) == vorn::ok ? partner : nullptr;
-}
-
-bool is_group(const char* key) {
-    for (const sdkmgr::locales::Group& group : sdkmgr::locales::groups) {
-        if (vorn_string_equal(group.key, key, false)) return true;
-    }
-    return false;
 }
 
 void warn(const char* format, const Header& header) {
@@ -148,7 +137,7 @@ vorn_result _sdkmgr_locale_to_text(const sdkmgr_locale* locale, char** out) {
     text.append(list_set);
     for (uint32_t at = 0; at < locale->count; ++at) {
         if (_sdkmgr_locale_member_is_list(locale->members[at])) {
-            VORN_TRY(append_list(text, *static_cast<const sdkmgr_list*>(locale->members[at])));
+            VORN_TRY(append_list(text, locale->members[at]));
         }
     }
     text.append(list_set_end);
@@ -197,7 +186,7 @@ vorn_result _sdkmgr_locale_from_text(const char* serialized, sdkmgr_locale** out
         warn("Serialized locale has invalid info. %s|%s|%s|%s", header);
         return VORN_REPORT(invalid_format);
     }
-    if (!is_group(group)) {
+    if (!_sdkmgr_locale_group_get(group)) {
         warn("Serialized locale has unknown group. %s|%s|%s|%s", header);
         return VORN_REPORT(invalid_format);
     }
