@@ -272,7 +272,8 @@ vorn_result _sdkmgr_locale_update(sdkmgr_locale* locale, mervo_user_handle user,
             locale->members[at] = newer;
             replaced = 1;
         }
-        if (vorn::message_of(result) == vorn::Message::aborted) {
+        // The whole value: a bare 416 shares the message index of an abort.
+        if (result == aborted_update) {
             *updated = replaced;
             return aborted_update;
         }
