@@ -59,9 +59,11 @@ struct NativeThread {
 };
 
 unsigned __stdcall run(void* native) {
-    // A detached thread's routine may end the record.
-    const NativeThread thread = *static_cast<NativeThread*>(native);
-    thread.routine(thread.argument);
+    // A detached thread's routine may end the record, and the starter is still filling in the handle and the id.
+    const auto* thread = static_cast<const NativeThread*>(native);
+    const Thread::Routine routine = thread->routine;
+    void* const argument = thread->argument;
+    routine(argument);
     return 0;
 }
 
