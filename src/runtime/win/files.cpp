@@ -101,14 +101,8 @@ vorn_result file_open(const char* path, const FileMode& mode, File* file) {
     const DWORD attributes = mode.read_only ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
     const HANDLE opened =
         CreateFileW(wide.get(), access(mode), sharing(mode), nullptr, disposition(mode), attributes, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        // A folder cannot be opened as a file.
-        if (error == ERROR_ACCESS_DENIED && kind_of(wide.get()) == PathKind::folder) {
-            return VORN_FAIL(invalid_file_access);
-        }
-        return error_code(error);
-    }
+    // A folder cannot be opened as a file: the system denies access to it.
+    if (opened == INVALID_HANDLE_VALUE) return last_error();
     *file = File{reinterpret_cast<intptr_t>(opened)};
     return ok;
 }
