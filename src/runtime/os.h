@@ -6,6 +6,8 @@
 #include <span>
 
 #include "mervo/runtime.h"
+// The constants that differ by platform, from its folder: paths_fold_case.
+#include "os_constants.h"
 
 namespace vorn::os {
 
@@ -139,13 +141,6 @@ struct FileMode {
     bool exclusive;
     bool read_only;  // of a file that is created
 };
-
-// Whether the system takes two paths that differ only in the case of ASCII letters for the same file.
-#ifdef _WIN32
-inline constexpr bool paths_fold_case = true;
-#else
-inline constexpr bool paths_fold_case = false;
-#endif
 
 File standard_stream(StandardStream stream);
 vorn_result file_open(const char* path, const FileMode& mode, File* file);

@@ -49,11 +49,20 @@ DWORD disposition(const FileMode& mode) {
     return mode.truncate ? TRUNCATE_EXISTING : OPEN_EXISTING;
 }
 
+bool reads(const FileMode& mode) { return mode.read || (!mode.write && !mode.append); }
+bool writes(const FileMode& mode) { return mode.write || mode.append || mode.truncate; }
+
 DWORD access(const FileMode& mode) {
-    DWORD access = mode.read || (!mode.write && !mode.append) ? GENERIC_READ : 0;
+    DWORD access = reads(mode) ? GENERIC_READ : 0;
     if (mode.write || mode.truncate) access |= GENERIC_WRITE;
     if (mode.append) access |= FILE_APPEND_DATA;
     return access;
+}
+
+// Others may do what this open does: read beside a reader, write beside a writer. An exclusive open shares nothing.
+DWORD sharing(const FileMode& mode) {
+    if (mode.exclusive) return 0;
+    return (reads(mode) ? FILE_SHARE_READ : 0) | (writes(mode) ? FILE_SHARE_WRITE : 0);
 }
 
 bool in_device_namespace(const wchar_t* path) {
@@ -84,23 +93,16 @@ File standard_stream(StandardStream stream) {
     return File{reinterpret_cast<intptr_t>(GetStdHandle(handles[static_cast<size_t>(stream)]))};
 }
 
-// Sharing stands for what locks do elsewhere: an exclusive open shares nothing and is refused while others have the
-// file open. A refused open truncates nothing.
+// Sharing stands for what locks do elsewhere: an open that others' sharing does not allow is refused, 0x90030006,
+// and truncates nothing.
 vorn_result file_open(const char* path, const FileMode& mode, File* file) {
     WideText wide;
     VORN_TRY(to_wide(path, &wide));
-    const DWORD sharing = mode.exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     const DWORD attributes = mode.read_only ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
     const HANDLE opened =
-        CreateFileW(wide.get(), access(mode), sharing, nullptr, disposition(mode), attributes, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        // A folder cannot be opened as a file.
-        if (error == ERROR_ACCESS_DENIED && kind_of(wide.get()) == PathKind::folder) {
-            return VORN_FAIL(invalid_file_access);
-        }
-        return error_code(error);
-    }
+        CreateFileW(wide.get(), access(mode), sharing(mode), nullptr, disposition(mode), attributes, nullptr);
+    // A folder cannot be opened as a file: the system denies access to it.
+    if (opened == INVALID_HANDLE_VALUE) return last_error();
     *file = File{reinterpret_cast<intptr_t>(opened)};
     return ok;
 }

@@ -26,7 +26,7 @@ vorn_result process_error(DWORD error) {
         case ERROR_PATH_NOT_FOUND:
         case ERROR_INVALID_DRIVE:
         case ERROR_PROC_NOT_FOUND: return VORN_FAIL(not_found);
-        case ERROR_INVALID_ADDRESS: return VORN_FAIL(out_of_memory);
+        case ERROR_OUTOFMEMORY: return VORN_FAIL(out_of_memory);
         case ERROR_INVALID_PARAMETER:
         case ERROR_INVALID_NAME: return VORN_FAIL(invalid_argument);
         case ERROR_BROKEN_PIPE:

@@ -26,10 +26,10 @@ SOCKET native(Socket socket) { return static_cast<SOCKET>(socket); }
 
 const sockaddr* as_sockaddr(const Address& address) { return reinterpret_cast<const sockaddr*>(address.native); }
 
-enum class Ready { to_read, to_write };
+enum class Ready { to_read, to_write, connected };
 
 // An error on the socket also ends the wait; the call that follows reports it. A connection that fails shows in the
-// set of exceptions.
+// set of exceptions, which is watched only then: urgent data would show there too, and nothing here reads it.
 SocketError wait_until_ready(Socket socket, Ready ready, const Deadline& deadline) {
     do {
         fd_set wanted;
@@ -41,8 +41,9 @@ SocketError wait_until_ready(Socket socket, Ready ready, const Deadline& deadlin
         const uint64_t us = deadline.remaining_us();
         timeval timeout{.tv_sec = static_cast<long>(std::min<uint64_t>(us / 1'000'000, LONG_MAX)),
                         .tv_usec = static_cast<long>(us % 1'000'000)};
-        const int found = select(0, ready == Ready::to_read ? &wanted : nullptr,
-                                 ready == Ready::to_write ? &wanted : nullptr, &failed, &timeout);
+        const int found =
+            select(0, ready == Ready::to_read ? &wanted : nullptr, ready != Ready::to_read ? &wanted : nullptr,
+                   ready == Ready::connected ? &failed : nullptr, &timeout);
         if (found > 0) return SocketError::none;
         if (found == SOCKET_ERROR) return last_error();
     } while (deadline.remaining_us() > 0);
@@ -144,7 +145,7 @@ SocketError socket_connect(Socket socket, const Address& peer, uint32_t timeout_
         const SocketError error = last_error();
         if (error != SocketError::would_block && error != SocketError::interrupted) return error;
     }
-    const SocketError waited = wait_until_ready(socket, Ready::to_write, Deadline(timeout_ms));
+    const SocketError waited = wait_until_ready(socket, Ready::connected, Deadline(timeout_ms));
     if (waited != SocketError::none) return waited;
 
     int pending = 0;

@@ -59,9 +59,11 @@ struct NativeThread {
 };
 
 unsigned __stdcall run(void* native) {
-    // A detached thread's routine may end the record.
-    const NativeThread thread = *static_cast<NativeThread*>(native);
-    thread.routine(thread.argument);
+    // A detached thread's routine may end the record, and the starter is still filling in the handle and the id.
+    const auto* thread = static_cast<const NativeThread*>(native);
+    const Thread::Routine routine = thread->routine;
+    void* const argument = thread->argument;
+    routine(argument);
     return 0;
 }
 
@@ -109,19 +111,23 @@ uint32_t thread_id() { return GetCurrentThreadId(); }
 
 void yield() { Sleep(0); }
 
-// A slot is its index plus 1, because 0 is a valid index. The DLL entry frees what a thread leaves, so the exit
-// callback is not needed here.
+// A slot is the storage index itself, which other libraries read as such. Index 0 would read as no slot, so it is
+// given back once another is held. The DLL entry frees what a thread leaves, so the exit callback is not needed here.
 ThreadSlot slot_allocate(void (*)(void*)) {
-    const DWORD index = TlsAlloc();
-    return index != TLS_OUT_OF_INDEXES ? index + 1 : no_slot;
+    DWORD index = TlsAlloc();
+    if (index == 0) {
+        index = TlsAlloc();
+        TlsFree(0);
+    }
+    return index != TLS_OUT_OF_INDEXES ? index : no_slot;
 }
 
 void slot_free(ThreadSlot slot) {
-    if (slot != no_slot) TlsFree(slot - 1);
+    if (slot != no_slot) TlsFree(slot);
 }
 
-void* slot_get(ThreadSlot slot) { return slot != no_slot ? TlsGetValue(slot - 1) : nullptr; }
+void* slot_get(ThreadSlot slot) { return slot != no_slot ? TlsGetValue(slot) : nullptr; }
 
-bool slot_set(ThreadSlot slot, void* value) { return slot != no_slot && TlsSetValue(slot - 1, value); }
+bool slot_set(ThreadSlot slot, void* value) { return slot != no_slot && TlsSetValue(slot, value); }
 
 }  // namespace vorn::os

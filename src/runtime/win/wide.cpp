@@ -34,6 +34,11 @@ vorn_result from_wide(const wchar_t* wide, Block<char>* text) {
     *text = allocate<char>(static_cast<uint64_t>(bytes));
     if (!*text) return failure(Package::file_system, Message::out_of_memory);
     WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, -1, text->get(), bytes, nullptr, nullptr);
+    // What lies beyond the first 65536 code points takes four bytes, which the library's texts do not hold.
+    if (const vorn_result valid = vorn_utf_validate(text->get()); valid != ok) {
+        text->reset();
+        return valid;
+    }
     return ok;
 }
 

@@ -1,4 +1,5 @@
-// UTF-16 texts for the system's calls, with surrogate pairs for what lies beyond the first 65536 code points.
+// UTF-16 texts for the system's calls. The library's UTF-8 holds only the first 65536 code points, so no surrogates
+// either way.
 #pragma once
 
 #include "runtime/core/guards.h"
@@ -21,7 +22,8 @@ private:
 // A text that is not valid UTF-8 is the string package's 0x900503A0.
 vorn_result to_wide(const char* text, WideText* wide);
 
-// A text that is not valid UTF-16 is the string package's invalid UCS-2.
+// A text that is not valid UTF-16 is the string package's invalid UCS-2; one beyond the first 65536 code points is
+// 0x900503A0, as the same text in UTF-8 would be.
 vorn_result from_wide(const wchar_t* wide, Block<char>* text);
 
 }  // namespace vorn::os

@@ -25,7 +25,7 @@ TEST_F(Environment, AValueIsReadWholeOrNotAtAll) {
         {long_value.c_str(), 501, 0, long_text.c_str()},
         {long_value.c_str(), 500, 0x90050008, nullptr},
         {L"\u00E9", 3, 0, "\u00E9"},
-        {L"\U0001F600", 5, 0, "\U0001F600"},
+        {L"\U0001F600", 5, 0x900503A0, nullptr},
         {L"", 9, 0x101E0003, nullptr},
         {nullptr, 9, 0x101E0003, nullptr},
         {L"a", 0, 0x901E0001, nullptr},
