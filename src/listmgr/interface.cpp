@@ -1,5 +1,6 @@
 // _mervo_listmanager_interface: lists, their elements and language codes for the library's own parts and for sibling
 // libraries. List records are trusted as they come; element records are checked.
+#include <new>
 #include <string_view>
 
 #include "listmgr/context.h"
@@ -107,6 +108,31 @@ vorn_result find(void* list, Key key, uint32_t level, void** element,
 vorn_result by_id(void* list, uint32_t id, uint32_t level, void** element) {
     return find(list, id, level, element, vorn_lists_get_element_by_id);
 }
+}  // namespace
+
+vorn_result _sdkmgr_lists_element_lend(void* list, uint32_t id, uint32_t level, sdkmgr_kmo_lent_element* lent,
+                                       void** element) {
+    static_assert(sizeof(sdkmgr_list_element) <= sizeof(sdkmgr_kmo_lent_element) &&
+                  alignof(sdkmgr_list_element) <= alignof(sdkmgr_kmo_lent_element));
+    if (!list || !lent || !element) return VORN_FAIL(invalid_argument);
+    vorn_lists_element* found = nullptr;
+    VORN_TRY(vorn_lists_get_element_by_id(list_of(list)->handle, id, level, &found));
+    auto* made = new (lent->room) sdkmgr_list_element{};
+    made->element = found;
+    *element = made;
+    return vorn::ok;
+}
+
+void _sdkmgr_lists_element_give_back(void* element) {
+    if (!element) return;
+    sdkmgr_list_element* record = element_of(element);
+    vorn_lists_element_release(record->element);
+    record->magic = 0;
+    record->~sdkmgr_list_element();
+}
+
+namespace {
+
 vorn_result by_range(void* list, uint32_t value, uint32_t level, void** element) {
     return find(list, value, level, element, vorn_lists_get_element_by_range);
 }
