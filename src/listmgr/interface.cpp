@@ -110,25 +110,37 @@ vorn_result by_id(void* list, uint32_t id, uint32_t level, void** element) {
 }
 }  // namespace
 
+namespace {
+
+// A lent element, with the list that its borrower holds meanwhile.
+struct LentElement {
+    sdkmgr_list_element record;  // first: the record is the lent element
+    const vorn_list* held = nullptr;
+};
+static_assert(sizeof(LentElement) <= sizeof(sdkmgr_kmo_lent_element) &&
+              alignof(LentElement) <= alignof(sdkmgr_kmo_lent_element));
+
+}  // namespace
+
 vorn_result _sdkmgr_lists_element_lend(void* list, uint32_t id, uint32_t level, sdkmgr_kmo_lent_element* lent,
                                        void** element) {
-    static_assert(sizeof(sdkmgr_list_element) <= sizeof(sdkmgr_kmo_lent_element) &&
-                  alignof(sdkmgr_list_element) <= alignof(sdkmgr_kmo_lent_element));
     if (!list || !lent || !element) return VORN_FAIL(invalid_argument);
+    vorn_list_handle* handle = list_of(list)->handle;
     vorn_lists_element* found = nullptr;
-    VORN_TRY(vorn_lists_get_element_by_id(list_of(list)->handle, id, level, &found));
-    auto* made = new (lent->room) sdkmgr_list_element{};
-    made->element = found;
-    *element = made;
+    VORN_TRY(vorn_lists_get_element_by_id(handle, id, level, &found));
+    auto* made = new (lent->room) LentElement{};
+    made->record.element = found;
+    made->held = handle->list;
+    *element = &made->record;
     return vorn::ok;
 }
 
 void _sdkmgr_lists_element_give_back(void* element) {
     if (!element) return;
-    sdkmgr_list_element* record = element_of(element);
-    vorn_lists_element_release(record->element);
-    record->magic = 0;
-    record->~sdkmgr_list_element();
+    auto* lent = static_cast<LentElement*>(element);
+    vorn_lists_element_release_held(lent->record.element, lent->held);
+    lent->record.magic = 0;
+    lent->~LentElement();
 }
 
 namespace {
