@@ -9,6 +9,7 @@
 #include "kmo/values/lists.h"
 #include "listmgr/api/frame.h"
 #include "listmgr/install/install.h"
+#include "listmgr/list.h"
 #include "listmgr/listmgr.h"
 #include "lists/package.h"
 #include "lookup/content/provider.h"
@@ -82,12 +83,14 @@ vorn_result start_lists() {
         _sdkmgr_lists_interface_shutdown();
         return result;
     }
+    _sdkmgr_kmo_list_lender_set(&sdkmgr_lists_lender);
     _sdkmgr_kmo_list_refresh_set(_sdkmgr_lists_list_refresh);
     return vorn::ok;
 }
 
 vorn_result stop_lists() {
     _sdkmgr_kmo_list_refresh_set(nullptr);
+    _sdkmgr_kmo_list_lender_set(nullptr);
     _sdkmgr_kmo_listval_shutdown();
     return _sdkmgr_lists_interface_shutdown();
 }

@@ -1,5 +1,6 @@
 // _mervo_listmanager_interface: lists, their elements and language codes for the library's own parts and for sibling
 // libraries. List records are trusted as they come; element records are checked.
+#include <new>
 #include <string_view>
 
 #include "listmgr/context.h"
@@ -107,6 +108,43 @@ vorn_result find(void* list, Key key, uint32_t level, void** element,
 vorn_result by_id(void* list, uint32_t id, uint32_t level, void** element) {
     return find(list, id, level, element, vorn_lists_get_element_by_id);
 }
+}  // namespace
+
+namespace {
+
+// A lent element, with the list that its borrower holds meanwhile.
+struct LentElement {
+    sdkmgr_list_element record;  // first: the record is the lent element
+    const vorn_list* held = nullptr;
+};
+static_assert(sizeof(LentElement) <= sizeof(sdkmgr_kmo_lent_element) &&
+              alignof(LentElement) <= alignof(sdkmgr_kmo_lent_element));
+
+}  // namespace
+
+vorn_result _sdkmgr_lists_element_lend(void* list, uint32_t id, uint32_t level, sdkmgr_kmo_lent_element* lent,
+                                       void** element) {
+    if (!list || !lent || !element) return VORN_FAIL(invalid_argument);
+    vorn_list_handle* handle = list_of(list)->handle;
+    vorn_lists_element* found = nullptr;
+    VORN_TRY(vorn_lists_get_element_by_id(handle, id, level, &found));
+    auto* made = new (lent->room) LentElement{};
+    made->record.element = found;
+    made->held = handle->list;
+    *element = &made->record;
+    return vorn::ok;
+}
+
+void _sdkmgr_lists_element_give_back(void* element) {
+    if (!element) return;
+    auto* lent = static_cast<LentElement*>(element);
+    vorn_lists_element_release_held(lent->record.element, lent->held);
+    lent->record.magic = 0;
+    lent->~LentElement();
+}
+
+namespace {
+
 vorn_result by_range(void* list, uint32_t value, uint32_t level, void** element) {
     return find(list, value, level, element, vorn_lists_get_element_by_range);
 }

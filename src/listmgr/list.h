@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "kmo/values/lists.h"
 #include "listmgr/context.h"
 #include "lists/records/list.h"
 #include "lists/sources/tables.h"
@@ -70,5 +71,8 @@ vorn_result _sdkmgr_lists_list_create(vorn_list_handle* handle, sdkmgr_list_load
 vorn_result _sdkmgr_lists_list_release(void* list);
 // Whether the record's list is a stored copy.
 vorn_result _sdkmgr_lists_list_from_store(const sdkmgr_list* list, uint8_t* from_store);
+
+// Retrieves without user that lend the registered list for one call, for list-based values.
+extern const sdkmgr_kmo_list_lender sdkmgr_lists_lender;
 
 inline void vorn_dispose(sdkmgr_list* list) { _sdkmgr_lists_list_release(list); }

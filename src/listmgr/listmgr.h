@@ -15,6 +15,11 @@ struct sdkmgr_list_element {
     std::atomic<uint32_t> references{1};
 };
 
+// The interface's look-up by id with the element record in the caller's room, and its end.
+vorn_result _sdkmgr_lists_element_lend(void* list, uint32_t id, uint32_t level, sdkmgr_kmo_lent_element* lent,
+                                       void** element);
+void _sdkmgr_lists_element_give_back(void* element);
+
 // Registers the table, builds the name maps, the name locks and the list store. A failure undoes what was done.
 vorn_result _sdkmgr_lists_interface_init();
 // Always 0.

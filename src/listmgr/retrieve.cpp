@@ -1,6 +1,8 @@
+#include <new>
 #include <string_view>
 
 #include "listmgr/list.h"
+#include "listmgr/listmgr.h"
 #include "listmgr/locks.h"
 #include "listmgr/names.h"
 #include "listmgr/sources.h"
@@ -92,7 +94,51 @@ vorn_result adopt(vorn_list_handle* handle, vorn::Ref<sdkmgr_list_load_ctx>& con
     return vorn::ok;
 }
 
+// The newest list of the public keys that the engine holds, with a holder for the caller; a list it does not hold is
+// unavailable.
+vorn_result find_held(const char* list_key, const char* language, const char* region, const char* descriptor,
+                      vorn_list** found) {
+    const vorn_result result = vorn_lists_find_registered(list_key, language, _sdkmgr_lists_name_translate(region),
+                                                          _sdkmgr_lists_name_translate(descriptor), found);
+    if (vorn_not_found(result)) return VORN_STATUS(list_unavailable);
+    return result;
+}
+
+// A lent list: a record and a handle in the borrower's room, over one holder of a registered list.
+struct Lent {
+    sdkmgr_list record;  // first: the record is the lent list
+    vorn_list_handle handle;
+};
+static_assert(sizeof(Lent) <= sizeof(sdkmgr_kmo_lent_list) && alignof(Lent) <= alignof(sdkmgr_kmo_lent_list));
+
+vorn_result lend(const char* list_type, const char* language, const char* region, const char* descriptor,
+                 sdkmgr_kmo_lent_list* room, void** list) {
+    if (!room || !list || vorn_string_is_empty(list_type)) return VORN_FAIL(invalid_argument);
+    vorn_list* found = nullptr;
+    VORN_TRY(find_held(_sdkmgr_lists_name_translate(list_type), language, region, descriptor, &found));
+    Lent* lent = new (room->room) Lent{};
+    lent->handle.list = found;
+    lent->record.handle = &lent->handle;
+    *list = &lent->record;
+    return vorn::ok;
+}
+
+void give_back(void* list) {
+    if (!list) return;
+    auto* lent = static_cast<Lent*>(list);
+    vorn_list_release(lent->handle.list);
+    vorn_memory_free_if_set(lent->record.revision_text.exchange(nullptr));
+    lent->record.magic = 0;
+    lent->handle.magic = 0;
+    lent->~Lent();
+}
+
 }  // namespace
+
+const sdkmgr_kmo_list_lender sdkmgr_lists_lender{.borrow = lend,
+                                                 .give_back = give_back,
+                                                 .element_by_id = _sdkmgr_lists_element_lend,
+                                                 .element_give_back = _sdkmgr_lists_element_give_back};
 
 vorn_result _sdkmgr_lists_lookup_mode_get(mervo_user_handle user, uint32_t* mode_out) {
     if (!mode_out) return VORN_FAIL(invalid_argument);
@@ -276,12 +322,10 @@ vorn_result _sdkmgr_lists_retrieve(const char* list_type, const char* language, 
     // Without a user nothing is loaded: only a list that the engine holds can answer, so no lock is needed, and no
     // load context either, since nothing is read through one.
     if (!user) {
+        vorn_list* found = nullptr;
+        VORN_TRY(find_held(list_key, language, region, descriptor, &found));
         vorn_list_handle* handle = nullptr;
-        const vorn_result result =
-            vorn_lists_retrieve(list_key, language, _sdkmgr_lists_name_translate(region),
-                                _sdkmgr_lists_name_translate(descriptor), nullptr, nullptr, load::fuzzy, &handle);
-        if (vorn_not_found(result)) return VORN_STATUS(list_unavailable);
-        VORN_TRY(result);
+        VORN_TRY(vorn_lists_handle_create(found, nullptr, &handle));
         vorn::Ref<sdkmgr_list_load_ctx> none;
         ListRef list;
         VORN_TRY(adopt(handle, none, list.out()));

@@ -27,6 +27,11 @@ vorn_result vorn_lists_retrieve(const char* list_key, const char* language, cons
                                 void* source_data, const sdkmgr_lists_source* source, uint32_t load_flags,
                                 vorn_list_handle** handle);
 
+// The newest registered list that a retrieve without source would answer, with one registry holder for the caller
+// (given back by vorn_list_release), and no handle: 0x10170003 when the registry has none.
+vorn_result vorn_lists_find_registered(const char* list_key, const char* language, const char* region,
+                                       const char* descriptor, vorn_list** list);
+
 // Every list that the source offers, each appended to `handles` in a new handle that the caller releases. On a
 // failure nothing is appended.
 vorn_result vorn_lists_load(void* source_data, const sdkmgr_lists_source* source, uint32_t load_flags,

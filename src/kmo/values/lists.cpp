@@ -31,46 +31,59 @@ constexpr vorn_result update_needed = vorn::failure(vorn::Package::manager, vorn
 // Fetched once the list manager has started, given back before it stops.
 constinit std::atomic<const mervo_listmanager_interface*> interface { nullptr };
 constinit std::atomic<sdkmgr_kmo_list_refresh> refresh{nullptr};
+constinit std::atomic<const sdkmgr_kmo_list_lender*> lender{nullptr};
 
 const mervo_listmanager_interface* lists() { return interface.load(std::memory_order_acquire); }
 
-// A list, given back at the end of the scope.
+// A list that the list manager lends for the call, given back at the end of the scope.
 class HeldList {
 public:
-    explicit HeldList(const mervo_listmanager_interface& table) : table_(table) {}
+    HeldList() = default;
     ~HeldList() { reset(); }
     HeldList(const HeldList&) = delete;
     HeldList& operator=(const HeldList&) = delete;
 
-    void** out() {
+    vorn_result borrow(const char* list_type, const char* language, const char* region, const char* descriptor) {
         reset();
-        return &list_;
+        lender_ = lender.load(std::memory_order_acquire);
+        if (!lender_) return locale_not_set;
+        return lender_->borrow(list_type, language, region, descriptor, &room_, &list_);
     }
     void* get() const { return list_; }
     void reset() {
-        if (list_) table_.list_release(list_);
+        if (list_) lender_->give_back(list_);
         list_ = nullptr;
     }
 
 private:
-    const mervo_listmanager_interface& table_;
+    const sdkmgr_kmo_list_lender* lender_ = nullptr;
+    sdkmgr_kmo_lent_list room_;
     void* list_ = nullptr;
 };
 
+// An element that the list manager lends for the call, given back at the end of the scope.
 class HeldElement {
 public:
-    explicit HeldElement(const mervo_listmanager_interface& table) : table_(table) {}
-    ~HeldElement() {
-        if (element_) table_.element_release(element_);
-    }
+    HeldElement() = default;
+    ~HeldElement() { reset(); }
     HeldElement(const HeldElement&) = delete;
     HeldElement& operator=(const HeldElement&) = delete;
 
-    void** out() { return &element_; }
+    vorn_result find(void* list, uint32_t id, uint32_t level) {
+        reset();
+        lender_ = lender.load(std::memory_order_acquire);
+        if (!lender_) return locale_not_set;
+        return lender_->element_by_id(list, id, level, &room_, &element_);
+    }
     void* get() const { return element_; }
+    void reset() {
+        if (element_) lender_->element_give_back(element_);
+        element_ = nullptr;
+    }
 
 private:
-    const mervo_listmanager_interface& table_;
+    const sdkmgr_kmo_list_lender* lender_ = nullptr;
+    sdkmgr_kmo_lent_element room_;
     void* element_ = nullptr;
 };
 
@@ -104,8 +117,8 @@ vorn_result unavailable_as_locale(vorn_result result) {
     return vorn::message_of(result) == vorn::Message::list_unavailable ? locale_not_set : result;
 }
 
-vorn_result retrieve(const mervo_listmanager_interface& table, const char* list_type, const Keys& keys, void** list) {
-    return table.list_retrieve(list_type, keys.language, keys.region, keys.descriptor, nullptr, nullptr, nullptr, list);
+vorn_result retrieve(const char* list_type, const Keys& keys, HeldList& list) {
+    return list.borrow(list_type, keys.language, keys.region, keys.descriptor);
 }
 
 // The keys of a list that the object's row found, for the lists it leads to.
@@ -117,9 +130,8 @@ Keys keys_of(const mervo_listmanager_interface& table, void* list) {
     return keys;
 }
 
-vorn_result find(const mervo_listmanager_interface& table, void* list, uint32_t id, uint32_t level,
-                 HeldElement& element) {
-    const vorn_result result = table.element_get_by_id(list, id, level, element.out());
+vorn_result find(void* list, uint32_t id, uint32_t level, HeldElement& element) {
+    const vorn_result result = element.find(list, id, level);
     if (!vorn_failed(result) && vorn_not_found(result)) return update_needed;
     return result;
 }
@@ -143,11 +155,11 @@ vorn_result row_and_list(const mervo_listmanager_interface& table, mervo_kmo_han
         keys.language = nullptr;
         keys.descriptor = cds_map;
     }
-    const vorn_result result = retrieve(table, row.list_type, keys, list.out());
+    const vorn_result result = retrieve(row.list_type, keys, list);
     if (vorn::message_of(result) == vorn::Message::list_unavailable) {
         // A roles list that is not there is read from the contributors.
         if (!vorn_string_equal(row.list_type, names::roles, true)) return locale_not_set;
-        VORN_TRY(retrieve(table, names::contributors, keys, list.out()));
+        VORN_TRY(retrieve(names::contributors, keys, list));
     } else {
         VORN_TRY(result);
     }
@@ -182,9 +194,9 @@ struct Answer {
 vorn_result role_text(const mervo_listmanager_interface& table, void* list, const Row& row, uint32_t id,
                       const Answer& answer) {
     {
-        HeldElement element(table);
+        HeldElement element;
         const char* text = nullptr;
-        if (find(table, list, id, row.level, element) == vorn::ok && display_of(table, element.get(), &text) == 0 &&
+        if (find(list, id, row.level, element) == vorn::ok && display_of(table, element.get(), &text) == 0 &&
             !vorn_string_is_empty(text)) {
             return answer.put(text);
         }
@@ -193,12 +205,12 @@ vorn_result role_text(const mervo_listmanager_interface& table, void* list, cons
     if (table.list_type_get(list, &type) != vorn::ok || !vorn_string_equal(type, names::roles, true)) {
         return update_needed;
     }
-    HeldList others(table);
-    VORN_TRY(unavailable_as_locale(retrieve(table, names::contributors, keys_of(table, list), others.out())));
-    HeldElement element(table);
+    HeldList others;
+    VORN_TRY(unavailable_as_locale(retrieve(names::contributors, keys_of(table, list), others)));
+    HeldElement element;
     const char* text = nullptr;
-    if (find(table, others.get(), id, row.level, element) != vorn::ok ||
-        display_of(table, element.get(), &text) != vorn::ok || vorn_string_is_empty(text)) {
+    if (find(others.get(), id, row.level, element) != vorn::ok || display_of(table, element.get(), &text) != vorn::ok ||
+        vorn_string_is_empty(text)) {
         return update_needed;
     }
     return answer.put(text);
@@ -211,31 +223,31 @@ vorn_result answer_row(const mervo_listmanager_interface& table, mervo_locale_ha
 vorn_result row_text(const mervo_listmanager_interface& table, mervo_locale_handle locale, void* list, const Row& row,
                      mervo_kmo_handle kmo, uint32_t id, const Answer& answer) {
     const std::string_view key = row.key;
-    HeldElement element(table);
+    HeldElement element;
     const char* text = nullptr;
     if (key == "mervo_val_list_rating_desc" || key == "mervo_val_list_vidregion_desc") {
-        VORN_TRY(find(table, list, id, row.level, element));
+        VORN_TRY(find(list, id, row.level, element));
         VORN_TRY(table.element_value_get(element.get(), "DESC", &text));
         return answer.put(text);
     }
     if (key == "mervo_val_list_rating_type_id") {
-        VORN_TRY(find(table, list, id, 0, element));
+        VORN_TRY(find(list, id, 0, element));
         VORN_TRY(table.element_value_get(element.get(), "RATING_TYPE_ID", &text));
         return answer.put(text);
     }
     if (key == "mervo_val_list_rating_type") {
-        HeldList rated(table);
-        VORN_TRY(unavailable_as_locale(retrieve(table, names::ratings, keys_of(table, list), rated.out())));
-        HeldElement rating(table);
-        VORN_TRY(find(table, rated.get(), id, 0, rating));
+        HeldList rated;
+        VORN_TRY(unavailable_as_locale(retrieve(names::ratings, keys_of(table, list), rated)));
+        HeldElement rating;
+        VORN_TRY(find(rated.get(), id, 0, rating));
         VORN_TRY(table.element_value_get(rating.get(), "RATING_TYPE_ID", &text));
-        VORN_TRY(find(table, list, vorn_string_to_uint(text), row.level, element));
+        VORN_TRY(find(list, vorn_string_to_uint(text), row.level, element));
         VORN_TRY(display_of(table, element.get(), &text));
         return answer.put(text);
     }
     if (row.id_key == std::string_view(names::role_id)) return role_text(table, list, row, id, answer);
     if (key == "_sdkmgr_val_genremeta_id") {
-        VORN_TRY(find(table, list, id, row.level, element));
+        VORN_TRY(find(list, id, row.level, element));
         uint32_t found = 0;
         VORN_TRY(table.element_id_get(element.get(), &found));
         char decimal[12];
@@ -244,16 +256,16 @@ vorn_result row_text(const mervo_listmanager_interface& table, mervo_locale_hand
     }
     if (key == "_sdkmgr_val_genre_art_id") {
         // The level-1 genre of the object, looked up in the map list.
-        HeldList genres(table);
+        HeldList genres;
         uint32_t meta_row = 0;
         VORN_TRY(row_and_list(table, kmo, "_sdkmgr_val_genremeta_id", locale, genres, &meta_row));
         const char* meta = nullptr;
         VORN_TRY(answer_row(table, locale, genres.get(), meta_row, kmo, 1, nullptr, &meta));
-        VORN_TRY(find(table, list, vorn_string_to_uint(meta), row.level, element));
+        VORN_TRY(find(list, vorn_string_to_uint(meta), row.level, element));
         VORN_TRY(table.element_value_get(element.get(), "mervo_list_key_cds_id", &text));
         return answer.put(text);
     }
-    VORN_TRY(find(table, list, id, row.level, element));
+    VORN_TRY(find(list, id, row.level, element));
     VORN_TRY(display_of(table, element.get(), &text));
     return answer.put(text);
 }
@@ -280,7 +292,7 @@ vorn_result _sdkmgr_kmo_val_listval(mervo_kmo_handle kmo, const char* key, uint3
         return locale_not_set;
     }
     const HeldLocale locale(*table, kmo);
-    HeldList list(*table);
+    HeldList list;
     uint32_t number = 0;
     VORN_TRY(row_and_list(*table, kmo, key, locale.get(), list, &number));
     const vorn_result answered = answer_row(*table, locale.get(), list.get(), number, kmo, ordinal, count, value);
@@ -301,6 +313,10 @@ vorn_result _sdkmgr_kmo_group_default_locale(const char* group, mervo_locale_han
 }
 
 void _sdkmgr_kmo_list_refresh_set(sdkmgr_kmo_list_refresh call) { refresh.store(call, std::memory_order_release); }
+
+void _sdkmgr_kmo_list_lender_set(const sdkmgr_kmo_list_lender* table) {
+    lender.store(table, std::memory_order_release);
+}
 
 vorn_result _sdkmgr_kmo_listval_start() {
     void* got = nullptr;

@@ -109,7 +109,10 @@ void vorn_lists_element_addref(vorn_lists_element* element) {
     if (element->references.fetch_add(1) == 0) element->list->element_count.fetch_add(1);
 }
 
-void vorn_lists_element_release_ref(vorn_lists_element* element) {
+namespace {
+
+// `list_held`: the caller holds the element's list in the registry until after this step.
+void let_go(vorn_lists_element* element, bool list_held) {
     uint32_t count = element->references.load();
     do {
         if (count == 0) return;
@@ -118,10 +121,26 @@ void vorn_lists_element_release_ref(vorn_lists_element* element) {
 
     vorn_list* list = element->list;
     if (list->model_table->element_release) list->model_table->element_release(list->model, element);
+    // The caller's holder keeps the registry count above 0, so the list cannot end at this step.
+    if (list_held) {
+        list->element_count.fetch_sub(1);
+        return;
+    }
     // Whether the list ends is decided under the registry's lock: a finder that takes the list and lets it go
     // meanwhile would end it after this count, and the list would be gone before the test that follows.
     const vorn::lists::RegistryLock registry;
     if (list->element_count.fetch_sub(1) == 1 && list->registry_count.load() == 0) {
         vorn_lists_manager_release_unused(list);
     }
+}
+
+}  // namespace
+
+void vorn_lists_element_release_ref(vorn_lists_element* element) { let_go(element, false); }
+
+vorn_result vorn_lists_element_release_held(vorn_lists_element* element, const vorn_list* held) {
+    if (!element) return vorn::ok;
+    VORN_TRY(check(element, element));
+    let_go(element, held && element->list == held);
+    return vorn::ok;
 }

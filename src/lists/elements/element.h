@@ -27,6 +27,9 @@ vorn_result vorn_lists_element_get_value(vorn_lists_element* element, const char
 
 // Gives a reference back. NULL answers 0.
 vorn_result vorn_lists_element_release(vorn_lists_element* element);
+// As vorn_lists_element_release, by a caller that holds `held` in the registry until after the call: an element of
+// that list is given back without the registry's lock.
+vorn_result vorn_lists_element_release_held(vorn_lists_element* element, const vorn_list* held);
 
 // For the look-ups of the list engine, which hand out what a model found. Adding the first reference of an element
 // counts it among its list's held elements; giving the last back may end a list that nothing else holds.

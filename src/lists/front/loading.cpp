@@ -183,15 +183,39 @@ vorn_result vorn_lists_model_get(uint32_t load_flags, const vorn_lists_ram_model
     return vorn::ok;
 }
 
+namespace {
+
+// The catalog's name of the list and the legacy number of the language (NULL without language).
+vorn_result names_of(const char* list_key, const char* language, const char* region, const char* descriptor,
+                     const char** name, const char** language_id) {
+    if (!vorn_lists_is_started()) return VORN_REPORT(not_started);
+    if (vorn_string_is_empty(list_key)) return VORN_FAIL(invalid_argument);
+    VORN_TRY(vorn_lists_maps_catalog_find(list_key, region, descriptor, name));
+    *language_id = nullptr;
+    if (language && vorn_lists_maps_legacy_get(language, language_id) != vorn::ok) return VORN_STATUS(not_found);
+    return vorn::ok;
+}
+
+}  // namespace
+
+vorn_result vorn_lists_find_registered(const char* list_key, const char* language, const char* region,
+                                       const char* descriptor, vorn_list** list) {
+    if (!vorn_lists_is_started()) return VORN_REPORT(not_started);
+    if (!list) return VORN_FAIL(invalid_argument);
+    const char* name = nullptr;
+    const char* language_id = nullptr;
+    VORN_TRY(names_of(list_key, language, region, descriptor, &name, &language_id));
+    return find_newest(name, language_id, list);
+}
+
 vorn_result vorn_lists_retrieve(const char* list_key, const char* language, const char* region, const char* descriptor,
                                 void* source_data, const sdkmgr_lists_source* source, uint32_t load_flags,
                                 vorn_list_handle** handle) {
     if (!vorn_lists_is_started()) return VORN_REPORT(not_started);
-    if (vorn_string_is_empty(list_key) || !handle) return VORN_FAIL(invalid_argument);
+    if (!handle) return VORN_FAIL(invalid_argument);
     const char* name = nullptr;
-    VORN_TRY(vorn_lists_maps_catalog_find(list_key, region, descriptor, &name));
     const char* language_id = nullptr;
-    if (language && vorn_lists_maps_legacy_get(language, &language_id) != vorn::ok) return VORN_STATUS(not_found);
+    VORN_TRY(names_of(list_key, language, region, descriptor, &name, &language_id));
     // Without a source nothing is loaded, so there are no companions to bring in beside the list.
     const vorn_lists_companion_table* companions = nullptr;
     if (source) VORN_TRY(vorn_lists_maps_catalog_info(name, nullptr, nullptr, nullptr, nullptr, nullptr, &companions));

@@ -24,8 +24,10 @@ struct Entry {
     vorn_lists_destroy_callback destroy;
 };
 
-constinit vorn::Global<vorn::Table<vorn::Owned<Entry>>> entries{vorn::container::locked | vorn::container::multi_value};
+// Read and changed only under the registry lock, so the table needs no lock of its own.
+constinit vorn::Global<vorn::Table<vorn::Owned<Entry>>> entries{vorn::container::multi_value};
 // Held around every operation. Recursive, because registering calls link callbacks that register related objects.
+// Counts go up only under it; a count above 1 may go down without it, since no step but the last can end the object.
 constinit vorn_critsec* registry_lock = nullptr;
 
 // "name:language", or the name alone; longer keys are cut.
@@ -129,16 +131,19 @@ void destroy_if_unused(const Key& key, vorn_lists_registered* object, uint32_t i
 
 vorn_result release(vorn_lists_registered* object, bool count_one) {
     VORN_TRY(check(object));
-    const vorn::Lock locked(registry_lock);
-    // An object counted more than once is in the table (it leaves only at a count of 0), and stays there: no search.
-    if (count_one && object->registry_count.load() > 1) {
-        object->registry_count.fetch_sub(1);
-        return vorn::ok;
+    // An object counted more than once is in the table (it leaves only at a count of 0), and stays there: no search
+    // and no lock. The count never drops below 1 this way, so the step to 0 is always taken under the lock.
+    if (count_one) {
+        uint32_t count = object->registry_count.load();
+        while (count > 1) {
+            if (object->registry_count.compare_exchange_weak(count, count - 1)) return vorn::ok;
+        }
     }
+    const vorn::Lock locked(registry_lock);
     const Key key(*object);
     uint32_t index = 0;
     if (!find_entry(key.text, object, &index)) return VORN_STATUS(not_found);
-    // Every change of the count is made under the lock, so the test and the change are one step.
+    // Counts go up only under the lock and fall without it only from above 1, so the test and the change are one step.
     if (count_one && object->registry_count.load() != 0 && object->registry_count.fetch_sub(1) != 1) return vorn::ok;
     destroy_if_unused(key, object, index);
     return vorn::ok;
