@@ -50,6 +50,7 @@ TEST_F(NameMaps, KnownNamesAndTheOddSpellings) {
     const Case cases[] = {
         {"mervo_region_us", "vorn_list_region_us"},
         {"vorn_list_region_us", "mervo_region_us"},
+        {"MERVO_Region_US", "vorn_list_region_us"},  // names match regardless of case
         {"mervo_desc_cds_map", "vorn_list_desc_cdsid_map"},
         {"list_type_videocolortypes", "vorn_list_videocolortypes"},
         {"mervo_list_type_epgproductionyypes", "vorn_list_epgproductiontypes"},
