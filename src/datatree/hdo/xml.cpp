@@ -207,8 +207,9 @@ private:
         value->size = length + 1;
         if (pending_.count()) {
             // The attribute items behind the text, aligned, and their texts behind them.
-            const uintptr_t behind = reinterpret_cast<uintptr_t>(text + raw.size() + 1);
-            auto* items = reinterpret_cast<Attribute*>((behind + 7) & ~uintptr_t{7});
+            char* behind = text + raw.size() + 1;
+            behind += (8 - reinterpret_cast<uintptr_t>(behind) % 8) % 8;
+            auto* items = reinterpret_cast<Attribute*>(behind);
             pending_.place(value->attributes, items, reinterpret_cast<char*>(items + pending_.count()));
         }
         VORN_TRY(value_insert(current_, name, value, 0));
