@@ -275,7 +275,7 @@ vorn_result field_get(mervo_storage_schema_handle handle, uint32_t index, const 
     return on<schema>(handle, &Provider::field_get, index, name, type, flags);
 }
 
-// The flag bits that a field may carry: key, unique and a third that the contract leaves to the provider.
+// The flag bits that a field may carry: key, unique and a third that the interface passes on to the provider as it is.
 constexpr uint32_t field_flag_bits = 0x7;
 
 vorn_result field_add(mervo_storage_schema_handle handle, const char* name, uint32_t type, uint32_t flags) {
