@@ -24,10 +24,11 @@ static int look_up(const mervo_lookup_interface* lookups, mervo_user_handle user
     mervo_kmo_handle album = NULL;
     const char *name = "?", *year = "?";
     mervo_result found;
-    int done = check(lookups->create((mervo_lookup_interface*)lookups, NULL, NULL, &lookup), "a look-up") &&
-               check(lookups->request_add(lookup, mervo_lookup_type_album, "album", NULL, 0), "the request") &&
-               check(lookups->request_data_set(lookup, "album", mervo_lookup_data_album_title, title, 1), "the title") &&
-               check(lookups->execute(lookup, user, NULL), "the look-up");
+    int done =
+        check(lookups->create((mervo_lookup_interface*)lookups, NULL, NULL, &lookup), "a look-up") &&
+        check(lookups->request_add(lookup, mervo_lookup_type_album, "album", NULL, 0), "the request") &&
+        check(lookups->request_data_set(lookup, "album", mervo_lookup_data_album_title, title, 1), "the title") &&
+        check(lookups->execute(lookup, user, NULL), "the look-up");
     if (done) {
         found = lookups->result_get(lookup, "album", &album);
         if (found == MERVO_SUCCESS) {

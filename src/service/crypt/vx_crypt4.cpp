@@ -92,8 +92,8 @@ Status seal(const char* who, const vorn_dh_key& peer, uint32_t version_word, Byt
 
     std::ranges::copy(session_key, context->session_key.begin());
     context->session_key_length = session_key_size;
-    return vorn::crypt::hand_out(blob, vorn::crypt::xvxc_size + wrapped + uint64_t{2} * vorn::crypt::xvxc_field_size + n, output,
-                                 output_length);
+    return vorn::crypt::hand_out(
+        blob, vorn::crypt::xvxc_size + wrapped + uint64_t{2} * vorn::crypt::xvxc_field_size + n, output, output_length);
 }
 
 // Deciphers a blob whose header has been read and whose version word the caller has judged.

@@ -104,7 +104,8 @@ TEST_F(HashMap, FindsAndWalksEveryKeyThroughRandomChanges) {
                 model.erase(key);
             } else {
                 // Any address serves as a value: the map never reads it.
-                ASSERT_OK(vorn_hashmap_put(map.get(), key, model[key] = reinterpret_cast<void*>(step)));  // NOLINT(performance-no-int-to-ptr)
+                ASSERT_OK(vorn_hashmap_put(
+                    map.get(), key, model[key] = reinterpret_cast<void*>(step)));  // NOLINT(performance-no-int-to-ptr)
             }
         }
         ASSERT_OK(vorn_hashmap_put(map.get(), 0, model[0] = this));
