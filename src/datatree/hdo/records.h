@@ -128,7 +128,8 @@ private:
 };
 
 // Guards the data and attributes of value records, which several trees may share. Held briefly and never two at once;
-// a tree's lock may be held around it, but is never taken inside it.
+// a tree's lock may be held around it, but is never taken inside it. Code that allocates or frees under it postpones
+// the memory warning first: the application's callback may read values, and would spin on this lock.
 class [[nodiscard]] ValueLock {
 public:
     explicit ValueLock(const vorn_hdo_value* value);

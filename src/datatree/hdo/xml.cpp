@@ -2,6 +2,7 @@
 
 #include "datatree/hdo/records.h"
 #include "runtime/core/guards.h"
+#include "runtime/core/memory.h"
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
 #include "runtime/xml/element.h"
@@ -382,6 +383,7 @@ vorn_result value_element(const vorn_hdo_value* value, vorn_xml_element** made) 
     *made = nullptr;
     vorn_xml_element* element = nullptr;
     {
+        const PostponeMemoryWarning no_warning;
         const ValueLock lock(value);
         switch (value->type) {
             case Type::string:
