@@ -159,6 +159,9 @@ inline void value_leave(vorn_hdo_value* value) {
 vorn_result value_insert(vorn_hdo_node* node, std::string_view name, vorn_hdo_value* value, uint32_t flags);
 vorn_result handle_make(vorn_hdo_node* node, vorn_hdo_value* value, vorn_hdo_value_handle** handle);
 
+// A new block with the text and a NUL; NULL when memory runs out.
+char* text_copy(std::string_view text);
+
 // Fills attributes from (name, value) pairs in a record's block. `items` has room for `count`.
 void attributes_place(Attributes& attributes, Attribute* items, uint32_t count);
 

@@ -167,9 +167,8 @@ private:
         if (done_) return ok;
         if (!seen_root_) {
             seen_root_ = true;
-            auto copy = allocate<char>(name.size() + 1);
-            if (!copy) return VORN_FAIL(out_of_memory);
-            root_name_ = copy_terminated(copy.take(), name);
+            root_name_ = text_copy(name);
+            if (!root_name_) return VORN_FAIL(out_of_memory);
             VORN_TRY(push());
             return last_started(name);
         }
@@ -259,7 +258,7 @@ private:
             node_destroy_subtree(node);
             return ok;
         }
-        auto copy = allocate<char>(std::strlen(given) + 1);
+        Block<char> copy(text_copy(given));
         if (!copy || !table_insert(parent->children, given, node)) {
             node->parent = nullptr;
             node_destroy_subtree(node);
@@ -267,7 +266,7 @@ private:
         }
         if (node->own_name) vorn_memory_free(const_cast<char*>(node->name));
         node->name_length = static_cast<uint32_t>(std::strlen(given));
-        node->name = copy_terminated(copy.take(), given);
+        node->name = copy.take();
         node->own_name = true;
         return ok;
     }
