@@ -195,7 +195,8 @@ private:
         // started last, in the node that holds it.
         if (frames_[depth_ - 1].role == Role::undecided) frames_[depth_ - 1].role = Role::value;
         const std::string_view name = last_view();
-        const uint64_t attributes = pending_.count() ? pending_.count() * sizeof(Attribute) + 7 : 0;
+        const uint64_t attributes =
+            pending_.count() ? pending_.count() * sizeof(Attribute) + alignof(Attribute) - 1 : 0;
         vorn_hdo_value* value = value_allocate(name, raw.size() + 1 + attributes + pending_.text_bytes());
         if (!value) return VORN_FAIL(out_of_memory);
         vorn::Guarded<vorn_hdo_value, value_release> guard(value);
@@ -207,8 +208,9 @@ private:
         value->size = length + 1;
         if (pending_.count()) {
             // The attribute items behind the text, aligned, and their texts behind them.
-            const uintptr_t behind = reinterpret_cast<uintptr_t>(text + raw.size() + 1);
-            auto* items = reinterpret_cast<Attribute*>((behind + 7) & ~uintptr_t{7});
+            char* behind = text + raw.size() + 1;
+            const uintptr_t misalignment = reinterpret_cast<uintptr_t>(behind) % alignof(Attribute);
+            auto* items = reinterpret_cast<Attribute*>(behind + (misalignment ? alignof(Attribute) - misalignment : 0));
             pending_.place(value->attributes, items, reinterpret_cast<char*>(items + pending_.count()));
         }
         VORN_TRY(value_insert(current_, name, value, 0));
