@@ -20,7 +20,7 @@ namespace {
 
 using vorn::http::address_size;
 
-constexpr vorn::Source information{static_cast<vorn::Package>(0x31), VORN_SOURCE_NAME("vorn_http")};
+constexpr vorn::Source information{vorn::Package::validation, VORN_SOURCE_NAME("vorn_http")};
 constexpr vorn::Source traffic{vorn::Package::http_traffic, VORN_SOURCE_NAME("vorn_http")};
 constexpr int32_t worker_priority = 1;
 constexpr std::string_view multipart_method = "PUT-MP";

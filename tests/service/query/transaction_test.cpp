@@ -1,6 +1,7 @@
 // Whole transactions: against the stand-in service, whose HTTP, XML and key exchange are not the library's, and
 // against a plain peer for what a service should not do.
 #include <atomic>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -278,6 +279,65 @@ TEST_F(Plain, AnAnswerWithoutKeyIsPlainAndOneThatDoesNotDecipherLeavesTheLastInP
     EXPECT_EQ(response(transaction.get(), "n").size(), long_answer.size() - 23);
     EXPECT_RESULT(vorn_yelt_transaction_send(transaction.get()), 0x101401A0);
     EXPECT_EQ(response(transaction.get(), "n").size(), long_answer.size() - 23);
+}
+
+TEST_F(Plain, ArgumentsAreCheckedAsEachOperationOrdersThem) {
+    support::PlainServer server([&](support::PlainPeer& peer, int) {
+        for (std::string request = peer.read_request(); !request.empty(); request = peer.read_request()) {
+            peer.send(support::response(R"(<RESPONSES><RESPONSE IDENT="n" CODE="10000"/></RESPONSES>)"));
+        }
+    });
+    const Transaction transaction = transaction_to(server.url("/yelt/2.0"), {{yelt_option_no_encryption, "1"}});
+    vorn_yelt_transaction* const given = transaction.get();
+    vorn_stream_record* stream = nullptr;
+    vorn_hdo_node* node = nullptr;
+    vorn_yelt_transaction* made = nullptr;
+    uint32_t word = 0;
+    const auto bad = reinterpret_cast<vorn_yelt_transaction*>(&word);
+    struct Case {
+        const char* what;
+        std::function<vorn_result()> call;
+        vorn_result expected;
+    };
+    // Before any answer, get_response tells only that there is none, whatever it is given.
+    const std::vector<Case> before = {
+        {"no answer yet", [&] { return vorn_yelt_transaction_get_response(given, "n", &stream, nullptr); }, 0x10160003},
+        {"no answer, empty ident", [&] { return vorn_yelt_transaction_get_response(given, "", &stream, nullptr); },
+         0x10160003},
+        {"no answer, no out", [&] { return vorn_yelt_transaction_get_response(given, "n", nullptr, nullptr); },
+         0x10160003},
+        {"wrong kind", [&] { return vorn_yelt_transaction_get_response(bad, "", nullptr, nullptr); }, 0x90160321},
+        {"no transaction", [&] { return vorn_yelt_transaction_get_response(nullptr, "n", &stream, nullptr); },
+         0x90160001},
+        {"create without out", [&] { return vorn_yelt_transaction_create(nullptr, "1", nullptr, nullptr); },
+         0x90160001},
+        {"create without client", [&] { return vorn_yelt_transaction_create(&made, nullptr, nullptr, nullptr); },
+         0x90160001},
+        {"option without key", [&] { return vorn_yelt_transaction_set_option(given, nullptr, "v"); }, 0x90160001},
+        {"format without language", [&] { return vorn_yelt_transaction_set_format(given, "", "p", nullptr); },
+         0x90160001},
+        {"request without ident", [&] { return vorn_yelt_transaction_get_request(given, nullptr, &node); }, 0x90160001},
+        {"request without out", [&] { return vorn_yelt_transaction_get_request(given, "n", nullptr); }, 0x90160001},
+        {"absent request", [&] { return vorn_yelt_transaction_get_request(given, "z", &node); }, 0x90110366},
+        {"remove absent request", [&] { return vorn_yelt_transaction_remove_request(given, "z", nullptr); },
+         0x90110366},
+        {"follow-up without out", [&] { return vorn_yelt_transaction_create_followup(given, nullptr); }, 0x90160001},
+        {"code without out", [&] { return vorn_yelt_response_code_to_error(10000, nullptr); }, 0x90160001},
+        {"release wrong kind", [&] { return vorn_yelt_transaction_release(bad); }, 0x90160321},
+    };
+    for (const Case& given_case : before) EXPECT_RESULT(given_case.call(), given_case.expected) << given_case.what;
+
+    add(given, 0x12, "n");
+    ASSERT_OK(vorn_yelt_transaction_send(given));
+    const std::vector<Case> after = {
+        {"empty ident", [&] { return vorn_yelt_transaction_get_response(given, "", &stream, nullptr); }, 0x90160001},
+        {"no out", [&] { return vorn_yelt_transaction_get_response(given, "n", nullptr, nullptr); }, 0x90160001},
+        {"absent ident", [&] { return vorn_yelt_transaction_get_response(given, "z", &stream, nullptr); }, 0x10160003},
+    };
+    for (const Case& given_case : after) EXPECT_RESULT(given_case.call(), given_case.expected) << given_case.what;
+    uint32_t code = 0;
+    EXPECT_EQ(response(given, "n", &code), R"(<RESPONSE IDENT="n" CODE="10000"/>)");
+    EXPECT_EQ(code, 10000u);
 }
 
 std::string server_key() {
