@@ -16,7 +16,7 @@ namespace vorn::yelt {
 
 namespace {
 
-constexpr Source query_log{static_cast<Package>(0x34), VORN_SOURCE_NAME("yelt_connection")};
+constexpr Source query_log{Package::yelt_traffic, VORN_SOURCE_NAME("yelt_connection")};
 constexpr Source mime{Package::yelt, VORN_SOURCE_NAME("yelt_mime")};
 
 constexpr char user_agent[] = "VORN_YELT 3.06.1.3084";
@@ -49,7 +49,7 @@ void on_status(void* context, uint32_t event, uint64_t bytes, uint8_t* abort) {
         default: break;
     }
     if (connection.progress) {
-        connection.progress(connection.progress_data, event, event == http::disconnected ? 0 : bytes, so_far, total,
+        connection.progress(connection.progress_data, event, bytes, so_far, total,
                             abort);
     }
 }
