@@ -53,9 +53,10 @@ bool is_side_key(std::string_view key) {
     return false;
 }
 
+// An empty ident names no request.
 vorn_result request_of(Context* context, const char* ident, Request** request) {
-    if (!context || vorn_string_is_empty(ident)) return VORN_FAIL(invalid_argument);
-    *request = context->requests.find(ident);
+    if (!context) return VORN_FAIL(invalid_argument);
+    *request = vorn_string_is_empty(ident) ? nullptr : context->requests.find(ident);
     return *request ? vorn::ok : VORN_FAIL(incorrect_usage);
 }
 
@@ -189,9 +190,10 @@ vorn_result _sdkmgr_lookup_yelt_data_add_node(Request* request, const char* key,
 
 vorn_result _sdkmgr_lookup_yelt_request_data_set(Context* context, const char* ident, const char* key,
                                                  const char* value, uint32_t ordinal) {
-    if (!context || ordinal == 0 || vorn_string_is_empty(key)) return VORN_FAIL(invalid_argument);
+    if (!context || ordinal == 0) return VORN_FAIL(invalid_argument);
     Request* request = nullptr;
     VORN_TRY(request_of(context, ident, &request));
+    if (vorn_string_is_empty(key)) return VORN_FAIL(invalid_argument);
     if (is_side_key(key)) {
         if (!value) return VORN_FAIL(invalid_argument);
         return VORN_REPORT(request->side_values.insert(key, value));

@@ -49,8 +49,7 @@ void on_status(void* context, uint32_t event, uint64_t bytes, uint8_t* abort) {
         default: break;
     }
     if (connection.progress) {
-        connection.progress(connection.progress_data, event, bytes, so_far, total,
-                            abort);
+        connection.progress(connection.progress_data, event, bytes, so_far, total, abort);
     }
 }
 
