@@ -114,6 +114,20 @@ TEST_F(Hosts, AbortingARetriedConnectEndsTheRetries) {
     EXPECT_FALSE(can_retry(http.get()));
 }
 
+// A caller repeats a request while another attempt is allowed: one that fails before it reaches an address must
+// end that, or a caller whose attempts keep failing so would never stop.
+TEST_F(Hosts, ARequestThatFailsBeforeConnectingAllowsNoRetry) {
+    scripted::script.addresses = "10.0.0.1,10.0.0.2";
+    scripted::script.refused = {"10.0.0.1"};
+    scripted::Seen seen;
+    auto http = handle(seen);
+    EXPECT_RESULT(get(http.get(), "http://two.invalid/"), 0x90040088);
+    ASSERT_TRUE(can_retry(http.get()));
+    EXPECT_RESULT(get(http.get(), "http://two.invalid/\x01"), 0x90140087);
+    EXPECT_FALSE(can_retry(http.get()));
+    EXPECT_THAT(connects(), ElementsAre("10.0.0.1"));
+}
+
 TEST_F(Hosts, ProxyFailuresAfterConnectingGiveNoRetry) {
     scripted::script.addresses = "10.0.0.9";
     scripted::Seen seen;

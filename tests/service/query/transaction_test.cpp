@@ -11,6 +11,7 @@
 #include "service/crypt/cipher_state.h"
 #include "service/crypt/crypt.h"
 #include "service/http/http.h"
+#include "service/query/connection.h"
 #include "support/folder.h"
 #include "support/plain_server.h"
 
@@ -409,6 +410,38 @@ vorn_result no_head(void*, const char*, const char*, const char*, uint64_t) { re
 vorn_result no_body(void*, const void*, uint64_t) { return 0; }
 vorn_result nothing(void*, void*, uint64_t, uint64_t*) { return 0; }
 constexpr vorn_http_provider refusing{refuse, none, no_head, no_body, nothing, nullptr};
+
+vorn_result two_addresses(const char*, char* buffer, uint64_t size) {
+    vorn_string_copy(buffer, size, "127.0.0.2,127.0.0.3");
+    return 0;
+}
+constexpr vorn_http_provider refusing_two{refuse, none, no_head, no_body, nothing, two_addresses};
+
+// The transaction repeats a post while the HTTP client allows another attempt: a post that fails before it reaches
+// the client must not leave the answer of an earlier one standing, or failures of that kind would repeat for ever.
+TEST_F(Plain, APostThatFailsBeforeItsRequestAllowsNoOtherAttempt) {
+    ASSERT_OK(vorn_http_set_provider(&refusing_two));
+    vorn::Owned<vorn::yelt::Connection> connection;
+    ASSERT_OK(vorn::yelt::connection_create(connection, "1234", nullptr, nullptr));
+    ASSERT_OK(connection->options.insert(yelt_option_no_encryption, "1"));
+    ASSERT_OK(vorn::yelt::connection_prepare(*connection));
+    const auto ignore = [](void*, yelt_response_record* record, uint8_t*) { yelt_response_record_release(record); };
+    const auto can_retry = [&] {
+        uint8_t retry = 9;
+        EXPECT_OK(vorn_http_can_retry(connection->http.get(), &retry));
+        return retry != 0;
+    };
+    EXPECT_RESULT(vorn::yelt::connection_send(*connection, vorn::yelt::send::finish_multipart | vorn::yelt::send::wait,
+                                              nullptr, "<REQUESTS/>", 11, ignore, nullptr),
+                  0x90040088);
+    ASSERT_TRUE(can_retry());
+    EXPECT_RESULT(vorn::yelt::connection_send(*connection, vorn::yelt::send::continue_multipart, nullptr, "<REQUESTS/>",
+                                              11, ignore, nullptr),
+                  0x90160202);
+    EXPECT_FALSE(can_retry());
+    connection.reset();
+    EXPECT_OK(vorn_http_set_provider(nullptr));
+}
 
 TEST_F(Plain, ServiceNamesJoinTheHostName) {
     struct Case {
