@@ -40,8 +40,7 @@ constexpr CacheUsage cache_usages[] = {
     {"mervo_lookup_option_value_nocache", lookup::mode::no_cache},
     {"mervo_lookup_option_value_cache_skip_read", lookup::mode::no_cache_read},
     {"mervo_lookup_option_value_cache_skip_write", lookup::mode::no_cache_write},
-    // Bit 1 means nothing to the engine; the cache-only value sets it beside bit 0.
-    {"mervo_lookup_option_value_cache_only", lookup::mode::cache_only | 0x2},
+    {"mervo_lookup_option_value_cache_only", lookup::mode::cache_only | lookup::mode::cache_only_given},
 };
 
 constexpr vorn_result ident_taken = vorn::failure(vorn::Package::manager, vorn::Message::incorrect_usage);
