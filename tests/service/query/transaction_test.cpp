@@ -14,6 +14,7 @@
 #include "service/query/connection.h"
 #include "support/folder.h"
 #include "support/plain_server.h"
+#include "support/reports.h"
 
 namespace {
 
@@ -339,6 +340,28 @@ TEST_F(Plain, ArgumentsAreCheckedAsEachOperationOrdersThem) {
     uint32_t code = 0;
     EXPECT_EQ(response(given, "n", &code), R"(<RESPONSE IDENT="n" CODE="10000"/>)");
     EXPECT_EQ(code, 10000u);
+}
+
+TEST_F(Plain, APostWritesItsTimingLine) {
+    const std::string answer = support::response(R"(<RESPONSES><RESPONSE IDENT="n" CODE="10000"/></RESPONSES>)");
+    support::PlainServer server([&](support::PlainPeer& peer, int) {
+        for (std::string request = peer.read_request(); !request.empty(); request = peer.read_request()) {
+            peer.send(answer);
+        }
+    });
+    const Transaction transaction = transaction_to(server.url("/yelt/2.0"), {{yelt_option_no_encryption, "1"}});
+    add(transaction.get(), 0x12, "n");
+    support::Reports reports;
+    ASSERT_OK(vorn_yelt_transaction_send(transaction.get()));
+    std::vector<std::string> timed;
+    for (const std::string& line : reports.take()) {
+        if (line.find("http post") != std::string::npos) timed.push_back(line);
+    }
+    ASSERT_EQ(timed.size(), 1u);
+    // Microseconds right-aligned in ten places, the length of the plain document, the result and no text.
+    EXPECT_THAT(timed[0],
+                testing::MatchesRegex(
+                    R"(vorn_yelt_transaction\.cpp: CNT\| *[0-9]{1,10}\|http post\|[1-9][0-9]*\|0x00000000\|\(null\))"));
 }
 
 std::string server_key() {
