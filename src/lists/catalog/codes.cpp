@@ -1,13 +1,16 @@
 #include "lists/catalog/codes.h"
 
+#include <atomic>
 #include <cstring>
 #include <iterator>
+#include <string_view>
+#include <utility>
 
 #include "lists/catalog/catalog_table.h"
 #include "lists/catalog/language_table.h"
 #include "lists/catalog/script_table.h"
 #include "lists/catalog/type_name_table.h"
-#include "runtime/containers/hashtable.h"
+#include "runtime/containers/constant_map.h"
 #include "runtime/containers/stringmap.h"
 #include "runtime/text/string.h"
 
@@ -20,32 +23,47 @@ namespace container = vorn::container;
 
 constexpr uint32_t borrowed = container::borrowed_keys | container::borrowed_values;
 
-// From each list key and each service list name to the first catalog row of its key. A name under two keys ends at
-// the later one.
-constinit vorn::Global<vorn::Table<const Row>> catalog_index{container::borrowed_keys};
+// The maps that every list retrieve reads are made at compile time. From each list key and each service list name to
+// the first catalog row of its key; a name under two keys ends at the later one.
+constexpr size_t catalog_slots = 512;  // more than twice the keys
+static_assert(catalog_slots > 2 * 2 * std::size(vorn::lists::catalog::rows));
+constexpr auto catalog_index = [] {
+    vorn::container::ConstantMap<const Row*, catalog_slots> map;
+    const Row* first = nullptr;
+    for (const Row& row : vorn::lists::catalog::rows) {
+        if (!first || std::string_view(first->list_key) != row.list_key) {
+            first = &row;
+            map.place(row.list_key, first);
+        }
+        map.place(row.name, first);
+    }
+    return map;
+}();
+
+// ISO 639-2 code to legacy number and back.
+constexpr size_t legacy_slots = 256;
+static_assert(legacy_slots > 2 * 2 * std::size(vorn::lists::codes::legacy_languages));
+constexpr auto legacy_map = [] {
+    vorn::container::ConstantMap<const char*, legacy_slots> map;
+    for (const auto& [code, mapped] : vorn::lists::codes::legacy_languages) {
+        map.place(code, mapped);
+        map.place(mapped, code);
+    }
+    return map;
+}();
+
+// The constant maps answer while the package runs, as the maps built at its start do.
+constinit std::atomic<bool> running{false};
+
 constinit vorn::Global<vorn::StringMap> language_map{borrowed};
-constinit vorn::Global<vorn::StringMap> legacy_map{borrowed};
 constinit vorn::Global<vorn::StringMap> script_map{borrowed};
 constinit vorn::Global<vorn::StringMap> type_name_map{borrowed};
 
 void free_tables() {
-    catalog_index.reset();
+    running.store(false, std::memory_order_release);
     language_map.reset();
-    legacy_map.reset();
     script_map.reset();
     type_name_map.reset();
-}
-
-vorn_result build_catalog_index() {
-    const Row* first = nullptr;
-    for (const Row& row : vorn::lists::catalog::rows) {
-        if (!first || std::strcmp(first->list_key, row.list_key) != 0) {
-            first = &row;
-            VORN_TRY(catalog_index.insert(row.list_key, first));
-        }
-        VORN_TRY(catalog_index.insert(row.name, first));
-    }
-    return vorn::ok;
 }
 
 // Later rows go in first, so that where rows share a key the first row's value stays.
@@ -73,9 +91,7 @@ vorn_result insert_both_ways(vorn::StringMap::Unscoped& map, const auto& pairs) 
 }
 
 vorn_result build_tables() {
-    VORN_TRY(build_catalog_index());
     VORN_TRY(build_language_map());
-    VORN_TRY(insert_both_ways(legacy_map, vorn::lists::codes::legacy_languages));
     VORN_TRY(insert_both_ways(script_map, vorn::lists::codes::scripts));
     for (const auto& [key, type_name] : vorn::lists::codes::type_names) VORN_TRY(type_name_map.insert(key, type_name));
     return vorn::ok;
@@ -95,8 +111,9 @@ bool same_key(const char* a, const char* b) { return a && b && vorn_string_equal
 // The rows of the catalog entry that `key` leads to, from its first.
 template <class Visit>
 bool walk_entry(const char* key, Visit visit) {
-    const Row* row = catalog_index.find(key);
-    if (!row) return false;
+    const Row* const* first = running.load(std::memory_order_acquire) ? catalog_index.find(key) : nullptr;
+    if (!first) return false;
+    const Row* row = *first;
     const char* entry_key = row->list_key;
     for (const Row* end = std::end(vorn::lists::catalog::rows);
          row != end && std::strcmp(row->list_key, entry_key) == 0; ++row) {
@@ -109,8 +126,12 @@ bool walk_entry(const char* key, Visit visit) {
 
 vorn_result vorn_lists_maps_initialize() {
     const vorn_result result = build_tables();
-    if (result != vorn::ok) free_tables();
-    return result;
+    if (result != vorn::ok) {
+        free_tables();
+        return result;
+    }
+    running.store(true, std::memory_order_release);
+    return vorn::ok;
 }
 
 vorn_result vorn_lists_maps_shutdown() {
@@ -140,11 +161,36 @@ vorn_result vorn_lists_maps_catalog_info(const char* name, const char** list_key
 
 vorn_result vorn_lists_maps_catalog_find(const char* list_key, const char* region, const char* descriptor,
                                          const char** name) {
+    return vorn_lists_maps_catalog_find(list_key, region, descriptor, nullptr, name);
+}
+
+namespace {
+
+// A caller's key, translated when it is first asked for.
+class CallerKey {
+public:
+    CallerKey(const char* given, vorn_lists_key_translator translate) : key_(given), translate_(translate) {}
+    const char* get() {
+        if (translate_) key_ = std::exchange(translate_, nullptr)(key_);
+        return key_;
+    }
+
+private:
+    const char* key_;
+    vorn_lists_key_translator translate_;
+};
+
+}  // namespace
+
+vorn_result vorn_lists_maps_catalog_find(const char* list_key, const char* region, const char* descriptor,
+                                         vorn_lists_key_translator translate, const char** name) {
     if (vorn_string_is_empty(list_key) || !name) return VORN_FAIL(invalid_argument);
+    CallerKey region_key(region, translate);
+    CallerKey descriptor_key(descriptor, translate);
     const Row* found = nullptr;
     const bool known = walk_entry(list_key, [&](const Row& row) {
-        const bool fits =
-            (!row.region || same_key(row.region, region)) && (!row.descriptor || same_key(row.descriptor, descriptor));
+        const bool fits = (!row.region || same_key(row.region, region_key.get())) &&
+                          (!row.descriptor || same_key(row.descriptor, descriptor_key.get()));
         if (fits) found = &row;
         return fits;
     });
@@ -163,7 +209,11 @@ vorn_result vorn_lists_maps_language_find(const char* code, const char** mapped)
 }
 
 vorn_result vorn_lists_maps_legacy_get(const char* code, const char** mapped) {
-    return find_code(legacy_map, code, mapped, VORN_STATUS(not_found));
+    if (vorn_string_is_empty(code) || !mapped) return VORN_FAIL(invalid_argument);
+    const char* const* found = running.load(std::memory_order_acquire) ? legacy_map.find(code) : nullptr;
+    if (!found) return VORN_STATUS(not_found);
+    *mapped = *found;
+    return vorn::ok;
 }
 
 vorn_result vorn_lists_maps_legacy_find(const char* code, const char** mapped) {

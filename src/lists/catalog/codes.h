@@ -34,6 +34,11 @@ vorn_result vorn_lists_maps_catalog_info(const char* name, const char** list_key
 vorn_result vorn_lists_maps_catalog_find(const char* list_key, const char* region, const char* descriptor,
                                          const char** name);
 
+// The same, with the region and descriptor in the caller's keys: each goes through `translate` once, and only when a
+// row of the list key compares it.
+vorn_result vorn_lists_maps_catalog_find(const char* list_key, const char* region, const char* descriptor,
+                                         vorn_lists_key_translator translate, const char** name);
+
 // Either ISO code to the legacy number; a legacy number or service id to the ISO 639-2 code. A missing code is the
 // failure 0x90170003 here, and the status 0x10170003 in `find`.
 vorn_result vorn_lists_maps_language_get(const char* code, const char** mapped);

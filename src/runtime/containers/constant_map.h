@@ -1,0 +1,86 @@
+// Maps made at compile time from constant rows: open addresses over a power of two of slots, so that a look-up hashes
+// once and allocates nothing. Keys match regardless of the case of ASCII letters; a key placed twice keeps the value
+// placed last.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+
+#include "runtime/containers/hash.h"
+
+namespace vorn::container {
+
+constexpr char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+constexpr bool same_text_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
+    }
+    return true;
+}
+
+// Eight bytes a word, low byte first, with the case bits folded.
+constexpr uint64_t constant_hash(std::string_view text) {
+    uint64_t hash = text.size();
+    for (size_t done = 0; done < text.size(); done += 8) {
+        uint64_t word = 0;
+        if (std::endian::native == std::endian::little && !std::is_constant_evaluated() && done + 8 <= text.size()) {
+            std::memcpy(&word, text.data() + done, sizeof word);
+        } else {
+            for (size_t i = 0; i < 8 && done + i < text.size(); ++i) {
+                word |= uint64_t{static_cast<uint8_t>(text[done + i])} << (8 * i);
+            }
+        }
+        hash = hash_word(hash ^ to_lower_ascii_bytes(word));
+    }
+    return hash;
+}
+
+// `Slots` must be more than the keys placed: a full map would never end a search.
+template <class Value, size_t Slots>
+class ConstantMap {
+    static_assert(std::has_single_bit(Slots));
+
+public:
+    constexpr void place(std::string_view key, Value value) {
+        const uint64_t hash = constant_hash(key);
+        for (size_t at = hash & (Slots - 1);; at = (at + 1) & (Slots - 1)) {
+            Slot& slot = slots_[at];
+            if (!slot.used) {
+                slot = Slot{key, value, hash, true};
+                return;
+            }
+            if (slot.hash == hash && same_text_ignoring_case(slot.key, key)) {
+                slot.value = value;
+                return;
+            }
+        }
+    }
+
+    // NULL for a key that was not placed.
+    constexpr const Value* find(std::string_view key) const {
+        const uint64_t hash = constant_hash(key);
+        for (size_t at = hash & (Slots - 1);; at = (at + 1) & (Slots - 1)) {
+            const Slot& slot = slots_[at];
+            if (!slot.used) return nullptr;
+            // Keys mostly come spelled as they were placed, and the exact comparison is the faster one.
+            if (slot.hash == hash && (slot.key == key || same_text_ignoring_case(slot.key, key))) return &slot.value;
+        }
+    }
+
+private:
+    struct Slot {
+        std::string_view key;
+        Value value{};
+        uint64_t hash = 0;
+        bool used = false;
+    };
+    std::array<Slot, Slots> slots_{};
+};
+
+}  // namespace vorn::container
