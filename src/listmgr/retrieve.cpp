@@ -127,7 +127,10 @@ void give_back(void* list) {
     if (!list) return;
     auto* lent = static_cast<Lent*>(list);
     vorn_list_release(lent->handle.list);
-    vorn_memory_free_if_set(lent->record.revision_text.exchange(nullptr));
+    // The lent record is the borrower's alone: a revision text is there only if the borrower asked for one.
+    if (lent->record.revision_text.load(std::memory_order_relaxed)) {
+        vorn_memory_free_if_set(lent->record.revision_text.exchange(nullptr));
+    }
     lent->record.magic = 0;
     lent->handle.magic = 0;
     lent->~Lent();

@@ -3,6 +3,7 @@
 // placed last.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -24,21 +25,24 @@ constexpr bool same_text_ignoring_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Eight bytes a word, low byte first, with the case bits folded.
+// Eight bytes a word, low byte first, with the case bits folded. The last word ends with the text and overlaps the one
+// before it, unless the size is a multiple of eight; a text shorter than a word is one word.
+constexpr uint64_t constant_word(std::string_view text, size_t from) {
+    uint64_t word = 0;
+    const size_t end = std::min(text.size(), from + 8);
+    if (std::endian::native == std::endian::little && !std::is_constant_evaluated() && end == from + 8) {
+        std::memcpy(&word, text.data() + from, sizeof word);
+    } else {
+        for (size_t i = from; i < end; ++i) word |= uint64_t{static_cast<uint8_t>(text[i])} << (8 * (i - from));
+    }
+    return to_lower_ascii_bytes(word);
+}
+
 constexpr uint64_t constant_hash(std::string_view text) {
     uint64_t hash = text.size();
-    for (size_t done = 0; done < text.size(); done += 8) {
-        uint64_t word = 0;
-        if (std::endian::native == std::endian::little && !std::is_constant_evaluated() && done + 8 <= text.size()) {
-            std::memcpy(&word, text.data() + done, sizeof word);
-        } else {
-            for (size_t i = 0; i < 8 && done + i < text.size(); ++i) {
-                word |= uint64_t{static_cast<uint8_t>(text[done + i])} << (8 * i);
-            }
-        }
-        hash = hash_word(hash ^ to_lower_ascii_bytes(word));
-    }
-    return hash;
+    size_t done = 0;
+    for (; done + 8 < text.size(); done += 8) hash = hash_word(hash ^ constant_word(text, done));
+    return hash_word(hash ^ constant_word(text, text.size() < 8 ? 0 : text.size() - 8));
 }
 
 // `Slots` must be more than the keys placed: a full map would never end a search.
