@@ -1,8 +1,8 @@
 #include "lists/catalog/codes.h"
 
 #include <atomic>
-#include <cstring>
 #include <iterator>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -24,18 +24,24 @@ namespace container = vorn::container;
 constexpr uint32_t borrowed = container::borrowed_keys | container::borrowed_values;
 
 // The maps that every list retrieve reads are made at compile time. From each list key and each service list name to
-// the first catalog row of its key; a name under two keys ends at the later one.
+// the rows of its key; a name under two keys ends at the later one.
+struct Entry {
+    const Row* first = nullptr;
+    uint32_t count = 0;
+};
+
 constexpr size_t catalog_slots = 512;  // more than twice the keys
 static_assert(catalog_slots > 2 * 2 * std::size(vorn::lists::catalog::rows));
 constexpr auto catalog_index = [] {
-    vorn::container::ConstantMap<const Row*, catalog_slots> map;
-    const Row* first = nullptr;
-    for (const Row& row : vorn::lists::catalog::rows) {
-        if (!first || std::string_view(first->list_key) != row.list_key) {
-            first = &row;
-            map.place(row.list_key, first);
-        }
-        map.place(row.name, first);
+    vorn::container::ConstantMap<Entry, catalog_slots> map;
+    const auto& rows = vorn::lists::catalog::rows;
+    for (const Row* first = std::begin(rows); first != std::end(rows);) {
+        const Row* end = first;
+        while (end != std::end(rows) && std::string_view(end->list_key) == first->list_key) ++end;
+        const Entry entry{first, static_cast<uint32_t>(end - first)};
+        map.place(first->list_key, entry);
+        for (const Row* row = first; row != end; ++row) map.place(row->name, entry);
+        first = end;
     }
     return map;
 }();
@@ -111,13 +117,10 @@ bool same_key(const char* a, const char* b) { return a && b && vorn_string_equal
 // The rows of the catalog entry that `key` leads to, from its first.
 template <class Visit>
 bool walk_entry(const char* key, Visit visit) {
-    const Row* const* first = running.load(std::memory_order_acquire) ? catalog_index.find(key) : nullptr;
-    if (!first) return false;
-    const Row* row = *first;
-    const char* entry_key = row->list_key;
-    for (const Row* end = std::end(vorn::lists::catalog::rows);
-         row != end && std::strcmp(row->list_key, entry_key) == 0; ++row) {
-        if (visit(*row)) return true;
+    const Entry* entry = running.load(std::memory_order_acquire) ? catalog_index.find(key) : nullptr;
+    if (!entry) return false;
+    for (const Row& row : std::span(entry->first, entry->count)) {
+        if (visit(row)) return true;
     }
     return true;
 }
