@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "kmo/core/computed.h"
@@ -13,6 +14,7 @@
 #include "kmo/values/list_rows.h"
 #include "manager/registry/registry.h"
 #include "mervo/listmanager.h"
+#include "runtime/containers/constant_map.h"
 #include "runtime/text/format.h"
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
@@ -27,20 +29,30 @@ namespace names = sdkmgr::kmo::listval;
 
 constexpr uint32_t row_count = std::size(rows);
 
-// Keys by length first: most comparisons then end without reading the texts.
-constexpr bool before(std::string_view a, std::string_view b) {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-}
-
-// The rows' numbers in that order of their keys, the rows of one key in table order, so that a key's rows are found by
-// halving.
+// The rows' numbers by key, the rows of one key in table order.
 constexpr auto rows_by_key = [] {
     std::array<uint8_t, row_count> order{};
     for (uint32_t at = 0; at < row_count; ++at) order[at] = static_cast<uint8_t>(at);
-    std::sort(order.begin(), order.end(), [](uint8_t a, uint8_t b) {
-        return before(rows[a].key, rows[b].key) || (rows[a].key == rows[b].key && a < b);
-    });
+    std::sort(order.begin(), order.end(),
+              [](uint8_t a, uint8_t b) { return rows[a].key != rows[b].key ? rows[a].key < rows[b].key : a < b; });
     return order;
+}();
+
+// Each key's run in that order, found by one hash.
+struct KeyRows {
+    uint8_t first = 0;
+    uint8_t count = 0;
+};
+constexpr size_t key_slots = 256;  // more than twice the keys
+static_assert(key_slots > 2 * row_count);
+constexpr auto rows_of_key = [] {
+    vorn::container::ConstantMap<KeyRows, key_slots> map;
+    for (uint32_t first = 0, end = 0; first < row_count; first = end) {
+        while (end < row_count && rows[rows_by_key[end]].key == rows[rows_by_key[first]].key) ++end;
+        map.place(rows[rows_by_key[first]].key,
+                  KeyRows{static_cast<uint8_t>(first), static_cast<uint8_t>(end - first)});
+    }
+    return map;
 }();
 static_assert(row_count <= UINT8_MAX);
 constexpr const char* cds_map = "mervo_desc_cds_map";
@@ -162,13 +174,13 @@ vorn_result row_and_list(const mervo_listmanager_interface& table, mervo_kmo_han
                          mervo_locale_handle locale, HeldList& list, uint32_t* number) {
     const char* context = nullptr;
     VORN_TRY(_sdkmgr_kmo_type_get(kmo, &context));
-    const auto* first =
-        std::lower_bound(rows_by_key.begin(), rows_by_key.end(), key,
-                         [](uint8_t at, std::string_view wanted) { return before(rows[at].key, wanted); });
-    const auto* applies = std::find_if(first, rows_by_key.end(), [&](uint8_t at) {
-        return rows[at].key != key || !rows[at].context || vorn_string_equal(rows[at].context, context, false);
+    const KeyRows* of_key = rows_of_key.find(key);
+    if (!of_key) return VORN_FAIL(not_found);
+    const std::span candidates = std::span(rows_by_key).subspan(of_key->first, of_key->count);
+    const auto applies = std::ranges::find_if(candidates, [&](uint8_t at) {
+        return !rows[at].context || vorn_string_equal(rows[at].context, context, false);
     });
-    if (applies == rows_by_key.end() || rows[*applies].key != key) return VORN_FAIL(not_found);
+    if (applies == candidates.end()) return VORN_FAIL(not_found);
     const uint32_t at = *applies;
     const Row& row = rows[at];
 
