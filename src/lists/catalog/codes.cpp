@@ -11,7 +11,7 @@
 #include "lists/catalog/script_table.h"
 #include "lists/catalog/type_name_table.h"
 #include "runtime/containers/constant_map.h"
-#include "runtime/containers/stringmap.h"
+#include "runtime/core/guards.h"
 #include "runtime/text/string.h"
 
 VORN_SOURCE(lists, "vorn_lists_maps");
@@ -21,19 +21,19 @@ namespace {
 using vorn::lists::catalog::Row;
 namespace container = vorn::container;
 
-constexpr uint32_t borrowed = container::borrowed_keys | container::borrowed_values;
-
-// The maps that every list retrieve reads are made at compile time. From each list key and each service list name to
-// the rows of its key; a name under two keys ends at the later one.
+// Every map is made at compile time, so that the package's start builds nothing. Where a key is placed twice, the value
+// placed last holds.
+//
+// From each list key and each service list name to the rows of its key; a name under two keys ends at the later one.
 struct Entry {
     const Row* first = nullptr;
     uint32_t count = 0;
 };
 
-constexpr size_t catalog_slots = 512;  // more than twice the keys
+constexpr size_t catalog_slots = 512;  // more than twice the keys, as in each map here
 static_assert(catalog_slots > 2 * 2 * std::size(vorn::lists::catalog::rows));
 constexpr auto catalog_index = [] {
-    vorn::container::ConstantMap<Entry, catalog_slots> map;
+    container::ConstantMap<Entry, catalog_slots> map;
     const auto& rows = vorn::lists::catalog::rows;
     for (const Row* first = std::begin(rows); first != std::end(rows);) {
         const Row* end = first;
@@ -46,69 +46,63 @@ constexpr auto catalog_index = [] {
     return map;
 }();
 
-// ISO 639-2 code to legacy number and back.
-constexpr size_t legacy_slots = 256;
-static_assert(legacy_slots > 2 * 2 * std::size(vorn::lists::codes::legacy_languages));
-constexpr auto legacy_map = [] {
-    vorn::container::ConstantMap<const char*, legacy_slots> map;
-    for (const auto& [code, mapped] : vorn::lists::codes::legacy_languages) {
+template <size_t slots>
+using CodeMap = container::ConstantMap<const char*, slots>;
+
+template <size_t slots>
+constexpr CodeMap<slots> both_ways(const auto& pairs) {
+    CodeMap<slots> map;
+    for (const auto& [code, mapped] : pairs) {
         map.place(code, mapped);
         map.place(mapped, code);
     }
     return map;
-}();
-
-// The constant maps answer while the package runs, as the maps built at its start do.
-constinit std::atomic<bool> running{false};
-
-constinit vorn::Global<vorn::StringMap> language_map{borrowed};
-constinit vorn::Global<vorn::StringMap> script_map{borrowed};
-constinit vorn::Global<vorn::StringMap> type_name_map{borrowed};
-
-void free_tables() {
-    running.store(false, std::memory_order_release);
-    language_map.reset();
-    script_map.reset();
-    type_name_map.reset();
 }
 
-// Later rows go in first, so that where rows share a key the first row's value stays.
-vorn_result build_language_map() {
+// Later rows go in first, so that where rows share a key the first row's value stays. A pair without value would
+// answer NULL as a mapping: it is left out like one without key.
+constexpr size_t language_slots = 2048;
+static_assert(language_slots > 2 * 4 * std::size(vorn::lists::codes::languages));
+constexpr auto language_map = [] {
+    CodeMap<language_slots> map;
     const auto& rows = vorn::lists::codes::languages;
     for (auto row = std::rbegin(rows); row != std::rend(rows); ++row) {
         const vorn::lists::codes::Pair pairs[] = {{row->iso_639_2, row->legacy_number},
                                                   {row->iso_639_1, row->legacy_number},
                                                   {row->legacy_number, row->iso_639_2},
                                                   {row->service_id, row->iso_639_2}};
-        // A pair without value would answer NULL as a mapping: it is left out like one without key.
         for (const auto& [code, mapped] : pairs) {
-            if (code && mapped) VORN_TRY(language_map.insert(code, mapped));
+            if (code && mapped) map.place(code, mapped);
         }
     }
-    return vorn::ok;
-}
+    return map;
+}();
 
-vorn_result insert_both_ways(vorn::StringMap::Unscoped& map, const auto& pairs) {
-    for (const auto& [code, mapped] : pairs) {
-        VORN_TRY(map.insert(code, mapped));
-        VORN_TRY(map.insert(mapped, code));
-    }
-    return vorn::ok;
-}
+constexpr size_t legacy_slots = 256;
+static_assert(legacy_slots > 2 * 2 * std::size(vorn::lists::codes::legacy_languages));
+constexpr auto legacy_map = both_ways<legacy_slots>(vorn::lists::codes::legacy_languages);
 
-vorn_result build_tables() {
-    VORN_TRY(build_language_map());
-    VORN_TRY(insert_both_ways(script_map, vorn::lists::codes::scripts));
-    for (const auto& [key, type_name] : vorn::lists::codes::type_names) VORN_TRY(type_name_map.insert(key, type_name));
-    return vorn::ok;
-}
+constexpr size_t script_slots = 1024;
+static_assert(script_slots > 2 * 2 * std::size(vorn::lists::codes::scripts));
+constexpr auto script_map = both_ways<script_slots>(vorn::lists::codes::scripts);
 
-vorn_result find_code(const vorn::StringMap::Unscoped& map, const char* code, const char** mapped,
-                      vorn_result missing) {
+constexpr size_t type_name_slots = 256;
+static_assert(type_name_slots > 2 * std::size(vorn::lists::codes::type_names));
+constexpr auto type_name_map = [] {
+    CodeMap<type_name_slots> map;
+    for (const auto& [key, type_name] : vorn::lists::codes::type_names) map.place(key, type_name);
+    return map;
+}();
+
+// The maps answer while the package runs, as they always have.
+constinit std::atomic<bool> running{false};
+
+template <size_t slots>
+vorn_result find_code(const CodeMap<slots>& map, const char* code, const char** mapped, vorn_result missing) {
     if (vorn_string_is_empty(code) || !mapped) return VORN_FAIL(invalid_argument);
-    const char* found = map.find(code);
+    const char* const* found = running.load(std::memory_order_acquire) ? map.find(code) : nullptr;
     if (!found) return VORN_REPORT(missing);
-    *mapped = found;
+    *mapped = *found;
     return vorn::ok;
 }
 
@@ -128,17 +122,12 @@ bool walk_entry(const char* key, Visit visit) {
 }  // namespace
 
 vorn_result vorn_lists_maps_initialize() {
-    const vorn_result result = build_tables();
-    if (result != vorn::ok) {
-        free_tables();
-        return result;
-    }
     running.store(true, std::memory_order_release);
     return vorn::ok;
 }
 
 vorn_result vorn_lists_maps_shutdown() {
-    free_tables();
+    running.store(false, std::memory_order_release);
     return vorn::ok;
 }
 
@@ -212,11 +201,7 @@ vorn_result vorn_lists_maps_language_find(const char* code, const char** mapped)
 }
 
 vorn_result vorn_lists_maps_legacy_get(const char* code, const char** mapped) {
-    if (vorn_string_is_empty(code) || !mapped) return VORN_FAIL(invalid_argument);
-    const char* const* found = running.load(std::memory_order_acquire) ? legacy_map.find(code) : nullptr;
-    if (!found) return VORN_STATUS(not_found);
-    *mapped = *found;
-    return vorn::ok;
+    return find_code(legacy_map, code, mapped, VORN_STATUS(not_found));
 }
 
 vorn_result vorn_lists_maps_legacy_find(const char* code, const char** mapped) {

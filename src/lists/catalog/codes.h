@@ -1,9 +1,9 @@
 // The code tables: the list catalog, the language map (ISO 639 codes, legacy numbers and service ids), the legacy
 // language map of the languages that lists exist in, the script map, the type names of the list XML and the regions.
 //
-// The lists package builds them at its first start and frees them at its last stop; in between they are only read, by
-// any thread. Every text they answer is theirs, lives while the package runs, and is never freed by the caller. Keys
-// compare without regard to the case of ASCII letters.
+// They are made at compile time and answer while the lists package runs; before its first start and after its last
+// stop they hold nothing. Any thread may read them. Every text they answer is theirs, lives while the package runs,
+// and is never freed by the caller. Keys compare without regard to the case of ASCII letters.
 //
 // Each function refuses an empty code or a missing required out-parameter with 0x90170001 and answers 0x10170003 for a
 // code that its table does not hold, unless it says otherwise. These functions do not check that the package runs:

@@ -55,8 +55,8 @@ public:
         const uint64_t hash = constant_hash(key);
         for (size_t at = hash & (Slots - 1);; at = (at + 1) & (Slots - 1)) {
             Slot& slot = slots_[at];
-            if (!slot.used) {
-                slot = Slot{key, value, hash, true};
+            if (!slot.used()) {
+                slot = Slot{key, value, hash};
                 return;
             }
             if (slot.hash == hash && same_text_ignoring_case(slot.key, key)) {
@@ -71,7 +71,7 @@ public:
         const uint64_t hash = constant_hash(key);
         for (size_t at = hash & (Slots - 1);; at = (at + 1) & (Slots - 1)) {
             const Slot& slot = slots_[at];
-            if (!slot.used) return nullptr;
+            if (!slot.used()) return nullptr;
             // Keys mostly come spelled as they were placed, and the exact comparison is the faster one.
             if (slot.hash == hash && (slot.key == key || same_text_ignoring_case(slot.key, key))) return &slot.value;
         }
@@ -79,10 +79,11 @@ public:
 
 private:
     struct Slot {
-        std::string_view key;
+        std::string_view key;  // no text: the slot is free
         Value value{};
         uint64_t hash = 0;
-        bool used = false;
+
+        constexpr bool used() const { return key.data() != nullptr; }
     };
     std::array<Slot, Slots> slots_{};
 };
