@@ -53,7 +53,7 @@ endif()
 
 # The out-of-memory sweep of the tests: how many shards ctest runs side by side, and under the sanitizers which
 # refusals of each shard run (every one with 1). They change no stored data.
-set(MERVO_OUT_OF_MEMORY_SHARDS 12 CACHE STRING "Shards of the out-of-memory sweep")
+set(MERVO_OUT_OF_MEMORY_SHARDS 24 CACHE STRING "Shards of the out-of-memory sweep")
 set(MERVO_OUT_OF_MEMORY_STRIDE 4 CACHE STRING "Under the sanitizers, the out-of-memory sweep keeps every n-th refusal")
 foreach(setting MERVO_OUT_OF_MEMORY_SHARDS MERVO_OUT_OF_MEMORY_STRIDE)
     if(NOT "${${setting}}" MATCHES "^[1-9][0-9]*$")
