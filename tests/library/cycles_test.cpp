@@ -170,13 +170,13 @@ private:
 
 // ---- The library's exports, as found in the loaded library ----
 
-#define MERVO_USED_EXPORTS(X)                                                                                       \
-    X(register_memory_provider)                                                                                     \
-    X(initialize) X(shutdown) X(error_info) X(register_storage_provider) X(storage_location_set) X(user_option_set) \
-        X(user_register) X(user_create) X(user_release) X(string_free) X(query_interface) X(kmo_child_get)          \
-            X(kmo_value_get) X(kmo_release) X(list_retrieve) X(list_get_element_by_id)                              \
-                X(list_element_get_display_string) X(list_element_release) X(list_release) X(logging_enable)        \
-                    X(logging_write)
+#define MERVO_USED_EXPORTS(X)                                                                                          \
+    X(register_memory_provider)                                                                                        \
+    X(initialize)                                                                                                      \
+    X(shutdown) X(error_info) X(register_storage_provider) X(storage_location_set) X(user_option_set) X(user_register) \
+        X(user_create) X(user_release) X(string_free) X(query_interface) X(kmo_child_get) X(kmo_value_get)             \
+            X(kmo_release) X(list_retrieve) X(list_get_element_by_id) X(list_element_get_display_string)               \
+                X(list_element_release) X(list_release) X(logging_enable) X(logging_write)
 
 struct Exports {
 #define MERVO_MEMBER(name) decltype(&mervo_manager_##name) name = nullptr;

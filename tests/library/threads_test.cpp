@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,11 +37,12 @@ struct Album {
     const char* title;
     const char* first_track;
     const char* cover;  // the bytes of its cover, or NULL when it has none
+    const char* tui;
 };
 constexpr Album albums[] = {
     {"150 14212 29803 44017 60250", "Harbour Lights", "Low Water",
-     "made-up cover art of Harbour Lights, 300 pixels square"},
-    {"150 18750 37020", "Lantern Songs", "Wick", nullptr},
+     "made-up cover art of Harbour Lights, 300 pixels square", "204817"},
+    {"150 18750 37020", "Lantern Songs", "Wick", nullptr, "420055"},
 };
 const Album& harbour_lights = albums[0];
 
@@ -66,6 +68,18 @@ std::string in_hex(mervo_result result) {
 std::string line_of(int thread, int round) {
     return "thread " + std::to_string(thread) + " round " + std::to_string(round);
 }
+
+// The messages that reach the application's callback.
+struct Heard {
+    std::mutex lock;
+    std::vector<std::string> lines;
+
+    static void record(void* data, uint16_t, uint32_t, uint32_t, const char* message) {
+        auto& heard = *static_cast<Heard*>(data);
+        const std::lock_guard held(heard.lock);
+        heard.lines.emplace_back(message);
+    }
+};
 
 // What one thread holds across its rounds.
 struct Worker {
@@ -240,6 +254,21 @@ protected:
                           "The Quiet Tides");
                 const std::string genre = first_track_value(shared_answer, mervo_val_list_l3genre);
                 EXPECT_TRUE(genre == languages[0].genre || genre == languages[1].genre) << genre;
+                // Rendered and serialized as the others read it.
+                mervo_kmo_handle album = nullptr;
+                ASSERT_OK(mervo_manager_kmo_child_get(shared_answer, mervo_ctx_album "!", 1, &album));
+                const char* text = nullptr;
+                EXPECT_OK(mervo_manager_kmo_render_to_xml(album, 0, &text));
+                EXPECT_NE(std::string(text ? text : "").find(harbour_lights.title), std::string::npos) << text;
+                EXPECT_OK(mervo_manager_string_free(text));
+                EXPECT_OK(mervo_manager_kmo_serialize(album, &text));
+                mervo_kmo_handle kept = nullptr;
+                EXPECT_OK(mervo_manager_kmo_deserialize(text, &kept));
+                // A serialized album keeps only its identity.
+                EXPECT_EQ(value_of(kept, {}, mervo_val_tui), harbour_lights.tui);
+                EXPECT_OK(mervo_manager_kmo_release(kept));
+                EXPECT_OK(mervo_manager_string_free(text));
+                EXPECT_OK(mervo_manager_kmo_release(album));
                 EXPECT_EQ(first_track_value(worker.answer, mervo_val_list_l1genre), "Rock");
                 EXPECT_EQ(first_track_value(worker.answer, mervo_val_list_l3genre), worker.answer_language->genre);
                 EXPECT_EQ(first_track_value(worker.answer, mervo_val_l2mood), worker.answer_language->mood);
@@ -251,6 +280,9 @@ protected:
                 ASSERT_OK(mervo_manager_list_retrieve("mervo_list_type_moods", worker.language->code, nullptr, nullptr,
                                                       user, nullptr, nullptr, &held));
                 mervo_list_handle updated = nullptr;
+                uint8_t available = 2;
+                EXPECT_OK(mervo_manager_list_update_check(held, user, nullptr, nullptr, &available));
+                EXPECT_LE(available, 1);
                 EXPECT_OK(mervo_manager_list_update(held, user, nullptr, nullptr, &updated));
                 mervo_list_handle newest = updated ? updated : held;
                 const char* revision = nullptr;
@@ -279,8 +311,11 @@ protected:
                 // Opened anew, a file below its maximum size is appended to.
                 EXPECT_OK(mervo_manager_logging_enable(comings_and_goings.c_str(), own_package(thread),
                                                        MERVO_LOG_LEVEL_ALL, MERVO_LOG_OPTION_LINE_BREAK, 1 << 20, 0));
+                EXPECT_OK(mervo_manager_logging_enable_callback(Heard::record, &heard, own_package(thread),
+                                                                MERVO_LOG_LEVEL_ALL, 0));
                 EXPECT_OK(mervo_manager_logging_write(__LINE__, "threads", own_package(thread), MERVO_LOG_LEVEL_ERROR,
                                                       "%s", line.c_str()));
+                EXPECT_OK(mervo_manager_logging_enable_callback(Heard::record, &heard, own_package(thread), 0, 0));
                 EXPECT_OK(mervo_manager_logging_disable(comings_and_goings.c_str(), own_package(thread)));
                 break;
             }
@@ -324,6 +359,7 @@ protected:
     const mervo_content_interface* contents = nullptr;
     mervo_kmo_handle shared_answer = nullptr;
     const std::string comings_and_goings = folder.path("packages.log");
+    Heard heard;
 };
 
 // The lines of a file that name a thread and round, each with how often it is there.
@@ -356,30 +392,30 @@ TEST_F(EightThreads, MixingLookUpsReadsListsLocalesLogsAndStoreWorkGetRightAnswe
 
     std::vector<Worker> workers(thread_count);
     std::multiset<std::string> expected_shared;
-    std::vector<std::string> callback_texts;
-    {
-        support::CallbackLines callback(shared_package, MERVO_LOG_LEVEL_ALL);
-        support::run_on_threads(thread_count, [&](int index) {
-            Worker& worker = workers[index];
-            worker.index = index;
-            worker.language = &languages[index % 2];
-            worker.locale = music_locale(*worker.language, user);
-            worker.answer = album_answer(harbour_lights, worker.locale, false);
-            worker.answer_language = worker.language;
-            ASSERT_NE(worker.answer, nullptr);
-            for (int round = 0; round < rounds; ++round) work(worker, round);
-            EXPECT_OK(mervo_manager_kmo_release(worker.answer));
-            EXPECT_OK(mervo_manager_locale_release(worker.locale));
-        });
-        callback_texts = callback.texts();
-    }
+    ASSERT_OK(mervo_manager_logging_enable_callback(Heard::record, &heard, shared_package, MERVO_LOG_LEVEL_ALL, 0));
+    support::run_on_threads(thread_count, [&](int index) {
+        Worker& worker = workers[index];
+        worker.index = index;
+        worker.language = &languages[index % 2];
+        worker.locale = music_locale(*worker.language, user);
+        worker.answer = album_answer(harbour_lights, worker.locale, false);
+        worker.answer_language = worker.language;
+        ASSERT_NE(worker.answer, nullptr);
+        for (int round = 0; round < rounds; ++round) work(worker, round);
+        EXPECT_OK(mervo_manager_kmo_release(worker.answer));
+        EXPECT_OK(mervo_manager_locale_release(worker.locale));
+    });
+    EXPECT_OK(mervo_manager_logging_enable_callback(nullptr, nullptr, MERVO_LOG_GROUP_ALL, 0, 0));
     for (int thread = 0; thread < thread_count; ++thread) {
         for (int round = 0; round < rounds; ++round) {
             if ((thread + round) % kinds != log_lines) continue;
             expected_shared.insert(line_of(thread, round));
         }
     }
-    EXPECT_EQ(named_lines(callback_texts), expected_shared);
+    // The callback hears each line twice: through the shared package and through the thread's own.
+    std::multiset<std::string> twice = expected_shared;
+    twice.insert(expected_shared.begin(), expected_shared.end());
+    EXPECT_EQ(named_lines(heard.lines), twice);
 
     // Identical requests in flight wait for each other, so only the fresh look-ups and the first of each album reach
     // the service.
