@@ -170,13 +170,15 @@ private:
 
 // ---- The library's exports, as found in the loaded library ----
 
-#define MERVO_USED_EXPORTS(X)                                                                                          \
-    X(register_memory_provider)                                                                                        \
-    X(initialize)                                                                                                      \
-    X(shutdown) X(error_info) X(register_storage_provider) X(storage_location_set) X(user_option_set) X(user_register) \
-        X(user_create) X(user_release) X(string_free) X(query_interface) X(kmo_child_get) X(kmo_value_get)             \
-            X(kmo_release) X(list_retrieve) X(list_get_element_by_id) X(list_element_get_display_string)               \
-                X(list_element_release) X(list_release) X(logging_enable) X(logging_write)
+// clang-format off
+#define MERVO_USED_EXPORTS(X)                                                                             \
+    X(register_memory_provider) X(initialize) X(shutdown)                                                \
+    X(register_storage_provider) X(storage_location_set) X(storage_compact) X(user_option_set)            \
+    X(user_register) X(user_create) X(user_release) X(string_free)                                        \
+    X(query_interface) X(kmo_child_get) X(kmo_value_get) X(kmo_release)                                   \
+    X(list_retrieve) X(list_get_element_by_id) X(list_element_get_display_string) X(list_element_release) \
+    X(list_release) X(logging_enable) X(logging_write)
+// clang-format on
 
 struct Exports {
 #define MERVO_MEMBER(name) decltype(&mervo_manager_##name) name = nullptr;
@@ -273,6 +275,8 @@ void start_use_and_stop(const Use& use, int cycle) {
                                         "cycle %d", cycle));
     }).join();
 
+    // A compaction on a worker of the library's, still running as the stop begins: the stop waits for it.
+    EXPECT_OK(library.storage_compact(MERVO_STORAGE_QUERYCACHE, 1));
     EXPECT_OK(library.user_release(user));
     EXPECT_OK(library.shutdown());
 }
