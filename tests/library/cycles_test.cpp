@@ -172,7 +172,7 @@ private:
 
 // clang-format off
 #define MERVO_USED_EXPORTS(X)                                                                             \
-    X(register_memory_provider) X(initialize) X(shutdown)                                                \
+    X(register_memory_provider) X(initialize) X(shutdown)                                                 \
     X(register_storage_provider) X(storage_location_set) X(storage_compact) X(user_option_set)            \
     X(user_register) X(user_create) X(user_release) X(string_free)                                        \
     X(query_interface) X(kmo_child_get) X(kmo_value_get) X(kmo_release)                                   \
