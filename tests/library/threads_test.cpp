@@ -302,6 +302,16 @@ protected:
                 worker.answer_language = &language;
                 EXPECT_EQ(first_track_value(worker.answer, mervo_val_list_l3genre), language.genre);
                 EXPECT_OK(mervo_manager_locale_release(locale));
+
+                // The thread's own locale, which no other thread uses, is brought up to date in place.
+                uint8_t available = 2, updated = 2;
+                EXPECT_OK(mervo_manager_locale_update_check(worker.locale, user, nullptr, nullptr, &available));
+                EXPECT_LE(available, 1);
+                EXPECT_OK(mervo_manager_locale_update(worker.locale, user, nullptr, nullptr, &updated));
+                EXPECT_LE(updated, 1);
+                const char* revision = nullptr;
+                EXPECT_OK(mervo_manager_locale_info(worker.locale, nullptr, nullptr, nullptr, nullptr, &revision));
+                EXPECT_NE(std::string(revision ? revision : "").find(";1013:2"), std::string::npos) << revision;
                 break;
             }
             case log_lines: {
@@ -325,7 +335,12 @@ protected:
                                           mervo_manager_storage_cleanup};
                 const char* stores[] = {MERVO_STORAGE_LISTSCACHE, MERVO_STORAGE_QUERYCACHE, MERVO_STORAGE_CONTENTCACHE};
                 const char* store = stores[(thread + turn) % 3];
+                // A start and a stop while the library runs only count.
+                mervo_manager_handle again = nullptr;
+                EXPECT_OK(mervo_manager_initialize(&again));
+                EXPECT_EQ(again, manager);
                 const mervo_result result = tasks[thread % 3](store, (thread + turn) % 2);
+                EXPECT_OK(mervo_manager_shutdown());
                 EXPECT_TRUE(result == 0 || result == MERVO_ERR_BUSY) << store << " answers " << in_hex(result);
                 // Validation waits for no task: a store that is being maintained is busy.
                 mervo_storage_validation validation{};
