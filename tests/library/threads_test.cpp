@@ -102,10 +102,7 @@ protected:
         for (const char* store : {MERVO_STORAGE_QUERYCACHE, MERVO_STORAGE_CONTENTCACHE, MERVO_STORAGE_LISTSCACHE}) {
             EXPECT_OK(mervo_manager_storage_location_set(store, where()));
         }
-        const char* text = nullptr;
-        EXPECT_OK(mervo_manager_user_register(mervo_userregmode_online, "4711", "1f2e3d", "1.0", &text));
-        EXPECT_OK(mervo_manager_user_create(text, "4711", &user));
-        mervo_manager_string_free(text);
+        user = support::registered_user(mervo_userregmode_online);
         lookups = fetch<mervo_lookup_interface>(MERVO_LOOKUP_INTERFACE);
         contents = fetch<mervo_content_interface>(MERVO_CONTENT_INTERFACE);
     }
