@@ -2,9 +2,6 @@
 // service (some answered by the query cache), value reads of answers (plain ones and names read through a locale's
 // lists), list updates, locale loads and group defaults, log lines through the log writer, and maintenance of the list
 // store and both caches. Every answer is checked; the sanitizers watch the rest.
-#include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -58,12 +55,6 @@ const Language languages[] = {
     {"eng", "Indie Rock", "Peaceful", {"Calm", "Energetic", "Dark"}},
     {"ger", "Indie-Rock", "Friedlich", {"Ruhig", "Energisch", "Düster"}},
 };
-
-std::string in_hex(mervo_result result) {
-    char text[sizeof "0x12345678"];
-    std::snprintf(text, sizeof text, "0x%08X", result);
-    return text;
-}
 
 std::string line_of(int thread, int round) {
     return "thread " + std::to_string(thread) + " round " + std::to_string(round);
@@ -338,11 +329,12 @@ protected:
                 EXPECT_EQ(again, manager);
                 const mervo_result result = tasks[thread % 3](store, (thread + turn) % 2);
                 EXPECT_OK(mervo_manager_shutdown());
-                EXPECT_TRUE(result == 0 || result == MERVO_ERR_BUSY) << store << " answers " << in_hex(result);
+                EXPECT_TRUE(result == 0 || result == MERVO_ERR_BUSY) << store << " answers " << support::in_hex(result);
                 // Validation waits for no task: a store that is being maintained is busy.
                 mervo_storage_validation validation{};
                 const mervo_result checked = mervo_manager_storage_validate(store, &validation);
-                EXPECT_TRUE(checked == 0 || checked == MERVO_ERR_BUSY) << store << " answers " << in_hex(checked);
+                EXPECT_TRUE(checked == 0 || checked == MERVO_ERR_BUSY)
+                    << store << " answers " << support::in_hex(checked);
                 if (checked == 0) {
                     EXPECT_EQ(validation.code, 0u) << validation.description;
                 }
