@@ -96,7 +96,8 @@ const mervo_memory_provider_interface counting_heap{
 // ---- What the process holds ----
 
 // The entries of a folder of /proc, each with what it names.
-std::map<std::string, std::string> entries_of(const std::string& folder, std::string (*describe)(const std::string&)) {
+std::map<std::string, std::string> entries_of(const std::string& folder,
+                                              std::string (*describe)(const std::filesystem::path&)) {
     std::map<std::string, std::string> found;
     DIR* listing = opendir(folder.c_str());
     if (!listing) return found;
@@ -104,19 +105,19 @@ std::map<std::string, std::string> entries_of(const std::string& folder, std::st
     while (const dirent* entry = readdir(listing)) {
         const std::string name = entry->d_name;
         if (name == "." || name == ".." || (folder == "/proc/self/fd" && name == own)) continue;
-        found[name] = describe(folder + "/" + name);
+        found[name] = describe(std::filesystem::path(folder) / name);
     }
     closedir(listing);
     return found;
 }
 
-std::string link_target(const std::string& path) {
+std::string link_target(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::read_symlink(path, error).string();
 }
 
-std::string thread_name(const std::string& path) {
-    std::ifstream comm(path + "/comm");
+std::string thread_name(const std::filesystem::path& path) {
+    std::ifstream comm(path / "comm");
     std::string name;
     std::getline(comm, name);
     return name;
@@ -181,6 +182,8 @@ private:
 // clang-format on
 
 struct Exports {
+// The names are declarators, which take no parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define MERVO_MEMBER(name) decltype(&mervo_manager_##name) name = nullptr;
     MERVO_USED_EXPORTS(MERVO_MEMBER)
 #undef MERVO_MEMBER
@@ -195,6 +198,7 @@ struct Exports {
 #undef MERVO_FIND
         return all;
     }
+    // NOLINTEND(bugprone-macro-parentheses)
 };
 
 // ---- One use of the library, as the main road goes ----
@@ -223,7 +227,7 @@ std::string album_title(const Use& use, mervo_user_handle user) {
     EXPECT_OK(use.library.kmo_child_get(response, mervo_ctx_album "!", 1, &album));
     EXPECT_OK(use.library.kmo_child_get(album, mervo_ctx_title "!off", 1, &title));
     EXPECT_OK(use.library.kmo_value_get(title, mervo_val_display, 1, &text));
-    const std::string found = text ? text : "<NULL>";
+    std::string found = text ? text : "<NULL>";
     for (mervo_kmo_handle kmo : {title, album, response}) EXPECT_OK(use.library.kmo_release(kmo));
     EXPECT_OK(lookups->release_lookup(lookup));
     lookups->release(lookups);
@@ -239,7 +243,7 @@ std::string mood_name(const Use& use, mervo_user_handle user, uint32_t id) {
         use.library.list_retrieve("mervo_list_type_moods", "eng", nullptr, nullptr, user, nullptr, nullptr, &list));
     EXPECT_OK(use.library.list_get_element_by_id(list, id, &element));
     EXPECT_OK(use.library.list_element_get_display_string(element, &display));
-    const std::string found = display ? display : "<NULL>";
+    std::string found = display ? display : "<NULL>";
     EXPECT_OK(use.library.list_element_release(element));
     EXPECT_OK(use.library.list_release(list));
     return found;
