@@ -94,8 +94,6 @@ const char* count_path_find(std::string_view key) {
 }
 
 std::span<const KeyTable> key_tables() { return rows::key_tables; }
-std::span<const NameEntry> type_entries() { return rows::type_map; }
-std::span<const NameEntry> locale_group_entries() { return rows::locale_group_map; }
 std::span<const NameEntry> count_path_entries() { return rows::count_path_map; }
 
 }  // namespace sdkmgr::kmo_xml

@@ -62,8 +62,6 @@ const char* count_path_find(std::string_view key);
 
 // The whole tables, for tests.
 std::span<const KeyTable> key_tables();
-std::span<const NameEntry> type_entries();
-std::span<const NameEntry> locale_group_entries();
 std::span<const NameEntry> count_path_entries();
 
 }  // namespace sdkmgr::kmo_xml

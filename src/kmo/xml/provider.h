@@ -9,10 +9,7 @@
 #include "mervo/kmo.h"
 #include "runtime/core/result.h"
 
-// The XML-backed provider table: context name, counts, children and values, and the release.
-const sdkmgr_kmo_provider* _sdkmgr_kmo_map_table();
-
-// The slots of the table.
+// The slots of the XML-backed provider table.
 vorn_result _sdkmgr_kmo_map_context_name_get(void* object, const char** name);
 vorn_result _sdkmgr_kmo_map_count(void* object, const char* key, uint32_t* count);
 vorn_result _sdkmgr_kmo_map_child_get(void* object, const char* key, uint32_t ordinal, uint8_t flags, void** child,

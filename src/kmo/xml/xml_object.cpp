@@ -20,8 +20,6 @@ constexpr sdkmgr_kmo_provider map_table{
 
 }  // namespace
 
-const sdkmgr_kmo_provider* _sdkmgr_kmo_map_table() { return &map_table; }
-
 namespace sdkmgr::kmo_xml {
 
 vorn_result object_create(std::string_view context, vorn_hdo_node* tree, sdkmgr_kmo_xml** object,

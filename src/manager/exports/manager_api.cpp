@@ -3,8 +3,10 @@
 #include "manager/api.h"
 #include "manager/errors/errors.h"
 #include "manager/handles/table.h"
+#include "manager/registry/names.h"
 #include "manager/registry/registry.h"
 #include "manager/version.h"
+#include "mervo/keys.h"
 #include "mervo/lookup.h"
 #include "mervo/storage.h"
 #include "runtime/core/guards.h"
@@ -14,8 +16,6 @@
 VORN_SOURCE(manager, "mervo_manager");
 
 namespace {
-
-constexpr uint64_t slot_size = sizeof(void (*)());
 
 constexpr const char* globalid_magic = "1448627761";
 
@@ -34,20 +34,21 @@ vorn_result test_connection(mervo_user_handle user) {
     VORN_TRY(instance->create(instance, nullptr, nullptr, &lookup));
     const vorn::Finally release_lookup([instance, lookup] { instance->release_lookup(lookup); });
 
-    VORN_TRY(instance->request_add(lookup, "mervo_lookup_type_test_connection", test_request, "mgr", 0));
-    VORN_TRY(instance->request_option_set(lookup, test_request, "mervo_lookup_option_cache_usage",
-                                          "mervo_lookup_option_value_nocache"));
+    VORN_TRY(instance->request_add(lookup, mervo_lookup_type_test_connection, test_request, "mgr", 0));
+    VORN_TRY(instance->request_option_set(lookup, test_request, mervo_lookup_option_cache_usage,
+                                          mervo_lookup_option_value_nocache));
     VORN_TRY(instance->execute(lookup, user, nullptr));
     mervo_kmo_handle result = nullptr;
     VORN_TRY(instance->result_get(lookup, test_request, &result));
     return _sdkmgr_handle_release(result);
 }
 
-// A provider of the application's, registered under `name`.
-vorn_result register_provider(const char* interface_name, const char* name, const void* table, uint64_t slots) {
+// A provider of the application's, registered under `name`; its table has the size that the registry gives the
+// interface's name.
+vorn_result register_provider(const char* interface_name, const char* name, const void* table) {
     if (vorn_string_is_empty(name)) return VORN_FAIL(invalid_argument);
-    return _sdkmgr_interfaces_register(sdkmgr_no_owner(), interface_name, name, table, slots * slot_size, nullptr,
-                                       nullptr);
+    const uint64_t size = uint64_t{sdkmgr::registry::find_name(interface_name)->slots} * sdkmgr::registry::slot_size;
+    return _sdkmgr_interfaces_register(sdkmgr_no_owner(), interface_name, name, table, size, nullptr, nullptr);
 }
 
 }  // namespace
@@ -106,13 +107,13 @@ mervo_result mervo_manager_test_tessivane_connection(mervo_user_handle user) {
 
 mervo_result mervo_manager_register_memory_provider(const char* name, const void* table) {
     if (_sdkmgr_manager_is_initialized()) return VORN_FAIL(invalid_call);
-    return register_provider(MERVO_MEMORY_PROVIDER_INTERFACE, name, table, 10);
+    return register_provider(MERVO_MEMORY_PROVIDER_INTERFACE, name, table);
 }
 
 mervo_result mervo_manager_register_http_provider(const char* name, const void* table) {
-    return register_provider(MERVO_HTTP_PROVIDER_INTERFACE, name, table, 6);
+    return register_provider(MERVO_HTTP_PROVIDER_INTERFACE, name, table);
 }
 
 mervo_result mervo_manager_register_storage_provider(const char* name, const void* table) {
-    return register_provider(MERVO_STORAGE_PROVIDER_INTERFACE, name, table, 32);
+    return register_provider(MERVO_STORAGE_PROVIDER_INTERFACE, name, table);
 }

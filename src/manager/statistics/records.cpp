@@ -155,7 +155,9 @@ vorn_result match_add(mervo_stats_record event, uint32_t ordinal, const char* so
     return added ? VORN_REPORT(vorn_hdo2_child_add(event->event, match.get())) : vorn::ok;
 }
 
-bool has_attribute(vorn_hdo2_node* node, const char* name) { return vorn_hdo2_attr_get(node, name, nullptr) == 0; }
+bool has_attribute(vorn_hdo2_node* node, const char* name) {
+    return vorn_hdo2_attr_get(node, name, nullptr) == vorn::ok;
+}
 
 vorn_result event_end(mervo_stats_record event) {
     if (!event || !event->occurrence) return VORN_FAIL(invalid_argument);

@@ -396,9 +396,9 @@ vorn_result submit(mervo_user_handle user, const char* document, mervo_lookup_st
     VORN_TRY(lookup->create(instance, status, data, &search));
     const vorn::Finally release([&] { lookup->release_lookup(search); });
     VORN_TRY(lookup->request_add(search, mervo_lookup_type_submit, submit_id, submit_source, 1));
-    VORN_TRY(lookup->request_data_set(search, submit_id, "mervo_lookup_data_opaque_data", document, 1));
-    VORN_TRY(lookup->request_data_set(search, submit_id, "mervo_lookup_data_encoding", "PREDEF-ENTITY", 1));
-    VORN_TRY(lookup->request_data_set(search, submit_id, "mervo_lookup_data_type", "CLIENTSTATS", 1));
+    VORN_TRY(lookup->request_data_set(search, submit_id, mervo_lookup_data_opaque_data, document, 1));
+    VORN_TRY(lookup->request_data_set(search, submit_id, mervo_lookup_data_encoding, "PREDEF-ENTITY", 1));
+    VORN_TRY(lookup->request_data_set(search, submit_id, mervo_lookup_data_type, "CLIENTSTATS", 1));
     if (const char* url = options.find(mervo_queryopt_service_url)) {
         VORN_TRY(lookup->option_set(search, mervo_lookup_option_serviceurl, url));
     }

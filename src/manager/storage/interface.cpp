@@ -275,9 +275,12 @@ vorn_result field_get(mervo_storage_schema_handle handle, uint32_t index, const 
     return on<schema>(handle, &Provider::field_get, index, name, type, flags);
 }
 
+// The flag bits that a field may carry: key, unique and a third that the interface passes on to the provider as it is.
+constexpr uint32_t field_flag_bits = 0x7;
+
 vorn_result field_add(mervo_storage_schema_handle handle, const char* name, uint32_t type, uint32_t flags) {
     // A unique field must also be a key.
-    if (!all_named(name) || type == 0 || flags > 7 || flags == MERVO_STORAGE_FLAG_UNIQUE) {
+    if (!all_named(name) || type == 0 || (flags & ~field_flag_bits) != 0 || flags == MERVO_STORAGE_FLAG_UNIQUE) {
         return VORN_FAIL(invalid_argument);
     }
     return on<schema>(handle, &Provider::field_add, name, type, flags);

@@ -30,16 +30,16 @@ Table::Entry* Table::find(const char* key, uint32_t hash) const {
 }
 
 Table::Place Table::seek(uint32_t index, Place from) const {
-    auto [entry, base] = from.entry && index >= from.base / 2 ? from : Place{entries.first(), 0};
-    while (index < base) {
-        entry = entry->link.previous;
-        base -= entry->list.count();
+    Place at = from.entry && index >= from.base / 2 ? from : Place{entries.first(), 0};
+    while (index < at.base) {
+        at.entry = at.entry->link.previous;
+        at.base -= at.entry->list.count();
     }
-    while (index - base >= entry->list.count()) {
-        base += entry->list.count();
-        entry = entry->link.next;
+    while (index - at.base >= at.entry->list.count()) {
+        at.base += at.entry->list.count();
+        at.entry = at.entry->link.next;
     }
-    return {entry, base};
+    return at;
 }
 
 Table::Place Table::seek(uint32_t index) const {

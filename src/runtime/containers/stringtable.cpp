@@ -17,7 +17,7 @@ namespace {
 using namespace vorn::container;
 
 constexpr uint64_t first_page_size = 256;
-constexpr uint64_t largest_page_size = 64 * 1024;
+constexpr uint64_t largest_page_size = uint64_t{64} * 1024;
 
 struct Slot {
     uint32_t text_hash = 0;

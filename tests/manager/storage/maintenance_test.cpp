@@ -170,11 +170,21 @@ TEST_F(Maintenance, DeletesAHundredRecordsToATransaction) {
     EXPECT_THAT(keys(table), IsEmpty());
 }
 
+// Keeps its promise when the thread that set it ends, after all that the thread ran.
+struct ThreadEnd {
+    std::promise<void>* ended = nullptr;
+    ~ThreadEnd() {
+        if (ended) ended->set_value();
+    }
+};
+
 TEST_F(Maintenance, RunsOneTaskOfAStoreAtATime) {
-    std::promise<void> entered, released;
+    std::promise<void> entered, released, worker_ended;
     auto release_worker = released.get_future().share();
     provider.before_each([&, armed = true](const char* slot) mutable {
         if (std::string_view(slot) != "table_open" || !std::exchange(armed, false)) return;
+        thread_local ThreadEnd end;
+        end.ended = &worker_ended;
         entered.set_value();
         release_worker.wait();
     });
@@ -185,9 +195,9 @@ TEST_F(Maintenance, RunsOneTaskOfAStoreAtATime) {
     EXPECT_OK(mervo_manager_storage_compact(MERVO_STORAGE_LISTSCACHE, 0));
     EXPECT_EQ(Cache::compacts, 1);
     released.set_value();
-    // The next task joins the worker first.
-    while (mervo_manager_storage_compact(MERVO_STORAGE_QUERYCACHE, 0) != 0) {
-    }
+    // Once the worker has ended, the next task joins it and runs.
+    worker_ended.get_future().wait();
+    EXPECT_OK(mervo_manager_storage_compact(MERVO_STORAGE_QUERYCACHE, 0));
     provider.before_each(nullptr);
 }
 

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <vector>
 
 #include "runtime/io/file.h"
 #include "support/logs.h"
@@ -90,6 +91,26 @@ TEST_F(UnusualLogs, ADanglingLinkTakesItsArchiveName) {
     folder.write("log", "older");
     open({.max_size = 0, .archive = true}).reset();
     EXPECT_EQ(folder.read("log.20150116-01"), "older");
+}
+
+TEST_F(UnusualLogs, WithoutAFreeDescriptorNoLogOpensAndNoFileIsMade) {
+    {
+        rlimit before{};
+        getrlimit(RLIMIT_NOFILE, &before);
+        std::vector<int> taken;
+        const vorn::Finally restore([&] {
+            for (const int descriptor : taken) close(descriptor);
+            setrlimit(RLIMIT_NOFILE, &before);
+        });
+        const rlimit lowered{.rlim_cur = 64, .rlim_max = before.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        for (int descriptor = 0; (descriptor = fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0;) taken.push_back(descriptor);
+
+        Channel channel;
+        EXPECT_RESULT(try_open(channel, {}), 0x90030044);
+        EXPECT_EQ(channel.get(), nullptr);
+    }
+    EXPECT_THAT(folder.names(), ElementsAre());
 }
 
 }  // namespace
