@@ -52,7 +52,7 @@ struct Install : support::Lists {
     static mervo_iostream_handle stream_of(const std::string& text) {
         auto* data = new support::TextStream{text};
         mervo_iostream_handle stream = nullptr;
-        EXPECT_OK(_sdkmgr_iostream_create(MERVO_NO_OWNER, data, &support::text_stream_callbacks, &stream));
+        EXPECT_OK(_sdkmgr_iostream_create(support::no_owner(), data, &support::text_stream_callbacks, &stream));
         return stream;
     }
 
@@ -295,7 +295,7 @@ TEST_F(Install, EveryConsumerIsCalledAndTheFirstFailureIsTheAnswer) {
         .pass = nullptr,
     };
     mervo_interface_record* record = nullptr;
-    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_EDB_CONSUMER_INTERFACE, "counting", &counting,
+    ASSERT_OK(manager->interface_register(support::no_owner(), MERVO_EDB_CONSUMER_INTERFACE, "counting", &counting,
                                           sizeof counting, nullptr, &record));
     uint32_t flags = 0;
     EXPECT_OK(installer->installer_flags_get(&flags));
@@ -332,8 +332,8 @@ TEST_F(Install, AConsumerThatCannotBeginLeavesTheStoresAsTheyWere) {
     };
     const sdkmgr::install::ConsumerSlots refusing_consumer{.release = nullptr, .begin = refusing};
     mervo_interface_record* record = nullptr;
-    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_EDB_CONSUMER_INTERFACE, "refusing", &refusing_consumer,
-                                          sizeof refusing_consumer, nullptr, &record));
+    ASSERT_OK(manager->interface_register(support::no_owner(), MERVO_EDB_CONSUMER_INTERFACE, "refusing",
+                                          &refusing_consumer, sizeof refusing_consumer, nullptr, &record));
     vorn_result answer = 0;
     EXPECT_EQ(begin(music_in("eng"), &answer), nullptr);
     EXPECT_RESULT(answer, 0x90800002);

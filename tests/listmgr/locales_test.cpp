@@ -322,8 +322,8 @@ TEST_F(Locales, AnUpdateCheckAsksForEveryListAtItsRevisionInOneCheck) {
     withdraw_built_in_lookup();
     const mervo_lookup_provider_interface provided = CheckLookups::table();
     mervo_interface_record* lookups = nullptr;
-    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_LOOKUP_PROVIDER_INTERFACE, "check_lookups", &provided,
-                                          sizeof provided, nullptr, &lookups));
+    ASSERT_OK(manager->interface_register(support::no_owner(), MERVO_LOOKUP_PROVIDER_INTERFACE, "check_lookups",
+                                          &provided, sizeof provided, nullptr, &lookups));
     for (const char* code : {"10004", "10000"}) {
         CheckLookups::asked.clear();
         CheckLookups::code = code;

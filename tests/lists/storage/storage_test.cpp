@@ -91,8 +91,8 @@ std::string items(uint32_t count, uint32_t step = 1, const std::string& padding 
     std::string text;
     for (uint32_t n = 1; n <= count; ++n) {
         const std::string id = std::to_string(n * step);
-        text += "<ITEM ID=\"" + id + "\" ORD=\"" + std::to_string(n) + "\"><DISPLAY>item" + id + padding +
-                "</DISPLAY></ITEM>";
+        text += support::joined("<ITEM ID=\"", id, "\" ORD=\"", std::to_string(n), "\"><DISPLAY>item", id, padding,
+                                "</DISPLAY></ITEM>");
     }
     return text;
 }
@@ -482,8 +482,8 @@ TEST_F(PartialModel, CustomValueTextsAreFoundWhereTheCatalogMatchesValues) {
     std::string body;
     for (uint32_t n = 1; n <= 3000; ++n) {
         const std::string id = std::to_string(n);
-        body += "<ITEM ID=\"" + id + "\" ORD=\"" + id + "\"><DISPLAY>item" + id + std::string(40, 'x') +
-                "</DISPLAY><ALIAS>alias " + id + "</ALIAS></ITEM>";
+        body += support::joined("<ITEM ID=\"", id, "\" ORD=\"", id, "\"><DISPLAY>item", id, std::string(40, 'x'),
+                                "</DISPLAY><ALIAS>alias ", id, "</ALIAS></ITEM>");
     }
     struct Case {
         const char* name;
@@ -648,8 +648,8 @@ TEST_F(PartialModel, WritingIdentitiesLoadsEveryGroupFirst) {
                 std::to_string(top) + std::string(40, 'x') + "</DISPLAY>";
         for (uint32_t leaf = 1; leaf <= 2; ++leaf) {
             const std::string id = std::to_string(100000 + top * 10 + leaf);
-            body += "<ITEM ID=\"" + id + "\" ORD=\"" + std::to_string(leaf) + "\"><DISPLAY>leaf " + id +
-                    "</DISPLAY></ITEM>";
+            body += support::joined("<ITEM ID=\"", id, "\" ORD=\"", std::to_string(leaf), "\"><DISPLAY>leaf ", id,
+                                    "</DISPLAY></ITEM>");
         }
         body += "</ITEM>";
     }
