@@ -8,6 +8,7 @@
 #include "lists/sources/calls.h"
 #include "lists/storage/records.h"
 #include "lists/storage/storage.h"
+#include "lists/xml/writer.h"
 #include "runtime/containers/hashmap.h"
 #include "runtime/containers/vector2.h"
 #include "runtime/core/memory.h"
@@ -442,8 +443,9 @@ vorn_result vorn_lists_storage_write(vorn_list* list, void* context, uint32_t le
                                      const sdkmgr_lists_sink* sink, const sdkmgr_lists_source* store_source,
                                      vorn_list_handle** stored) {
     vorn::set_if_wanted(stored, nullptr);
-    // A storage render's flags have a bit outside 0x12, or are 0x12 itself.
-    if ((flags & ~0x12u) == 0 && flags != 0x12) return VORN_FAIL(unsupported);
+    // A storage render's flags have a bit outside these two, or are both of them.
+    constexpr uint32_t both = vorn::lists::render_flags::submit_id | vorn::lists::render_flags::one_level;
+    if ((flags & ~both) == 0 && flags != both) return VORN_FAIL(unsupported);
     if (!list || !sink || !sink->begin || !sink->commit || !sink->init_data_write || !sink->group_write) {
         return VORN_FAIL(invalid_argument);
     }
