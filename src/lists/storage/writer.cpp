@@ -1,4 +1,6 @@
 // The storage writer: the list's elements filed under index values, cut into groups that stay under a byte budget.
+#include "lists/xml/writer.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,7 +10,6 @@
 #include "lists/sources/calls.h"
 #include "lists/storage/records.h"
 #include "lists/storage/storage.h"
-#include "lists/xml/writer.h"
 #include "runtime/containers/hashmap.h"
 #include "runtime/containers/vector2.h"
 #include "runtime/core/memory.h"
