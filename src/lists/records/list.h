@@ -97,6 +97,13 @@ void vorn_list_destroy_cb(vorn_lists_registered* list);
 inline void vorn_dispose(vorn_list* list) { vorn_list_release(list); }
 
 namespace vorn::lists {
+// Calls a slot of the list's model with its instance; an empty slot answers 0.
+template <class Slot, class... Arguments>
+vorn_result ask(const vorn_list* list, Slot slot, Arguments... arguments) {
+    const auto function = list->model_table->*slot;
+    return function ? function(list->model, arguments...) : ok;
+}
+
 // Lists that a load gathers, each with one holder (or, before it is registered, owned).
 using Lists = Vector<Ref<vorn_list>>;
 

@@ -1,7 +1,7 @@
 // The storage reader: a list from its header record, and its element groups into the list's model.
 #include <algorithm>
 
-#include "lists/front/common.h"
+#include "lists/records/list.h"
 #include "lists/sources/calls.h"
 #include "lists/storage/records.h"
 #include "lists/storage/storage.h"
@@ -15,7 +15,7 @@ VORN_SOURCE(lists, "vorn_lists_parser_storage");
 namespace {
 
 using vorn::ok;
-using vorn::lists::front::ask;
+using vorn::lists::ask;
 using Model = vorn_lists_ram_model;
 using vorn::lists::storage::ElementRecord;
 using vorn::lists::storage::GroupRecord;

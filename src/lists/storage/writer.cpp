@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "lists/front/common.h"
+#include "lists/lists.h"
 #include "lists/records/related.h"
 #include "lists/registry/registry.h"
 #include "lists/sources/calls.h"
@@ -19,7 +19,7 @@ VORN_SOURCE(lists, "vorn_lists");
 namespace {
 
 using vorn::ok;
-using vorn::lists::front::ask;
+using vorn::lists::ask;
 using Model = vorn_lists_ram_model;
 using vorn::lists::storage::CountingAllocator;
 using vorn::lists::storage::ElementRecord;

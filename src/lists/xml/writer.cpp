@@ -18,12 +18,7 @@ using Element = vorn_lists_element;
 using XmlElement = vorn::Ref<vorn_xml_element>;
 namespace flag = vorn::lists::render_flags;
 
-// Calls a model slot with the instance; an empty slot answers 0.
-template <class Slot, class... Arguments>
-vorn_result ask(const vorn_list* list, Slot slot, Arguments... arguments) {
-    const auto function = list->model_table->*slot;
-    return function ? function(list->model, arguments...) : vorn::ok;
-}
+using vorn::lists::ask;
 
 vorn_result set_number(vorn_xml_element* element, const char* name, uint32_t value) {
     char digits[vorn::number_text_size];
@@ -118,6 +113,8 @@ vorn_result add_value(vorn_xml_element* parent, std::string_view name, const cha
 vorn_result passed(vorn_result result) { return vorn_not_found(result) ? vorn::ok : result; }
 
 constexpr uint32_t deepest = 256;
+// The level limit of a write of every level: levels count in a byte.
+constexpr uint32_t every_level = 255;
 
 vorn_result write_element(vorn_list* list, void* context, Element* element, uint32_t limit, uint32_t flags,
                           vorn_xml_element* parent, uint32_t depth) {
@@ -248,7 +245,7 @@ vorn_result vorn_lists_xml_write(vorn_list* list, void* context, uint32_t level,
         VORN_TRY(add_number_child(root.get(), "LEVEL", level));
         VORN_TRY(write_level(list, context, level, 0, flags, root.get()));
     } else {
-        VORN_TRY(write_level(list, context, 1, level == 0 ? 255 : level, flags, root.get()));
+        VORN_TRY(write_level(list, context, 1, level == 0 ? every_level : level, flags, root.get()));
     }
     char* rendered = vorn_xml_render(root.get(), false, true, true);
     if (!rendered) return VORN_FAIL(out_of_memory);
