@@ -98,8 +98,8 @@ vorn_result adopt(vorn_list_handle* handle, vorn::Ref<sdkmgr_list_load_ctx>& con
 // unavailable.
 vorn_result find_held(const char* list_key, const char* language, const char* region, const char* descriptor,
                       vorn_list** found) {
-    const vorn_result result = vorn_lists_find_registered(list_key, language, _sdkmgr_lists_name_translate(region),
-                                                          _sdkmgr_lists_name_translate(descriptor), found);
+    const vorn_result result =
+        vorn_lists_find_registered(list_key, language, region, descriptor, _sdkmgr_lists_name_translate, found);
     if (vorn_not_found(result)) return VORN_STATUS(list_unavailable);
     return result;
 }
@@ -127,7 +127,10 @@ void give_back(void* list) {
     if (!list) return;
     auto* lent = static_cast<Lent*>(list);
     vorn_list_release(lent->handle.list);
-    vorn_memory_free_if_set(lent->record.revision_text.exchange(nullptr));
+    // The lent record is the borrower's alone: a revision text is there only if the borrower asked for one.
+    if (lent->record.revision_text.load(std::memory_order_relaxed)) {
+        vorn_memory_free_if_set(lent->record.revision_text.exchange(nullptr));
+    }
     lent->record.magic = 0;
     lent->handle.magic = 0;
     lent->~Lent();

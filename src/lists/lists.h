@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "lists/catalog/catalog_row.h"
 #include "lists/records/list.h"
 #include "lists/sources/tables.h"
 
@@ -28,9 +29,10 @@ vorn_result vorn_lists_retrieve(const char* list_key, const char* language, cons
                                 vorn_list_handle** handle);
 
 // The newest registered list that a retrieve without source would answer, with one registry holder for the caller
-// (given back by vorn_list_release), and no handle: 0x10170003 when the registry has none.
+// (given back by vorn_list_release), and no handle: 0x10170003 when the registry has none. The region and descriptor
+// are the caller's keys, which `translate` turns into the engine's when the catalog compares them.
 vorn_result vorn_lists_find_registered(const char* list_key, const char* language, const char* region,
-                                       const char* descriptor, vorn_list** list);
+                                       const char* descriptor, vorn_lists_key_translator translate, vorn_list** list);
 
 // Every list that the source offers, each appended to `handles` in a new handle that the caller releases. On a
 // failure nothing is appended.

@@ -12,12 +12,12 @@ bool is_named(const Attribute& attribute, std::string_view name) {
     return same_name(std::string_view(attribute.name, attribute.name_length), name);
 }
 
-char* copy_text(std::string_view text) {
+}  // namespace
+
+char* text_copy(std::string_view text) {
     auto block = allocate<char>(text.size() + 1);
     return block ? copy_terminated(block.take(), text) : nullptr;
 }
-
-}  // namespace
 
 const char* Attributes::find(std::string_view name) const {
     for (uint32_t i = 0; i < count; ++i) {
@@ -30,7 +30,7 @@ vorn_result Attributes::set(std::string_view name, const char* value) {
     const std::string_view text = view_of(value);
     for (uint32_t i = 0; i < count; ++i) {
         if (!is_named(items[i], name)) continue;
-        char* copy = copy_text(text);
+        char* copy = text_copy(text);
         if (!copy) return no_memory;
         if (items[i].own_value) vorn_memory_free(const_cast<char*>(items[i].value));
         items[i].value = copy;

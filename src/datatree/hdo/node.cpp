@@ -67,11 +67,6 @@ uint32_t move_subtree(vorn_hdo_node* top, Tree* tree) {
     return held;
 }
 
-char* copy_name(std::string_view name) {
-    auto block = allocate<char>(name.size() + 1);
-    return block ? copy_terminated(block.take(), name) : nullptr;
-}
-
 void clear_name(vorn_hdo_node* node) {
     if (node->own_name) vorn_memory_free(const_cast<char*>(node->name));
     node->name = nullptr;
@@ -278,7 +273,7 @@ vorn_result vorn_hdo_child_add(vorn_hdo_node* parent, const char* name, vorn_hdo
     Tree* old = nullptr;
     {
         const TreeLock child_lock(attached);
-        char* own_name = copy_name(name);
+        char* own_name = text_copy(name);
         if (!own_name) return VORN_FAIL(out_of_memory);
         attached->name = own_name;
         attached->name_length = static_cast<uint32_t>(std::strlen(own_name));

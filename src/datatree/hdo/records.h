@@ -128,7 +128,8 @@ private:
 };
 
 // Guards the data and attributes of value records, which several trees may share. Held briefly and never two at once;
-// a tree's lock may be held around it, but is never taken inside it.
+// a tree's lock may be held around it, but is never taken inside it. Code that allocates or frees under it postpones
+// the memory warning first: the application's callback may read values, and would spin on this lock.
 class [[nodiscard]] ValueLock {
 public:
     explicit ValueLock(const vorn_hdo_value* value);
@@ -157,6 +158,9 @@ inline void value_leave(vorn_hdo_value* value) {
 // Adds a record to a node as an add with these flags does, under the node's tree lock. The record gains a table.
 vorn_result value_insert(vorn_hdo_node* node, std::string_view name, vorn_hdo_value* value, uint32_t flags);
 vorn_result handle_make(vorn_hdo_node* node, vorn_hdo_value* value, vorn_hdo_value_handle** handle);
+
+// A new block with the text and a NUL; NULL when memory runs out.
+char* text_copy(std::string_view text);
 
 // Fills attributes from (name, value) pairs in a record's block. `items` has room for `count`.
 void attributes_place(Attributes& attributes, Attribute* items, uint32_t count);

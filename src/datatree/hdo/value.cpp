@@ -5,6 +5,7 @@
 #include "datatree/hdo/records.h"
 #include "runtime/core/atomic.h"
 #include "runtime/core/guards.h"
+#include "runtime/core/memory.h"
 #include "runtime/text/string.h"
 
 VORN_SOURCE(hdo, "vorn_hdo_value");
@@ -277,6 +278,7 @@ vorn_result copy_text(const char* text, vorn::Block<char>& copy, uint64_t* size)
 }
 
 void set_text(vorn_hdo_value* value, vorn::Block<char>& copy, uint64_t size) {
+    const vorn::PostponeMemoryWarning no_warning;
     const ValueLock lock(value);
     clear_data(value);
     value->type = Type::string;
@@ -300,6 +302,7 @@ vorn_result replace_shared(vorn_hdo_value_handle* handle) {
     if (!made) return VORN_FAIL(out_of_memory);
     made->flags = old->flags;
     {
+        const vorn::PostponeMemoryWarning no_warning;
         const ValueLock lock(old);
         for (uint32_t i = 0; i < old->attributes.count; ++i) {
             const Attribute& attribute = old->attributes.items[i];

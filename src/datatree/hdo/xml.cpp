@@ -2,6 +2,7 @@
 
 #include "datatree/hdo/records.h"
 #include "runtime/core/guards.h"
+#include "runtime/core/memory.h"
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
 #include "runtime/xml/element.h"
@@ -166,9 +167,8 @@ private:
         if (done_) return ok;
         if (!seen_root_) {
             seen_root_ = true;
-            auto copy = allocate<char>(name.size() + 1);
-            if (!copy) return VORN_FAIL(out_of_memory);
-            root_name_ = copy_terminated(copy.take(), name);
+            root_name_ = text_copy(name);
+            if (!root_name_) return VORN_FAIL(out_of_memory);
             VORN_TRY(push());
             return last_started(name);
         }
@@ -195,7 +195,8 @@ private:
         // started last, in the node that holds it.
         if (frames_[depth_ - 1].role == Role::undecided) frames_[depth_ - 1].role = Role::value;
         const std::string_view name = last_view();
-        const uint64_t attributes = pending_.count() ? pending_.count() * sizeof(Attribute) + 7 : 0;
+        const uint64_t attributes =
+            pending_.count() ? pending_.count() * sizeof(Attribute) + alignof(Attribute) - 1 : 0;
         vorn_hdo_value* value = value_allocate(name, raw.size() + 1 + attributes + pending_.text_bytes());
         if (!value) return VORN_FAIL(out_of_memory);
         vorn::Guarded<vorn_hdo_value, value_release> guard(value);
@@ -207,8 +208,9 @@ private:
         value->size = length + 1;
         if (pending_.count()) {
             // The attribute items behind the text, aligned, and their texts behind them.
-            const uintptr_t behind = reinterpret_cast<uintptr_t>(text + raw.size() + 1);
-            auto* items = reinterpret_cast<Attribute*>((behind + 7) & ~uintptr_t{7});
+            char* behind = text + raw.size() + 1;
+            const uintptr_t misalignment = reinterpret_cast<uintptr_t>(behind) % alignof(Attribute);
+            auto* items = reinterpret_cast<Attribute*>(behind + (misalignment ? alignof(Attribute) - misalignment : 0));
             pending_.place(value->attributes, items, reinterpret_cast<char*>(items + pending_.count()));
         }
         VORN_TRY(value_insert(current_, name, value, 0));
@@ -258,7 +260,7 @@ private:
             node_destroy_subtree(node);
             return ok;
         }
-        auto copy = allocate<char>(std::strlen(given) + 1);
+        Block<char> copy(text_copy(given));
         if (!copy || !table_insert(parent->children, given, node)) {
             node->parent = nullptr;
             node_destroy_subtree(node);
@@ -266,7 +268,7 @@ private:
         }
         if (node->own_name) vorn_memory_free(const_cast<char*>(node->name));
         node->name_length = static_cast<uint32_t>(std::strlen(given));
-        node->name = copy_terminated(copy.take(), given);
+        node->name = copy.take();
         node->own_name = true;
         return ok;
     }
@@ -382,6 +384,7 @@ vorn_result value_element(const vorn_hdo_value* value, vorn_xml_element** made) 
     *made = nullptr;
     vorn_xml_element* element = nullptr;
     {
+        const PostponeMemoryWarning no_warning;
         const ValueLock lock(value);
         switch (value->type) {
             case Type::string:

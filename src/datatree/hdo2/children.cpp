@@ -90,12 +90,11 @@ vorn_result grow_children(vorn_hdo2_node* parent, bool new_group) {
 
 }  // namespace
 
+// The child's parent link is read and cleared under the child's lock, by any parent that it has.
 vorn_result insert_child(vorn_hdo2_node* parent, vorn_hdo2_node* child) {
     const Locked locked(parent);
-    VORN_TRY(insert_new_child(parent, child));
     const Locked child_locked(child);
-    if (!child->parent) child->parent = parent;
-    return ok;
+    return insert_new_child(parent, child);
 }
 
 vorn_result insert_new_child(vorn_hdo2_node* parent, vorn_hdo2_node* child) {

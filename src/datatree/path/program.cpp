@@ -29,6 +29,26 @@ struct Cut {
     bool fault = false;
 };
 
+// What follows the "]" that closes a predicate, from `at` on: blanks, then perhaps a "|" or "&" that joins a further
+// predicate to it.
+struct BehindPredicate {
+    enum Kind { end, joined, fault };
+    Kind kind;
+    size_t at;  // end: where the step ends, behind the blanks; joined: the "[" of the next predicate
+};
+
+BehindPredicate behind_predicate(std::string_view path, size_t at) {
+    const auto skip_spaces = [&] {
+        while (at < path.size() && path[at] == ' ') ++at;
+    };
+    skip_spaces();
+    if (at == path.size() || (path[at] != '|' && path[at] != '&')) return {BehindPredicate::end, at};
+    ++at;
+    skip_spaces();
+    if (at == path.size() || path[at] != '[') return {BehindPredicate::fault, at};
+    return {BehindPredicate::joined, at};
+}
+
 Cut cut_step(std::string_view path, const Dialect& dialect) {
     size_t at = 0;
     while (at < path.size() && path[at] == '/') ++at;
@@ -86,21 +106,18 @@ Cut cut_step(std::string_view path, const Dialect& dialect) {
                 break;
             }
             if (--brackets != 0) continue;
-            size_t next = at + 1;
-            while (next < path.size() && path[next] == ' ') ++next;
-            if (next < path.size() && (path[next] == '|' || path[next] == '&')) {
+            const BehindPredicate behind = behind_predicate(path, at + 1);
+            if (behind.kind == BehindPredicate::fault) {
+                cut.fault = true;
+                return cut;
+            }
+            if (behind.kind == BehindPredicate::joined) {
                 cut.join = true;
-                ++next;
-                while (next < path.size() && path[next] == ' ') ++next;
-                if (next >= path.size() || path[next] != '[') {
-                    cut.fault = true;
-                    return cut;
-                }
                 brackets = 1;
-                at = next;
+                at = behind.at;
                 continue;
             }
-            end = next;
+            end = behind.at;
             break;
         }
         if (brackets == 0) content = true;

@@ -1,6 +1,6 @@
 // The computed value keys and their handlers, in the order of their groups: identifiers, the serialized form,
-// sortable names, phonetic names, image addresses, list values. Looked up exactly, by binary search over a sorted copy
-// made at compile time.
+// sortable names, phonetic names, image addresses, list values. Looked up exactly, by binary search over a copy sorted
+// at compile time.
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -144,10 +144,15 @@ constexpr ComputedKey computed_keys[] = {
 };
 static_assert(std::size(computed_keys) == 126);
 
+// Keys by length first: most comparisons of a search then end without reading the texts, which share long prefixes.
+constexpr bool before(std::string_view a, std::string_view b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
 constexpr auto sorted_keys = [] {
     std::array<ComputedKey, std::size(computed_keys)> sorted{};
     std::ranges::copy(computed_keys, sorted.begin());
-    std::ranges::sort(sorted, {}, &ComputedKey::key);
+    std::ranges::sort(sorted, before, &ComputedKey::key);
     return sorted;
 }();
 static_assert(std::ranges::adjacent_find(sorted_keys, {}, &ComputedKey::key) == sorted_keys.end(),
@@ -158,6 +163,6 @@ static_assert(std::ranges::adjacent_find(sorted_keys, {}, &ComputedKey::key) == 
 sdkmgr_kmo_value_handler _sdkmgr_kmo_computed_handler(const char* key) {
     if (!key) return nullptr;
     const std::string_view wanted(key);
-    const auto found = std::ranges::lower_bound(sorted_keys, wanted, {}, &ComputedKey::key);
+    const auto found = std::ranges::lower_bound(sorted_keys, wanted, before, &ComputedKey::key);
     return found != sorted_keys.end() && found->key == wanted ? found->handler : nullptr;
 }

@@ -2,13 +2,19 @@
 // list of the key, in the object's locale. An id the list lacks may mean a stale list: the list is refreshed once.
 #include "kmo/values/lists.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "kmo/core/computed.h"
+#include "kmo/core/kmo.h"
 #include "kmo/values/list_rows.h"
 #include "manager/registry/registry.h"
 #include "mervo/listmanager.h"
+#include "runtime/containers/constant_map.h"
 #include "runtime/text/format.h"
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
@@ -22,6 +28,33 @@ using sdkmgr::kmo::listval::rows;
 namespace names = sdkmgr::kmo::listval;
 
 constexpr uint32_t row_count = std::size(rows);
+
+// The rows' numbers by key, the rows of one key in table order.
+constexpr auto rows_by_key = [] {
+    std::array<uint8_t, row_count> order{};
+    for (uint32_t at = 0; at < row_count; ++at) order[at] = static_cast<uint8_t>(at);
+    std::sort(order.begin(), order.end(),
+              [](uint8_t a, uint8_t b) { return rows[a].key != rows[b].key ? rows[a].key < rows[b].key : a < b; });
+    return order;
+}();
+
+// Each key's run in that order, found by one hash.
+struct KeyRows {
+    uint8_t first = 0;
+    uint8_t count = 0;
+};
+constexpr size_t key_slots = 256;  // more than twice the keys
+static_assert(key_slots > 2 * row_count);
+constexpr auto rows_of_key = [] {
+    vorn::container::ConstantMap<KeyRows, key_slots> map;
+    for (uint32_t first = 0, end = 0; first < row_count; first = end) {
+        while (end < row_count && rows[rows_by_key[end]].key == rows[rows_by_key[first]].key) ++end;
+        map.place(rows[rows_by_key[first]].key,
+                  KeyRows{static_cast<uint8_t>(first), static_cast<uint8_t>(end - first)});
+    }
+    return map;
+}();
+static_assert(row_count <= UINT8_MAX);
 constexpr const char* cds_map = "mervo_desc_cds_map";
 constexpr const char* simplified = "mervo_desc_simplified";
 
@@ -141,11 +174,14 @@ vorn_result row_and_list(const mervo_listmanager_interface& table, mervo_kmo_han
                          mervo_locale_handle locale, HeldList& list, uint32_t* number) {
     const char* context = nullptr;
     VORN_TRY(_sdkmgr_kmo_type_get(kmo, &context));
-    uint32_t at = 0;
-    for (; at < row_count; ++at) {
-        if (rows[at].key == key && (!rows[at].context || vorn_string_equal(rows[at].context, context, false))) break;
-    }
-    if (at == row_count) return VORN_FAIL(not_found);
+    const KeyRows* of_key = rows_of_key.find(key);
+    if (!of_key) return VORN_FAIL(not_found);
+    const std::span candidates = std::span(rows_by_key).subspan(of_key->first, of_key->count);
+    const auto applies = std::ranges::find_if(candidates, [&](uint8_t at) {
+        return !rows[at].context || vorn_string_equal(rows[at].context, context, false);
+    });
+    if (applies == candidates.end()) return VORN_FAIL(not_found);
+    const uint32_t at = *applies;
     const Row& row = rows[at];
 
     Keys keys;
@@ -291,12 +327,17 @@ vorn_result _sdkmgr_kmo_val_listval(mervo_kmo_handle kmo, const char* key, uint3
         vorn::set_if_wanted(count, 0);
         return locale_not_set;
     }
+    // The object's lock is held across the first answer, so that reading its locale and context and putting the text
+    // into its cache re-enter the lock instead of taking it each time. Rendering holds it around its reads the same
+    // way. A refresh runs without it.
+    std::optional<sdkmgr::kmo::Locked> locked(std::in_place, kmo);
     const HeldLocale locale(*table, kmo);
     HeldList list;
     uint32_t number = 0;
     VORN_TRY(row_and_list(*table, kmo, key, locale.get(), list, &number));
     const vorn_result answered = answer_row(*table, locale.get(), list.get(), number, kmo, ordinal, count, value);
     if (count || vorn::message_of(answered) != vorn::Message::list_update_needed) return answered;
+    locked.reset();
 
     // Once: the list may have been replaced since it was loaded.
     const sdkmgr_kmo_list_refresh refreshing = refresh.load(std::memory_order_acquire);

@@ -15,6 +15,9 @@ struct vorn_lists_companion_table {
     uint32_t count;
 };
 
+// Turns a caller's region or descriptor key into the catalog's own.
+using vorn_lists_key_translator = const char* (*)(const char* key);
+
 namespace vorn::lists {
 
 namespace catalog_flags {

@@ -1,14 +1,17 @@
 #include "lists/catalog/codes.h"
 
-#include <cstring>
+#include <atomic>
 #include <iterator>
+#include <span>
+#include <string_view>
+#include <utility>
 
 #include "lists/catalog/catalog_table.h"
 #include "lists/catalog/language_table.h"
 #include "lists/catalog/script_table.h"
 #include "lists/catalog/type_name_table.h"
-#include "runtime/containers/hashtable.h"
-#include "runtime/containers/stringmap.h"
+#include "runtime/containers/constant_map.h"
+#include "runtime/core/guards.h"
 #include "runtime/text/string.h"
 
 VORN_SOURCE(lists, "vorn_lists_maps");
@@ -18,75 +21,88 @@ namespace {
 using vorn::lists::catalog::Row;
 namespace container = vorn::container;
 
-constexpr uint32_t borrowed = container::borrowed_keys | container::borrowed_values;
-
-// From each list key and each service list name to the first catalog row of its key. A name under two keys ends at
-// the later one.
-constinit vorn::Global<vorn::Table<const Row>> catalog_index{container::borrowed_keys};
-constinit vorn::Global<vorn::StringMap> language_map{borrowed};
-constinit vorn::Global<vorn::StringMap> legacy_map{borrowed};
-constinit vorn::Global<vorn::StringMap> script_map{borrowed};
-constinit vorn::Global<vorn::StringMap> type_name_map{borrowed};
-
-void free_tables() {
-    catalog_index.reset();
-    language_map.reset();
-    legacy_map.reset();
-    script_map.reset();
-    type_name_map.reset();
-}
-
-vorn_result build_catalog_index() {
+// Every map is made at compile time, so that the package's start builds nothing. Where a key is placed twice, the value
+// placed last holds.
+//
+// From each list key and each service list name to the rows of its key; a name under two keys ends at the later one.
+struct Entry {
     const Row* first = nullptr;
-    for (const Row& row : vorn::lists::catalog::rows) {
-        if (!first || std::strcmp(first->list_key, row.list_key) != 0) {
-            first = &row;
-            VORN_TRY(catalog_index.insert(row.list_key, first));
-        }
-        VORN_TRY(catalog_index.insert(row.name, first));
+    uint32_t count = 0;
+};
+
+constexpr size_t catalog_slots = 512;  // more than twice the keys, as in each map here
+static_assert(catalog_slots > 2 * 2 * std::size(vorn::lists::catalog::rows));
+constexpr auto catalog_index = [] {
+    container::ConstantMap<Entry, catalog_slots> map;
+    const auto& rows = vorn::lists::catalog::rows;
+    for (const Row* first = std::begin(rows); first != std::end(rows);) {
+        const Row* end = first;
+        while (end != std::end(rows) && std::string_view(end->list_key) == first->list_key) ++end;
+        const Entry entry{first, static_cast<uint32_t>(end - first)};
+        map.place(first->list_key, entry);
+        for (const Row* row = first; row != end; ++row) map.place(row->name, entry);
+        first = end;
     }
-    return vorn::ok;
+    return map;
+}();
+
+template <size_t slots>
+using CodeMap = container::ConstantMap<const char*, slots>;
+
+template <size_t slots>
+constexpr CodeMap<slots> both_ways(const auto& pairs) {
+    CodeMap<slots> map;
+    for (const auto& [code, mapped] : pairs) {
+        map.place(code, mapped);
+        map.place(mapped, code);
+    }
+    return map;
 }
 
-// Later rows go in first, so that where rows share a key the first row's value stays.
-vorn_result build_language_map() {
+// Later rows go in first, so that where rows share a key the first row's value stays. A pair without value would
+// answer NULL as a mapping: it is left out like one without key.
+constexpr size_t language_slots = 2048;
+static_assert(language_slots > 2 * 4 * std::size(vorn::lists::codes::languages));
+constexpr auto language_map = [] {
+    CodeMap<language_slots> map;
     const auto& rows = vorn::lists::codes::languages;
     for (auto row = std::rbegin(rows); row != std::rend(rows); ++row) {
         const vorn::lists::codes::Pair pairs[] = {{row->iso_639_2, row->legacy_number},
                                                   {row->iso_639_1, row->legacy_number},
                                                   {row->legacy_number, row->iso_639_2},
                                                   {row->service_id, row->iso_639_2}};
-        // A pair without value would answer NULL as a mapping: it is left out like one without key.
         for (const auto& [code, mapped] : pairs) {
-            if (code && mapped) VORN_TRY(language_map.insert(code, mapped));
+            if (code && mapped) map.place(code, mapped);
         }
     }
-    return vorn::ok;
-}
+    return map;
+}();
 
-vorn_result insert_both_ways(vorn::StringMap::Unscoped& map, const auto& pairs) {
-    for (const auto& [code, mapped] : pairs) {
-        VORN_TRY(map.insert(code, mapped));
-        VORN_TRY(map.insert(mapped, code));
-    }
-    return vorn::ok;
-}
+constexpr size_t legacy_slots = 256;
+static_assert(legacy_slots > 2 * 2 * std::size(vorn::lists::codes::legacy_languages));
+constexpr auto legacy_map = both_ways<legacy_slots>(vorn::lists::codes::legacy_languages);
 
-vorn_result build_tables() {
-    VORN_TRY(build_catalog_index());
-    VORN_TRY(build_language_map());
-    VORN_TRY(insert_both_ways(legacy_map, vorn::lists::codes::legacy_languages));
-    VORN_TRY(insert_both_ways(script_map, vorn::lists::codes::scripts));
-    for (const auto& [key, type_name] : vorn::lists::codes::type_names) VORN_TRY(type_name_map.insert(key, type_name));
-    return vorn::ok;
-}
+constexpr size_t script_slots = 1024;
+static_assert(script_slots > 2 * 2 * std::size(vorn::lists::codes::scripts));
+constexpr auto script_map = both_ways<script_slots>(vorn::lists::codes::scripts);
 
-vorn_result find_code(const vorn::StringMap::Unscoped& map, const char* code, const char** mapped,
-                      vorn_result missing) {
+constexpr size_t type_name_slots = 256;
+static_assert(type_name_slots > 2 * std::size(vorn::lists::codes::type_names));
+constexpr auto type_name_map = [] {
+    CodeMap<type_name_slots> map;
+    for (const auto& [key, type_name] : vorn::lists::codes::type_names) map.place(key, type_name);
+    return map;
+}();
+
+// The maps answer while the package runs, as they always have.
+constinit std::atomic<bool> running{false};
+
+template <size_t slots>
+vorn_result find_code(const CodeMap<slots>& map, const char* code, const char** mapped, vorn_result missing) {
     if (vorn_string_is_empty(code) || !mapped) return VORN_FAIL(invalid_argument);
-    const char* found = map.find(code);
+    const char* const* found = running.load(std::memory_order_acquire) ? map.find(code) : nullptr;
     if (!found) return VORN_REPORT(missing);
-    *mapped = found;
+    *mapped = *found;
     return vorn::ok;
 }
 
@@ -95,12 +111,10 @@ bool same_key(const char* a, const char* b) { return a && b && vorn_string_equal
 // The rows of the catalog entry that `key` leads to, from its first.
 template <class Visit>
 bool walk_entry(const char* key, Visit visit) {
-    const Row* row = catalog_index.find(key);
-    if (!row) return false;
-    const char* entry_key = row->list_key;
-    for (const Row* end = std::end(vorn::lists::catalog::rows);
-         row != end && std::strcmp(row->list_key, entry_key) == 0; ++row) {
-        if (visit(*row)) return true;
+    const Entry* entry = running.load(std::memory_order_acquire) ? catalog_index.find(key) : nullptr;
+    if (!entry) return false;
+    for (const Row& row : std::span(entry->first, entry->count)) {
+        if (visit(row)) return true;
     }
     return true;
 }
@@ -108,13 +122,12 @@ bool walk_entry(const char* key, Visit visit) {
 }  // namespace
 
 vorn_result vorn_lists_maps_initialize() {
-    const vorn_result result = build_tables();
-    if (result != vorn::ok) free_tables();
-    return result;
+    running.store(true, std::memory_order_release);
+    return vorn::ok;
 }
 
 vorn_result vorn_lists_maps_shutdown() {
-    free_tables();
+    running.store(false, std::memory_order_release);
     return vorn::ok;
 }
 
@@ -140,11 +153,36 @@ vorn_result vorn_lists_maps_catalog_info(const char* name, const char** list_key
 
 vorn_result vorn_lists_maps_catalog_find(const char* list_key, const char* region, const char* descriptor,
                                          const char** name) {
+    return vorn_lists_maps_catalog_find(list_key, region, descriptor, nullptr, name);
+}
+
+namespace {
+
+// A caller's key, translated when it is first asked for.
+class CallerKey {
+public:
+    CallerKey(const char* given, vorn_lists_key_translator translate) : key_(given), translate_(translate) {}
+    const char* get() {
+        if (translate_) key_ = std::exchange(translate_, nullptr)(key_);
+        return key_;
+    }
+
+private:
+    const char* key_;
+    vorn_lists_key_translator translate_;
+};
+
+}  // namespace
+
+vorn_result vorn_lists_maps_catalog_find(const char* list_key, const char* region, const char* descriptor,
+                                         vorn_lists_key_translator translate, const char** name) {
     if (vorn_string_is_empty(list_key) || !name) return VORN_FAIL(invalid_argument);
+    CallerKey region_key(region, translate);
+    CallerKey descriptor_key(descriptor, translate);
     const Row* found = nullptr;
     const bool known = walk_entry(list_key, [&](const Row& row) {
-        const bool fits =
-            (!row.region || same_key(row.region, region)) && (!row.descriptor || same_key(row.descriptor, descriptor));
+        const bool fits = (!row.region || same_key(row.region, region_key.get())) &&
+                          (!row.descriptor || same_key(row.descriptor, descriptor_key.get()));
         if (fits) found = &row;
         return fits;
     });

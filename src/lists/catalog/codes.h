@@ -1,9 +1,9 @@
 // The code tables: the list catalog, the language map (ISO 639 codes, legacy numbers and service ids), the legacy
 // language map of the languages that lists exist in, the script map, the type names of the list XML and the regions.
 //
-// The lists package builds them at its first start and frees them at its last stop; in between they are only read, by
-// any thread. Every text they answer is theirs, lives while the package runs, and is never freed by the caller. Keys
-// compare without regard to the case of ASCII letters.
+// They are made at compile time and answer while the lists package runs; before its first start and after its last
+// stop they hold nothing. Any thread may read them. Every text they answer is theirs, lives while the package runs,
+// and is never freed by the caller. Keys compare without regard to the case of ASCII letters.
 //
 // Each function refuses an empty code or a missing required out-parameter with 0x90170001 and answers 0x10170003 for a
 // code that its table does not hold, unless it says otherwise. These functions do not check that the package runs:
@@ -33,6 +33,11 @@ vorn_result vorn_lists_maps_catalog_info(const char* name, const char** list_key
 // not know is 0x90170001.
 vorn_result vorn_lists_maps_catalog_find(const char* list_key, const char* region, const char* descriptor,
                                          const char** name);
+
+// The same, with the region and descriptor in the caller's keys: each goes through `translate` once, and only when a
+// row of the list key compares it.
+vorn_result vorn_lists_maps_catalog_find(const char* list_key, const char* region, const char* descriptor,
+                                         vorn_lists_key_translator translate, const char** name);
 
 // Either ISO code to the legacy number; a legacy number or service id to the ISO 639-2 code. A missing code is the
 // failure 0x90170003 here, and the status 0x10170003 in `find`.

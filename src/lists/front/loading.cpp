@@ -187,10 +187,10 @@ namespace {
 
 // The catalog's name of the list and the legacy number of the language (NULL without language).
 vorn_result names_of(const char* list_key, const char* language, const char* region, const char* descriptor,
-                     const char** name, const char** language_id) {
+                     vorn_lists_key_translator translate, const char** name, const char** language_id) {
     if (!vorn_lists_is_started()) return VORN_REPORT(not_started);
     if (vorn_string_is_empty(list_key)) return VORN_FAIL(invalid_argument);
-    VORN_TRY(vorn_lists_maps_catalog_find(list_key, region, descriptor, name));
+    VORN_TRY(vorn_lists_maps_catalog_find(list_key, region, descriptor, translate, name));
     *language_id = nullptr;
     if (language && vorn_lists_maps_legacy_get(language, language_id) != vorn::ok) return VORN_STATUS(not_found);
     return vorn::ok;
@@ -199,12 +199,12 @@ vorn_result names_of(const char* list_key, const char* language, const char* reg
 }  // namespace
 
 vorn_result vorn_lists_find_registered(const char* list_key, const char* language, const char* region,
-                                       const char* descriptor, vorn_list** list) {
+                                       const char* descriptor, vorn_lists_key_translator translate, vorn_list** list) {
     if (!vorn_lists_is_started()) return VORN_REPORT(not_started);
     if (!list) return VORN_FAIL(invalid_argument);
     const char* name = nullptr;
     const char* language_id = nullptr;
-    VORN_TRY(names_of(list_key, language, region, descriptor, &name, &language_id));
+    VORN_TRY(names_of(list_key, language, region, descriptor, translate, &name, &language_id));
     return find_newest(name, language_id, list);
 }
 
@@ -215,7 +215,7 @@ vorn_result vorn_lists_retrieve(const char* list_key, const char* language, cons
     if (!handle) return VORN_FAIL(invalid_argument);
     const char* name = nullptr;
     const char* language_id = nullptr;
-    VORN_TRY(names_of(list_key, language, region, descriptor, &name, &language_id));
+    VORN_TRY(names_of(list_key, language, region, descriptor, nullptr, &name, &language_id));
     // Without a source nothing is loaded, so there are no companions to bring in beside the list.
     const vorn_lists_companion_table* companions = nullptr;
     if (source) VORN_TRY(vorn_lists_maps_catalog_info(name, nullptr, nullptr, nullptr, nullptr, nullptr, &companions));

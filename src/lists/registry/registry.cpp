@@ -43,10 +43,10 @@ struct Key {
 
 private:
     size_t append(size_t length, const char* part) {
+        // A byte at a time: keys are short, and an inlined block copy costs more to start than this takes.
         const size_t room = sizeof text - 1 - length;
-        const std::string_view whole = vorn::view_of(part);
-        const size_t size = std::min(room, whole.size());
-        if (size != 0) std::memcpy(text + length, whole.data(), size);
+        size_t size = 0;
+        for (; part && part[size] && size < room; ++size) text[length + size] = part[size];
         return length + size;
     }
 };

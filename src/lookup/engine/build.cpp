@@ -23,8 +23,6 @@ using Context = sdkmgr_lookup_yelt_context;
 using Request = sdkmgr_lookup_yelt_request;
 
 constexpr char chained_input_key[] = "yelt_lookup_data_chained_input_ident";
-// A video-object request of kind 0x10 asks for its external ids itself.
-constexpr uint32_t kind_video_object = 0x10;
 
 struct UserOption {
     const char* user;
@@ -175,14 +173,14 @@ vorn_result _sdkmgr_lookup_yelt_chained_request_add(Context* context, const Requ
     const uint32_t type =
         (kind == yelt::kind::album_id ? yelt::kind::album : kind) | extra_bits | lookup::family::chained;
     // Links and extras of a video object come with its own answer.
-    if (type == (yelt::flag::link | lookup::family::chained | kind_video_object) ||
-        type == (yelt::flag::extra | lookup::family::chained | kind_video_object)) {
+    if (type == (yelt::flag::link | lookup::family::chained | yelt::kind::video_object) ||
+        type == (yelt::flag::extra | lookup::family::chained | yelt::kind::video_object)) {
         return vorn::ok;
     }
     vorn::Ref<vorn_hdo_node> node;
     VORN_TRY(VORN_REPORT(vorn_yelt_request_create(type, node.out())));
     VORN_TRY(VORN_REPORT(vorn_yelt_request_set_data(node.get(), chained_input_key, input_ident, 0)));
-    if (kind == yelt::kind::album_id || kind == yelt::kind::acr || kind == 0x14) {
+    if (kind == yelt::kind::album_id || kind == yelt::kind::acr || kind == yelt::kind::acr_video) {
         VORN_TRY(VORN_REPORT(vorn_yelt_request_set_option(node.get(), "ALLOW_MULTIPLE", "1")));
     }
     if (extra_bits & yelt::flag::link) VORN_TRY(VORN_REPORT(vorn_yelt_request_set_option(node.get(), "URL", "1")));
@@ -213,8 +211,9 @@ vorn_result _sdkmgr_lookup_yelt_request_build(Context* context, Request* request
     // A look-up by external id reads its object through a chained request, and the other chained requests follow it.
     vorn::Block<char> object;
     const char* input_ident = ident;
+    // A video-object request asks for its external ids itself.
     if ((request->type_code & lookup::family::mask) == lookup::family::xid &&
-        yelt::kind_of(request->type_code) != kind_video_object) {
+        yelt::kind_of(request->type_code) != yelt::kind::video_object) {
         object = lookup::prefixed("OBJECT_", ident);
         if (!object) return VORN_FAIL(out_of_memory);
         VORN_TRY(_sdkmgr_lookup_yelt_chained_request_add(context, request, 0, ident, object.get()));

@@ -26,6 +26,7 @@ inline constexpr uint32_t context_magic = 0x9C7667C9;
 // The context's mode flags.
 namespace mode {
 inline constexpr uint32_t cache_only = 0x1;
+inline constexpr uint32_t cache_only_given = 0x2;  // set beside cache_only by the cache-usage option; nothing reads it
 inline constexpr uint32_t no_cache_read = 0x4;
 inline constexpr uint32_t no_cache_write = 0x8;
 inline constexpr uint32_t no_cache = no_cache_read | no_cache_write;

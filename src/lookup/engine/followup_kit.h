@@ -10,6 +10,7 @@
 #include "datatree/hdo/hdo.h"
 #include "lookup/engine/engine.h"
 #include "lookup/engine/followup_tables.h"
+#include "lookup/merge/merge.h"
 #include "runtime/containers/elements.h"
 #include "runtime/core/guards.h"
 #include "runtime/text/format.h"
@@ -23,6 +24,7 @@ using Node = vorn::Ref<vorn_hdo_node>;
 namespace kind = vorn::yelt::kind;
 
 namespace code = vorn::yelt::code;
+using sdkmgr::lookup::best_effort;
 
 inline constexpr uint32_t submit_album_object = 0x407;
 
@@ -37,11 +39,6 @@ constexpr bool acr_kind(uint32_t value) { return value == kind::acr || value == 
 
 constexpr bool is_one_of(uint32_t value, std::initializer_list<uint32_t> values) {
     return std::ranges::find(values, value) != values.end();
-}
-
-// A failure of a best-effort step becomes a status of the manager's package.
-constexpr vorn_result best_effort(vorn_result result) {
-    return vorn_failed(result) ? (result & 0x1FFFF) | 0x10800000 : result;
 }
 
 // "<prefix>_<ident>", "<prefix>_<ident>_<index>" or "<prefix>_<index>".

@@ -4,6 +4,7 @@
 #include "lookup/engine/engine.h"
 #include "lookup/responses/handler_kit.h"
 #include "runtime/text/numbers.h"
+#include "service/query/response_codes.h"
 
 VORN_SOURCE(manager, "sdkmgr_impl_lookup_yelt");
 
@@ -128,8 +129,8 @@ vorn_result MatchSelection::select(uint32_t index, vorn_hdo_node** album, vorn_h
     }
     if (!kit::has(selected.album.get(), "$FULL_RESULT")) {
         const char* code = nullptr;
-        const bool single =
-            node_text(response_, "@CODE", nullptr, 0, &code) == vorn::ok && vorn_string_to_uint(code) == 10001;
+        const bool single = node_text(response_, "@CODE", nullptr, 0, &code) == vorn::ok &&
+                            vorn_string_to_uint(code) == vorn::yelt::code::single_match;
         VORN_TRY(value_put(selected.album.get(), "FULL_RESULT", single ? "1" : "0", false, Existing::answer, &stored));
     }
     *album = selected.album.take();

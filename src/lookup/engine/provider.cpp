@@ -40,8 +40,7 @@ constexpr CacheUsage cache_usages[] = {
     {"mervo_lookup_option_value_nocache", lookup::mode::no_cache},
     {"mervo_lookup_option_value_cache_skip_read", lookup::mode::no_cache_read},
     {"mervo_lookup_option_value_cache_skip_write", lookup::mode::no_cache_write},
-    // Bit 1 means nothing to the engine; the cache-only value sets it beside bit 0.
-    {"mervo_lookup_option_value_cache_only", lookup::mode::cache_only | 0x2},
+    {"mervo_lookup_option_value_cache_only", lookup::mode::cache_only | lookup::mode::cache_only_given},
 };
 
 constexpr vorn_result ident_taken = vorn::failure(vorn::Package::manager, vorn::Message::incorrect_usage);
@@ -53,9 +52,10 @@ bool is_side_key(std::string_view key) {
     return false;
 }
 
+// An empty ident names no request.
 vorn_result request_of(Context* context, const char* ident, Request** request) {
-    if (!context || vorn_string_is_empty(ident)) return VORN_FAIL(invalid_argument);
-    *request = context->requests.find(ident);
+    if (!context) return VORN_FAIL(invalid_argument);
+    *request = vorn_string_is_empty(ident) ? nullptr : context->requests.find(ident);
     return *request ? vorn::ok : VORN_FAIL(incorrect_usage);
 }
 
@@ -189,9 +189,10 @@ vorn_result _sdkmgr_lookup_yelt_data_add_node(Request* request, const char* key,
 
 vorn_result _sdkmgr_lookup_yelt_request_data_set(Context* context, const char* ident, const char* key,
                                                  const char* value, uint32_t ordinal) {
-    if (!context || ordinal == 0 || vorn_string_is_empty(key)) return VORN_FAIL(invalid_argument);
+    if (!context || ordinal == 0) return VORN_FAIL(invalid_argument);
     Request* request = nullptr;
     VORN_TRY(request_of(context, ident, &request));
+    if (vorn_string_is_empty(key)) return VORN_FAIL(invalid_argument);
     if (is_side_key(key)) {
         if (!value) return VORN_FAIL(invalid_argument);
         return VORN_REPORT(request->side_values.insert(key, value));

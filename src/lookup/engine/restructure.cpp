@@ -27,7 +27,7 @@ constexpr char track_matched_key[] = "mervo_lookup_data_track_matched";
 constexpr char match_locator_key[] = "mervo_lookup_data_vid_match_locator";
 constexpr char aspect_ratio_key[] = "mervo_lookup_data_vid_aspect_ratio";
 
-constexpr uint32_t single_match = 10001;
+constexpr uint32_t single_match = vorn::yelt::code::single_match;
 constexpr char no_match[] = "10004";
 
 // The text at `path`, or NULL.

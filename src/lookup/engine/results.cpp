@@ -100,8 +100,9 @@ constexpr sdkmgr_iostream_callbacks raw_response_callbacks{
 
 vorn_result _sdkmgr_lookup_yelt_result_get(sdkmgr_lookup_yelt_context* context, const char* ident, void** object,
                                            const sdkmgr_kmo_provider** table) {
-    if (!context || vorn_string_is_empty(ident) || !object || !table) return VORN_FAIL(invalid_argument);
-    const sdkmgr_lookup_yelt_request* request = context->requests.find(ident);
+    if (!context || !object || !table) return VORN_FAIL(invalid_argument);
+    // An empty ident names no request.
+    const sdkmgr_lookup_yelt_request* request = vorn_string_is_empty(ident) ? nullptr : context->requests.find(ident);
     if (!request) return VORN_FAIL(incorrect_usage);
 
     Node tree;

@@ -12,6 +12,19 @@
 
 struct vorn_hdo_node;
 
+namespace sdkmgr::lookup {
+
+// A failure of a best-effort step (a follow-up or a merge) becomes a status of the manager's package. Its message goes
+// with it, and so does the lowest bit of its package.
+inline constexpr vorn_result best_effort_carried = 0x1FFFF;
+constexpr vorn_result best_effort(vorn_result result) {
+    return vorn_failed(result)
+               ? (result & best_effort_carried) | vorn::status(vorn::Package::manager, vorn::Message::none)
+               : result;
+}
+
+}  // namespace sdkmgr::lookup
+
 // The rule engine: the rules in order, each on every match of its source path. A failing match does not stop the
 // rules; the answer is that of the last match.
 vorn_result _sdkmgr_lookup_yelt_merge_apply(vorn_hdo_node* source, vorn_hdo_node* target,

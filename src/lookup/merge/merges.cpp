@@ -85,8 +85,8 @@ const char* link_element(uint32_t kind_value, vorn_hdo_node* primary, bool acr_b
     switch (kind_value) {
         case kind::video_product: return "DVD_SET";
         case kind::video_work: return "MEDIA_OBJECT";
-        case 0x0C: return "SERIES";
-        case 0x0D: return "SEASON";
+        case kind::video_series: return "SERIES";
+        case kind::video_season: return "SEASON";
         case kind::video_contributor: return "CONTRIBUTOR";
         case kind::tv_program: return "TVPROGRAM";
         case kind::tv_channel: return "TVCHANNEL";
@@ -177,7 +177,7 @@ vorn_result _sdkmgr_lookup_yelt_merge_work(vorn_hdo_node* primary, vorn_hdo_node
     if (!primary || !work) return VORN_FAIL(invalid_argument);
     vorn_result result = extra ? apply(extra, work, tables::work_extra) : vorn::ok;
     if (!vorn_failed(result)) result = apply(work, primary, tables::work_into_album);
-    return vorn_failed(result) ? (result & 0x1FFFF) | 0x10800000 : result;
+    return sdkmgr::lookup::best_effort(result);
 }
 
 vorn_result _sdkmgr_lookup_yelt_merge_object(uint32_t kind_value, vorn_hdo_node* primary, vorn_hdo_node* object) {

@@ -23,7 +23,9 @@ constexpr uint8_t no_symbol = 0xFF;
 constexpr auto symbol_of = [] {
     std::array<uint8_t, 256> table{};
     table.fill(no_symbol);
-    for (uint8_t symbol = 0; symbol < alphabet.size(); ++symbol) table[static_cast<uint8_t>(alphabet[symbol])] = symbol;
+    for (size_t symbol = 0; symbol < alphabet.size(); ++symbol) {
+        table[static_cast<uint8_t>(alphabet[symbol])] = static_cast<uint8_t>(symbol);
+    }
     table['-'] = table['+'];
     table['_'] = table['/'];
     return table;

@@ -7,6 +7,7 @@
 #include "runtime/codec/blob.h"
 #include "runtime/containers/stringmap.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/metrics.h"
 #include "runtime/core/small_packages.h"
 #include "runtime/core/sync.h"
 #include "runtime/core/thread.h"
@@ -22,8 +23,7 @@ VORN_SOURCE(cds, "vorn_cds");
 
 namespace {
 
-constexpr vorn::Source information{static_cast<vorn::Package>(0x31), VORN_SOURCE_NAME("vorn_cds")};
-constexpr vorn::Source timing{vorn::Package::metrics, VORN_SOURCE_NAME("vorn_cds")};
+constexpr vorn::Source information{vorn::Package::validation, VORN_SOURCE_NAME("vorn_cds")};
 
 constexpr char user_agent[] = "VORN_CDS 3.06.1.3084";
 constexpr uint32_t default_redirects = 3;
@@ -313,12 +313,9 @@ vorn_result vorn_cds_fetch(vorn_cds_request* request, void** body, uint64_t* siz
 
     const vorn::Lock held(request->lock);
     request->received = 0;
-    const uint64_t start_us = vorn_time_monotonic_us();
+    const vorn::Stopwatch stopwatch;
     const vorn_result result = fetch(*request);
-    if (vorn::log_listener(timing.package, vorn::log_level::debug)) {
-        timing.log(__LINE__, vorn::log_level::debug, "%s|%10llu|%s|%u|0x%08X|%s", "CNT",
-                   vorn_time_monotonic_us() - start_us, "http get", 0u, result, request->url());
-    }
+    VORN_LOG_METRICS(stopwatch, "http get", 0, result, request->url());
     if (result == vorn::ok) {
         *body = request->response.body.take();
         *size = request->response.content_length;

@@ -20,7 +20,7 @@ namespace {
 
 using vorn::http::address_size;
 
-constexpr vorn::Source information{static_cast<vorn::Package>(0x31), VORN_SOURCE_NAME("vorn_http")};
+constexpr vorn::Source information{vorn::Package::validation, VORN_SOURCE_NAME("vorn_http")};
 constexpr vorn::Source traffic{vorn::Package::http_traffic, VORN_SOURCE_NAME("vorn_http")};
 constexpr int32_t worker_priority = 1;
 constexpr std::string_view multipart_method = "PUT-MP";
@@ -109,8 +109,9 @@ vorn_result connect_via_proxy(vorn_http_handle& handle, const char* host, uint16
     return remember_host(handle, host, port);
 }
 
-vorn_result connect_direct(vorn_http_handle& handle, const char* host, uint16_t port) {
-    if (connection_open(handle) && !handle.retry && !handle.stale && handle.port == port &&
+// `retry`: the last request asked for another address, so the open connection is not used again.
+vorn_result connect_direct(vorn_http_handle& handle, const char* host, uint16_t port, bool retry) {
+    if (connection_open(handle) && !retry && !handle.stale && handle.port == port &&
         vorn_string_equal(handle.host.get(), host, true)) {
         return vorn::ok;
     }
@@ -325,6 +326,9 @@ vorn_result vorn_http_proxy_credentials_set(vorn_http_handle* handle, const char
 vorn_result vorn_http_request(vorn_http_handle* handle, const char* method, const char* url,
                               const vorn_stringmap_record* headers, const void* body, uint64_t body_length) {
     VORN_TRY(check(handle));
+    // The flag tells of this request alone: one that fails before it reaches an address allows no other attempt.
+    const vorn::Lock request(handle->request_lock);
+    const bool retry = handle->retry.exchange(false);
     if (vorn_string_is_empty(method) || vorn_string_is_empty(url) || (!body && body_length != 0)) {
         return VORN_FAIL(invalid_argument);
     }
@@ -344,7 +348,6 @@ vorn_result vorn_http_request(vorn_http_handle* handle, const char* method, cons
     vorn::Block<char> host;
     VORN_TRY(host_of(parts, host));
 
-    const vorn::Lock request(handle->request_lock);
     vorn::TextBuilder<1024> head;
     build_head(head, *handle, host.get(), headers, body_length, true);
     vorn::TextBuilder<1024> target;
@@ -361,7 +364,7 @@ vorn_result vorn_http_request(vorn_http_handle* handle, const char* method, cons
         if (!connection_open(*handle)) return VORN_FAIL(disconnected);
     } else {
         VORN_TRY(handle->via_proxy ? connect_via_proxy(*handle, host.get(), parts.port)
-                                   : connect_direct(*handle, host.get(), parts.port));
+                                   : connect_direct(*handle, host.get(), parts.port, retry));
     }
 
     vorn_event_reset(handle->response_event.get());
@@ -416,6 +419,13 @@ vorn_result vorn_http_can_retry(vorn_http_handle* handle, uint8_t* retry) {
     VORN_TRY(check(handle));
     if (!retry) return VORN_FAIL(invalid_argument);
     *retry = handle->retry ? 1 : 0;
+    return vorn::ok;
+}
+
+vorn_result vorn_http_retry_clear(vorn_http_handle* handle) {
+    VORN_TRY(check(handle));
+    const vorn::Lock request(handle->request_lock);
+    handle->retry = false;
     return vorn::ok;
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint64_t resolve_buffer_size = 1024;
 constexpr uint32_t seconds_per_minute = 60;
-constexpr vorn::Source information{static_cast<vorn::Package>(0x31), VORN_SOURCE_NAME("vorn_http")};
+constexpr vorn::Source information{vorn::Package::validation, VORN_SOURCE_NAME("vorn_http")};
 
 // The addresses lie behind the record, each with its NUL.
 struct HostEntry {

@@ -82,8 +82,12 @@ vorn_result vorn_http_request(vorn_http_handle* handle, const char* method, cons
 // the last wait. On a synchronous handle: 0 at once.
 vorn_result vorn_http_wait(vorn_http_handle* handle);
 
-// Whether a failed request may be repeated: the host has cached addresses that have not failed yet.
+// Whether a failed request may be repeated: the host has cached addresses that have not failed yet. The answer is that
+// of the last request; each request starts without it.
 vorn_result vorn_http_can_retry(vorn_http_handle* handle, uint8_t* retry);
+
+// Takes the answer of `vorn_http_can_retry` back, for a caller whose attempt failed before it made a request.
+vorn_result vorn_http_retry_clear(vorn_http_handle* handle);
 
 // Splits "[scheme://]host[:port][/path]" (an IPv6 literal in brackets). The host is copied, cut to the buffer; the
 // port is 80 when none is given; the path borrows from the URL and is "/" when there is none. Either out may be NULL.

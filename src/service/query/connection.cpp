@@ -16,7 +16,7 @@ namespace vorn::yelt {
 
 namespace {
 
-constexpr Source query_log{static_cast<Package>(0x34), VORN_SOURCE_NAME("yelt_connection")};
+constexpr Source query_log{Package::yelt_traffic, VORN_SOURCE_NAME("yelt_connection")};
 constexpr Source mime{Package::yelt, VORN_SOURCE_NAME("yelt_mime")};
 
 constexpr char user_agent[] = "VORN_YELT 3.06.1.3084";
@@ -49,8 +49,7 @@ void on_status(void* context, uint32_t event, uint64_t bytes, uint8_t* abort) {
         default: break;
     }
     if (connection.progress) {
-        connection.progress(connection.progress_data, event, event == http::disconnected ? 0 : bytes, so_far, total,
-                            abort);
+        connection.progress(connection.progress_data, event, bytes, so_far, total, abort);
     }
 }
 
@@ -305,6 +304,77 @@ void forget(Connection& connection, yelt_response_record* record) {
     if (connection.pending.index_of(record, &index) == ok) static_cast<void>(connection.pending.take_at(index));
 }
 
+// One send. `requested` tells whether it came as far as a request of the HTTP client.
+vorn_result send_once(Connection& connection, uint32_t flags, const char* path, const char* body, uint64_t length,
+                      yelt_response_record::Completion completion, void* data, bool& requested) {
+    if ((flags & send::finish_multipart) && connection.multipart_pending) {
+        connection.multipart_pending = false;
+        VORN_TRY(vorn_http_wait(connection.http.get()));
+    }
+    if ((flags & send::continue_multipart) && !connection.multipart_pending) return VORN_FAIL(command_error);
+
+    const StringMap& options = connection.options;
+    const bool compress = !vorn_string_to_bool(options.find(yelt_option_no_compression));
+    const bool encrypt = !vorn_string_to_bool(options.find(yelt_option_no_encryption));
+    Block<char> url;
+    VORN_TRY(build_url(connection, path, url));
+
+    if (encrypt && !connection.cipher->server_public_key) {
+        requested = true;
+        VORN_TRY(key_exchange(connection, url.get()));
+    }
+    VORN_TRY(write_headers(connection, flags, compress, encrypt));
+    query_log.log(__LINE__, log_level::debug, "%s\n", body ? body : "");
+
+    // A body that cannot be packed as the headers say is not sent at all: in the clear it would show the user.
+    Block<void> compressed, enciphered;
+    const void* out = body;
+    uint64_t out_length = length;
+    if (compress && out_length != 0) {
+        void* packed = nullptr;
+        VORN_TRY(
+            mime.pass_on(__LINE__, vorn_compression_compress(vx_zip_method, out, out_length, &packed, &out_length)));
+        compressed.reset(packed);
+        out = packed;
+    }
+    if (encrypt && out_length != 0) {
+        const yelt_cipher_state& state = *connection.cipher;
+        void* sealed = nullptr;
+        VORN_TRY(mime.pass_on(
+            __LINE__,
+            vorn_crypt_encrypt(state.client_algorithm, state.client_version, state.server_public_key,
+                               vorn_string_length(state.server_public_key), out, out_length, &sealed, &out_length)));
+        enciphered.reset(sealed);
+        out = sealed;
+    }
+
+    auto record = create<yelt_response_record>();
+    if (!record) return VORN_FAIL(out_of_memory);
+    record->completion = completion;
+    record->completion_data = data;
+    yelt_response_record* posted = record.get();
+    record->references.add();  // ours, for as long as this send looks at it
+    const Guarded<yelt_response_record, yelt_response_record_release> ours(posted);
+    if (connection.pending.add(Guarded<yelt_response_record, yelt_response_record_release>(record.take())) != ok) {
+        return VORN_FAIL(out_of_memory);
+    }
+
+    const char* method = (flags & send::continue_multipart) ? "PUT-MP" : "POST";
+    const bool wait = (flags & send::wait) != 0;
+    requested = true;
+    const vorn_result result = post(connection, method, url.get(), out, out_length, wait, posted);
+    if (result != ok) {
+        forget(connection, posted);
+        return vorn_source.pass_on(__LINE__, result);
+    }
+    if (flags & send::leave_multipart) connection.multipart_pending = true;
+    if (wait && !posted->complete) {
+        forget(connection, posted);
+        return VORN_FAIL(server_error);
+    }
+    return ok;
+}
+
 }  // namespace
 
 vorn_result connection_create(Owned<Connection>& connection, const char* client_id, yelt_progress_callback progress,
@@ -345,68 +415,11 @@ vorn_result connection_prepare(Connection& connection) {
 vorn_result connection_send(Connection& connection, uint32_t flags, const char* path, const char* body, uint64_t length,
                             yelt_response_record::Completion completion, void* data) {
     if (!connection.http) return VORN_FAIL(invalid_argument);
-    if ((flags & send::finish_multipart) && connection.multipart_pending) {
-        connection.multipart_pending = false;
-        VORN_TRY(vorn_http_wait(connection.http.get()));
-    }
-    if ((flags & send::continue_multipart) && !connection.multipart_pending) return VORN_FAIL(command_error);
-
-    const StringMap& options = connection.options;
-    const bool compress = !vorn_string_to_bool(options.find(yelt_option_no_compression));
-    const bool encrypt = !vorn_string_to_bool(options.find(yelt_option_no_encryption));
-    Block<char> url;
-    VORN_TRY(build_url(connection, path, url));
-
-    if (encrypt && !connection.cipher->server_public_key) VORN_TRY(key_exchange(connection, url.get()));
-    VORN_TRY(write_headers(connection, flags, compress, encrypt));
-    query_log.log(__LINE__, log_level::debug, "%s\n", body ? body : "");
-
-    // A body that cannot be packed as the headers say is not sent at all: in the clear it would show the user.
-    Block<void> compressed, enciphered;
-    const void* out = body;
-    uint64_t out_length = length;
-    if (compress && out_length != 0) {
-        void* packed = nullptr;
-        VORN_TRY(
-            mime.pass_on(__LINE__, vorn_compression_compress(vx_zip_method, out, out_length, &packed, &out_length)));
-        compressed.reset(packed);
-        out = packed;
-    }
-    if (encrypt && out_length != 0) {
-        const yelt_cipher_state& state = *connection.cipher;
-        void* sealed = nullptr;
-        VORN_TRY(mime.pass_on(
-            __LINE__,
-            vorn_crypt_encrypt(state.client_algorithm, state.client_version, state.server_public_key,
-                               vorn_string_length(state.server_public_key), out, out_length, &sealed, &out_length)));
-        enciphered.reset(sealed);
-        out = sealed;
-    }
-
-    auto record = create<yelt_response_record>();
-    if (!record) return VORN_FAIL(out_of_memory);
-    record->completion = completion;
-    record->completion_data = data;
-    yelt_response_record* posted = record.get();
-    record->references.add();  // ours, for as long as this send looks at it
-    const Guarded<yelt_response_record, yelt_response_record_release> ours(posted);
-    if (connection.pending.add(Guarded<yelt_response_record, yelt_response_record_release>(record.take())) != ok) {
-        return VORN_FAIL(out_of_memory);
-    }
-
-    const char* method = (flags & send::continue_multipart) ? "PUT-MP" : "POST";
-    const bool wait = (flags & send::wait) != 0;
-    const vorn_result result = post(connection, method, url.get(), out, out_length, wait, posted);
-    if (result != ok) {
-        forget(connection, posted);
-        return vorn_source.pass_on(__LINE__, result);
-    }
-    if (flags & send::leave_multipart) connection.multipart_pending = true;
-    if (wait && !posted->complete) {
-        forget(connection, posted);
-        return VORN_FAIL(server_error);
-    }
-    return ok;
+    bool requested = false;
+    const vorn_result result = send_once(connection, flags, path, body, length, completion, data, requested);
+    // What the HTTP client said of an earlier attempt does not hold for one that never reached it.
+    if (result != ok && !requested) vorn_http_retry_clear(connection.http.get());
+    return result;
 }
 
 }  // namespace vorn::yelt

@@ -16,7 +16,7 @@ VORN_SOURCE(yelt, "yelt_stream");
 
 namespace {
 
-constexpr vorn::Source query_log{static_cast<vorn::Package>(0x34), VORN_SOURCE_NAME("yelt_stream")};
+constexpr vorn::Source query_log{vorn::Package::yelt_traffic, VORN_SOURCE_NAME("yelt_stream")};
 constexpr uint32_t longest_code = 31;
 
 // The RESPONSE whose start tag is being read.

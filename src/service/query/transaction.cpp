@@ -4,6 +4,7 @@
 #include "runtime/codec/compression.h"
 #include "runtime/containers/hashtable.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/metrics.h"
 #include "runtime/core/random.h"
 #include "runtime/core/small_packages.h"
 #include "runtime/core/sync.h"
@@ -21,8 +22,6 @@
 VORN_SOURCE(yelt, "vorn_yelt_transaction");
 
 namespace {
-
-constexpr vorn::Source timing{vorn::Package::metrics, VORN_SOURCE_NAME("vorn_yelt_transaction")};
 
 // The client's cipher of the process: both ends must know it.
 constexpr char client_algorithm[] = "vx-crypt-4";
@@ -175,13 +174,9 @@ vorn_result send(vorn_yelt_transaction& transaction) {
     VORN_TRY(vorn_hdo_render_xml_len(transaction.document.get(), "REQUESTS", 1, 1, &text, &length));
     const vorn::Finally free_text([text] { vorn_hdo_free(text); });
 
-    const bool timed = vorn::log_listener(timing.package, vorn::log_level::debug) != nullptr;
-    const uint64_t start_us = timed ? vorn_time_now_us() : 0;
+    const vorn::Stopwatch stopwatch;
     const vorn_result result = post(transaction, text, length);
-    if (timed) {
-        timing.log(__LINE__, vorn::log_level::debug, "%s|%10llu|%s|%u|0x%08X|%s", "CNT", vorn_time_now_us() - start_us,
-                   "http post", static_cast<uint32_t>(length), result, static_cast<const char*>(nullptr));
-    }
+    VORN_LOG_METRICS(stopwatch, "http post", length, result, nullptr);
     return result;
 }
 
@@ -324,9 +319,9 @@ vorn_result vorn_yelt_transaction_remove_request(vorn_yelt_transaction* transact
 vorn_result vorn_yelt_transaction_get_response(vorn_yelt_transaction* transaction, const char* ident,
                                                vorn_stream_record** stream, uint32_t* code) {
     VORN_TRY(check(transaction));
-    if (vorn_string_is_empty(ident) || !stream) return VORN_FAIL(invalid_argument);
     const vorn::Lock held(transaction->lock);
     if (!transaction->response) return VORN_STATUS(not_found);
+    if (vorn_string_is_empty(ident) || !stream) return VORN_FAIL(invalid_argument);
     return yelt_stream_find_response(transaction->response.get(), ident, stream, code);
 }
 

@@ -180,6 +180,61 @@ TEST_F(HdoValue, CopiesChangeOnOtherThreadsWhileTheSourceIsRead) {
     EXPECT_EQ(written(source.get()), R"(<R><A k="1">a</A><B>b</B></R>)");
 }
 
+// The application's memory warning may read the library's data: it must never come while a value's lock is held.
+TEST_F(HdoValue, TheMemoryWarningMayReadTheValueThatIsInUse) {
+    const std::string big(64 * 1024, 'x');
+    struct Warning {
+        vorn_hdo_value_handle* value = nullptr;
+        int reads = 0;
+    };
+    // Arms the warning, to read `value` when it comes: once the heap has grown by `more` bytes.
+    const auto arm = [](Warning& warning, int64_t more = 1024) {
+        vorn_memory_set_warn(
+            [](void* context, uint64_t, uint64_t) {
+                auto& armed = *static_cast<Warning*>(context);
+                const char* text = nullptr;
+                if (vorn_hdo_value_get_string(armed.value, &text) == 0 && text) ++armed.reads;
+            },
+            &warning, vorn_memory_stats_current_bytes() + more);
+    };
+    // A warning that was held back comes with the next allocation.
+    const auto disarm = [] {
+        vorn_memory_free(vorn_memory_alloc(1));
+        vorn_memory_set_warn(nullptr, nullptr, 0);
+    };
+
+    Node node = new_node();
+    Value value;
+    ASSERT_OK(vorn_hdo_value_add_string(node.get(), "A", big.c_str(), 0, value.out()));
+    Warning writing{value.get()};
+    arm(writing);
+    EXPECT_EQ(written(node.get()).size(), big.size() + std::string("<R><A></A></R>").size());
+    disarm();
+    EXPECT_GT(writing.reads, 0);
+
+    // Setting a text frees the one before it, which brings the heap back under the threshold: the copy of the new
+    // text crosses it first.
+    ASSERT_OK(vorn_hdo_value_set_string(value.get(), big.c_str()));
+    Warning freeing{value.get()};
+    arm(freeing, -1);
+    ASSERT_OK(vorn_hdo_value_set_string(value.get(), "y"));
+    disarm();
+    EXPECT_EQ(freeing.reads, 2);
+
+    // Copying a shared value copies its attributes.
+    ASSERT_OK(vorn_hdo_value_attr_set(value.get(), "k", big.c_str()));
+    Node copy;
+    ASSERT_OK(vorn_hdo_copy(node.get(), copy.out(), 0));
+    Value copied;
+    ASSERT_OK(vorn_hdo_value_get(copy.get(), "A", 0, copied.out()));
+    Warning copying{value.get()};
+    arm(copying);
+    ASSERT_OK(vorn_hdo_value_set_string(copied.get(), "z"));
+    disarm();
+    EXPECT_GT(copying.reads, 0);
+    EXPECT_EQ(string_of(value.get()), "y");
+}
+
 TEST_F(HdoValue, AFailedAddChangesNothing) {
     Node node = read_xml("<R><A>1</A></R>");
     support::refuse_each_allocation([&](const support::allocator::Refusal&) {

@@ -205,6 +205,22 @@ TEST_F(Tree, ThreadsReadWhileOthersSetValues) {
     EXPECT_EQ(vorn::hdo2::child_count(root.get(), "C"), 900U);
 }
 
+// Whichever parent a node joins first stays its parent until that parent goes, whatever other threads attach it to.
+TEST_F(Tree, ThreadsAttachOneNodeToParentsThatComeAndGo) {
+    Node shared = make_node("S", "s");
+    run_on_threads(4, [&](int) {
+        for (int i = 0; i < 300; ++i) {
+            Node parent = make_node("P");
+            EXPECT_OK(vorn_hdo2_child_add(parent.get(), shared.get()));
+            vorn_hdo2_node* child = nullptr;
+            EXPECT_OK(vorn::hdo2::child_by_name(parent.get(), "S", 0, &child));
+            EXPECT_EQ(child, shared.get());
+        }
+    });
+    const vorn::hdo2::Locked locked(shared.get());
+    EXPECT_EQ(shared->parent, nullptr);
+}
+
 // Attaching has no depth limit, so writing and freeing must not recurse.
 TEST_F(Tree, AVeryDeepTreeIsWrittenAndFreedWithoutRecursion) {
     constexpr int levels = 200'000;

@@ -150,6 +150,7 @@ TEST_F(Results, UnknownOrUnsentRequestsHaveNoAnswer) {
     request(context.get(), "q", 0x203);
     Object got;
     EXPECT_RESULT(_sdkmgr_lookup_yelt_result_get(context.get(), "other", &got.object, &got.table), 0x90800209);
+    EXPECT_RESULT(_sdkmgr_lookup_yelt_result_get(context.get(), "", &got.object, &got.table), 0x90800209);
     EXPECT_RESULT(_sdkmgr_lookup_yelt_result_get(context.get(), "q", &got.object, &got.table), 0x10160003);
     EXPECT_RESULT(_sdkmgr_lookup_yelt_result_get(nullptr, "q", &got.object, &got.table), 0x90800001);
     void* stream = nullptr;

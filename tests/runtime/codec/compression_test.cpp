@@ -149,6 +149,17 @@ TEST_F(Compression, CutDataIsNeverACleanEnd) {
     }
 }
 
+// The last bytes come with success; the next read of the stream meets the end of the compressed data.
+TEST_F(Compression, StreamEndsWithTheStatusOfItsPackage) {
+    vorn::Ref<vorn_stream_record> stream;
+    ASSERT_OK(vorn_compression_decompress_stream("vx-zip", source_of(zipped("abc")).get(), stream.out()));
+    char plain[3] = {};
+    uint64_t read = 0;
+    ASSERT_OK(vorn_stream_read(stream.get(), plain, sizeof plain, &read));
+    EXPECT_EQ(std::string(plain, read), "abc");
+    EXPECT_RESULT(vorn_stream_read(stream.get(), plain, sizeof plain, &read), 0x10070049);
+}
+
 TEST_F(Compression, StreamReadsOnThroughInputThatYieldsNothing) {
     std::string data = zipped("abc");
     const std::string empty_block = samples::from_hex("000000ffff");

@@ -101,17 +101,35 @@ TEST_F(Hosts, AnAddressGivenTwiceCountsOnce) {
     EXPECT_FALSE(can_retry(http.get()));
 }
 
-TEST_F(Hosts, AbortingARetriedConnectEndsTheRetries) {
-    scripted::script.addresses = "10.0.0.1,10.0.0.2";
-    scripted::script.refused = {"10.0.0.1"};
-    scripted::Seen seen;
-    auto http = handle(seen);
-    EXPECT_RESULT(get(http.get(), "http://two.invalid/"), 0x90040088);
-    ASSERT_TRUE(can_retry(http.get()));
+// A caller repeats a request while another attempt is allowed. An abort of the repeated connect ends that, and so does
+// a request that fails before it reaches an address: else a caller whose attempts keep failing so would never stop.
+TEST_F(Hosts, AbortsAndRequestsThatReachNoAddressEndTheRetries) {
+    struct Case {
+        const char* what;
+        std::string host;  // one of its own for each case: the host cache lives as long as the package
+        uint32_t abort_at_event;
+        std::string then;
+        vorn_result expected;
+    };
+    const Case cases[] = {
+        {"abort at connecting", "http://a.invalid/", 1, "", 0x101401A0},
+        {"no address reached", "http://b.invalid/", 0, "\x01", 0x90140087},
+    };
+    for (const Case& given : cases) {
+        scripted::script = {};
+        scripted::script.addresses = "10.0.0.1,10.0.0.2";
+        scripted::script.refused = {"10.0.0.1"};
+        scripted::Seen seen;
+        auto http = handle(seen);
+        EXPECT_RESULT(get(http.get(), given.host.c_str()), 0x90040088) << given.what;
+        ASSERT_TRUE(can_retry(http.get())) << given.what;
 
-    seen.abort_at_event = 1;
-    EXPECT_RESULT(get(http.get(), "http://two.invalid/"), 0x101401A0);
-    EXPECT_FALSE(can_retry(http.get()));
+        seen.abort_at_event = given.abort_at_event;
+        EXPECT_RESULT(get(http.get(), (given.host + given.then).c_str()), given.expected) << given.what;
+        EXPECT_FALSE(can_retry(http.get())) << given.what;
+        // Neither came as far as the transport's connect.
+        EXPECT_THAT(connects(), ElementsAre("10.0.0.1")) << given.what;
+    }
 }
 
 TEST_F(Hosts, ProxyFailuresAfterConnectingGiveNoRetry) {

@@ -1,6 +1,7 @@
 // Whole transactions: against the stand-in service, whose HTTP, XML and key exchange are not the library's, and
 // against a plain peer for what a service should not do.
 #include <atomic>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,8 +11,10 @@
 #include "service/crypt/cipher_state.h"
 #include "service/crypt/crypt.h"
 #include "service/http/http.h"
+#include "service/query/connection.h"
 #include "support/folder.h"
 #include "support/plain_server.h"
+#include "support/reports.h"
 
 namespace {
 
@@ -280,6 +283,87 @@ TEST_F(Plain, AnAnswerWithoutKeyIsPlainAndOneThatDoesNotDecipherLeavesTheLastInP
     EXPECT_EQ(response(transaction.get(), "n").size(), long_answer.size() - 23);
 }
 
+TEST_F(Plain, ArgumentsAreCheckedAsEachOperationOrdersThem) {
+    support::PlainServer server([&](support::PlainPeer& peer, int) {
+        for (std::string request = peer.read_request(); !request.empty(); request = peer.read_request()) {
+            peer.send(support::response(R"(<RESPONSES><RESPONSE IDENT="n" CODE="10000"/></RESPONSES>)"));
+        }
+    });
+    const Transaction transaction = transaction_to(server.url("/yelt/2.0"), {{yelt_option_no_encryption, "1"}});
+    vorn_yelt_transaction* const given = transaction.get();
+    vorn_stream_record* stream = nullptr;
+    vorn_hdo_node* node = nullptr;
+    vorn_yelt_transaction* made = nullptr;
+    uint32_t word = 0;
+    const auto bad = reinterpret_cast<vorn_yelt_transaction*>(&word);
+    struct Case {
+        const char* what;
+        std::function<vorn_result()> call;
+        vorn_result expected;
+    };
+    // Before any answer, get_response tells only that there is none, whatever it is given.
+    const std::vector<Case> before = {
+        {"no answer yet", [&] { return vorn_yelt_transaction_get_response(given, "n", &stream, nullptr); }, 0x10160003},
+        {"no answer, empty ident", [&] { return vorn_yelt_transaction_get_response(given, "", &stream, nullptr); },
+         0x10160003},
+        {"no answer, no out", [&] { return vorn_yelt_transaction_get_response(given, "n", nullptr, nullptr); },
+         0x10160003},
+        {"wrong kind", [&] { return vorn_yelt_transaction_get_response(bad, "", nullptr, nullptr); }, 0x90160321},
+        {"no transaction", [&] { return vorn_yelt_transaction_get_response(nullptr, "n", &stream, nullptr); },
+         0x90160001},
+        {"create without out", [&] { return vorn_yelt_transaction_create(nullptr, "1", nullptr, nullptr); },
+         0x90160001},
+        {"create without client", [&] { return vorn_yelt_transaction_create(&made, nullptr, nullptr, nullptr); },
+         0x90160001},
+        {"option without key", [&] { return vorn_yelt_transaction_set_option(given, nullptr, "v"); }, 0x90160001},
+        {"format without language", [&] { return vorn_yelt_transaction_set_format(given, "", "p", nullptr); },
+         0x90160001},
+        {"request without ident", [&] { return vorn_yelt_transaction_get_request(given, nullptr, &node); }, 0x90160001},
+        {"request without out", [&] { return vorn_yelt_transaction_get_request(given, "n", nullptr); }, 0x90160001},
+        {"absent request", [&] { return vorn_yelt_transaction_get_request(given, "z", &node); }, 0x90110366},
+        {"remove absent request", [&] { return vorn_yelt_transaction_remove_request(given, "z", nullptr); },
+         0x90110366},
+        {"follow-up without out", [&] { return vorn_yelt_transaction_create_followup(given, nullptr); }, 0x90160001},
+        {"code without out", [&] { return vorn_yelt_response_code_to_error(10000, nullptr); }, 0x90160001},
+        {"release wrong kind", [&] { return vorn_yelt_transaction_release(bad); }, 0x90160321},
+    };
+    for (const Case& given_case : before) EXPECT_RESULT(given_case.call(), given_case.expected) << given_case.what;
+
+    add(given, 0x12, "n");
+    ASSERT_OK(vorn_yelt_transaction_send(given));
+    const std::vector<Case> after = {
+        {"empty ident", [&] { return vorn_yelt_transaction_get_response(given, "", &stream, nullptr); }, 0x90160001},
+        {"no out", [&] { return vorn_yelt_transaction_get_response(given, "n", nullptr, nullptr); }, 0x90160001},
+        {"absent ident", [&] { return vorn_yelt_transaction_get_response(given, "z", &stream, nullptr); }, 0x10160003},
+    };
+    for (const Case& given_case : after) EXPECT_RESULT(given_case.call(), given_case.expected) << given_case.what;
+    uint32_t code = 0;
+    EXPECT_EQ(response(given, "n", &code), R"(<RESPONSE IDENT="n" CODE="10000"/>)");
+    EXPECT_EQ(code, 10000u);
+}
+
+TEST_F(Plain, APostWritesItsTimingLine) {
+    const std::string answer = support::response(R"(<RESPONSES><RESPONSE IDENT="n" CODE="10000"/></RESPONSES>)");
+    support::PlainServer server([&](support::PlainPeer& peer, int) {
+        for (std::string request = peer.read_request(); !request.empty(); request = peer.read_request()) {
+            peer.send(answer);
+        }
+    });
+    const Transaction transaction = transaction_to(server.url("/yelt/2.0"), {{yelt_option_no_encryption, "1"}});
+    add(transaction.get(), 0x12, "n");
+    support::Reports reports;
+    ASSERT_OK(vorn_yelt_transaction_send(transaction.get()));
+    std::vector<std::string> timed;
+    for (const std::string& line : reports.take()) {
+        if (line.find("http post") != std::string::npos) timed.push_back(line);
+    }
+    ASSERT_EQ(timed.size(), 1u);
+    // Microseconds right-aligned in ten places, the length of the plain document, the result and no text.
+    EXPECT_THAT(timed[0],
+                testing::MatchesRegex(
+                    R"(vorn_yelt_transaction\.cpp: CNT\| *[0-9]{1,10}\|http post\|[1-9][0-9]*\|0x00000000\|\(null\))"));
+}
+
 std::string server_key() {
     yelt_cipher_state* state = nullptr;
     EXPECT_OK(yelt_cipher_state_get(&state));
@@ -349,6 +433,38 @@ vorn_result no_head(void*, const char*, const char*, const char*, uint64_t) { re
 vorn_result no_body(void*, const void*, uint64_t) { return 0; }
 vorn_result nothing(void*, void*, uint64_t, uint64_t*) { return 0; }
 constexpr vorn_http_provider refusing{refuse, none, no_head, no_body, nothing, nullptr};
+
+vorn_result two_addresses(const char*, char* buffer, uint64_t size) {
+    vorn_string_copy(buffer, size, "127.0.0.2,127.0.0.3");
+    return 0;
+}
+constexpr vorn_http_provider refusing_two{refuse, none, no_head, no_body, nothing, two_addresses};
+
+// The transaction repeats a post while the HTTP client allows another attempt: a post that fails before it reaches
+// the client must not leave the answer of an earlier one standing, or failures of that kind would repeat for ever.
+TEST_F(Plain, APostThatFailsBeforeItsRequestAllowsNoOtherAttempt) {
+    ASSERT_OK(vorn_http_set_provider(&refusing_two));
+    vorn::Owned<vorn::yelt::Connection> connection;
+    ASSERT_OK(vorn::yelt::connection_create(connection, "1234", nullptr, nullptr));
+    ASSERT_OK(connection->options.insert(yelt_option_no_encryption, "1"));
+    ASSERT_OK(vorn::yelt::connection_prepare(*connection));
+    const auto ignore = [](void*, yelt_response_record* record, uint8_t*) { yelt_response_record_release(record); };
+    const auto can_retry = [&] {
+        uint8_t retry = 9;
+        EXPECT_OK(vorn_http_can_retry(connection->http.get(), &retry));
+        return retry != 0;
+    };
+    EXPECT_RESULT(vorn::yelt::connection_send(*connection, vorn::yelt::send::finish_multipart | vorn::yelt::send::wait,
+                                              nullptr, "<REQUESTS/>", 11, ignore, nullptr),
+                  0x90040088);
+    ASSERT_TRUE(can_retry());
+    EXPECT_RESULT(vorn::yelt::connection_send(*connection, vorn::yelt::send::continue_multipart, nullptr, "<REQUESTS/>",
+                                              11, ignore, nullptr),
+                  0x90160202);
+    EXPECT_FALSE(can_retry());
+    connection.reset();
+    EXPECT_OK(vorn_http_set_provider(nullptr));
+}
 
 TEST_F(Plain, ServiceNamesJoinTheHostName) {
     struct Case {
