@@ -44,7 +44,7 @@ struct KeyRows {
     uint8_t count = 0;
 };
 constexpr size_t key_slots = 256;  // more than twice the keys
-static_assert(key_slots > 2 * row_count);
+static_assert(key_slots > size_t{2} * row_count);
 constexpr auto rows_of_key = [] {
     vorn::container::ConstantMap<KeyRows, key_slots> map;
     for (uint32_t first = 0, end = 0; first < row_count; first = end) {
