@@ -43,8 +43,8 @@ vorn_result first_word(const char* name, vorn::Block<char>& word) {
 }
 
 bool absent(vorn_result result) {
-    const auto message = static_cast<uint16_t>(vorn::message_of(result));
-    return message == 0x0003 || message == 0x0503;
+    const vorn::Message message = vorn::message_of(result);
+    return message == vorn::Message::not_found || message == vorn::Message::end_of_records;
 }
 
 // ---- The service ----
@@ -138,8 +138,11 @@ vorn_result store_open(void* data, const char* name, const char* language, uint3
     VORN_TRY(first_word(name, word));
     const vorn_result opened = _sdkmgr_lists_load_ctx_store_open(context, 0);
     // No store, or none that can be had: the list is not stored.
-    const auto index = static_cast<uint16_t>(vorn::message_of(opened));
-    if (index == 0x02D5 || index == 0x0500 || index == 0x0003) return VORN_STATUS(not_found);
+    const vorn::Message message = vorn::message_of(opened);
+    if (message == vorn::Message::list_store_unavailable || message == vorn::Message::store_not_found ||
+        message == vorn::Message::not_found) {
+        return VORN_STATUS(not_found);
+    }
     VORN_TRY(opened);
     sdkmgr_list_load_entry* entry = nullptr;
     VORN_TRY(_sdkmgr_lists_load_entry_get(context, word.get(), &entry));
