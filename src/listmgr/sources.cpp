@@ -16,7 +16,6 @@ VORN_SOURCE(manager, "sdkmgr_impl_lists_storage");
 namespace {
 
 constinit std::atomic<sdkmgr_lists_fetcher> fetcher{_sdkmgr_lists_fetch};
-constinit std::atomic<bool> force_update{false};
 
 constexpr vorn_result holds_revision = vorn::lists::sink_holds_revision;
 
@@ -63,8 +62,8 @@ vorn_result online_open(void* data, const char* name, const char* language, uint
     if (catalog_flags & vorn::lists::catalog_flags::cds_id_map) return vorn::ok;
 
     char revision_text[32];
-    // MERVO_LISTS_FORCE_UPDATE at the start forces every fetch, as does the list manager's own flag.
-    if (force_update.load(std::memory_order_relaxed) || _sdkmgr_env_lists_force_update()) {
+    // MERVO_LISTS_FORCE_UPDATE at the start makes every fetch ask for the whole list.
+    if (_sdkmgr_env_lists_force_update()) {
         vorn_string_copy(revision_text, sizeof revision_text, "0");
     } else {
         vorn_string_snprintf(revision_text, sizeof revision_text, "%u", revision);
@@ -332,11 +331,6 @@ constinit const sdkmgr_lists_sink sdkmgr_lists_capture_sink{
 
 void _sdkmgr_lists_fetcher_set(sdkmgr_lists_fetcher fetch) {
     fetcher.store(fetch ? fetch : _sdkmgr_lists_fetch, std::memory_order_release);
-}
-
-vorn_result _sdkmgr_lists_force_update_set(uint8_t force) {
-    force_update.store(force != 0, std::memory_order_relaxed);
-    return vorn::ok;
 }
 
 void _sdkmgr_lists_sources_keep_contexts() { vorn_lists_source_keeper_set(&keeper); }

@@ -313,17 +313,6 @@ void scan_both() {
 
 }  // namespace
 
-vorn_result _sdkmgr_locales_available_open() {
-    const vorn::Lock held(locks.locales);
-    return use();
-}
-
-vorn_result _sdkmgr_locales_available_close() {
-    const vorn::Lock held(locks.locales);
-    unuse();
-    return vorn::ok;
-}
-
 vorn_result _sdkmgr_locales_available_count(uint32_t* count) {
     if (!count) return VORN_FAIL(invalid_argument);
     const Using used;

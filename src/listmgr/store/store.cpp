@@ -586,12 +586,6 @@ void _sdkmgr_lists_store_change_callback_set(ChangeCallback callback) {
 
 void _sdkmgr_lists_store_names_set(const Names* names) { name_map.store(names, std::memory_order_release); }
 
-vorn_result _sdkmgr_lists_store_file_name(const char** name) {
-    if (!name) return VORN_FAIL(invalid_argument);
-    *name = file_name;
-    return vorn::ok;
-}
-
 vorn_result _sdkmgr_lists_store_location_set(const char* folder) {
     char* copy = nullptr;
     if (folder) {
