@@ -6,10 +6,10 @@
 #include <atomic>
 #include <cstdint>
 
-#include "kmo/values/lists.h"
 #include "listmgr/context.h"
 #include "lists/records/list.h"
 #include "lists/sources/tables.h"
+#include "manager/interfaces/list_lender.h"
 
 struct sdkmgr_list {
     static constexpr uint32_t type_value = 0x12EF5EEE;
