@@ -37,14 +37,18 @@ constexpr ModeRow mode_rows[] = {
     {mervo_lookupmode_local, mode::no_service},
 };
 
-uint16_t index_of(vorn_result result) { return static_cast<uint16_t>(result & 0xFFFF); }
+bool store_missing(vorn_result result) {
+    return vorn_not_found(result) || vorn::message_of(result) == vorn::Message::store_not_found;
+}
 
-bool store_missing(vorn_result result) { return index_of(result) == 0x0003 || index_of(result) == 0x0500; }
+bool store_unavailable(vorn_result result) { return vorn::message_of(result) == vorn::Message::list_store_unavailable; }
 
 // An abort asked through the status callback; 416 shares the index but is bare.
-bool aborted(vorn_result result) { return result != holds_revision && index_of(result) == 0x01A0; }
+bool aborted(vorn_result result) {
+    return result != holds_revision && vorn::message_of(result) == vorn::Message::aborted;
+}
 
-constexpr vorn_result schema_mismatch = 0x90800502;
+constexpr vorn_result schema_mismatch = vorn::failure(vorn::Package::manager, vorn::Message::unexpected_schema);
 
 vorn_result store_get(uint8_t correlates, uint8_t create, sdkmgr_lists_store** store) {
     return correlates ? _sdkmgr_lists_store_correlates_get(store, create, nullptr)
@@ -199,7 +203,7 @@ vorn_result _sdkmgr_lists_source_select(mervo_user_handle user, uint8_t correlat
         }
         if (result != vorn::ok) {
             const bool mismatch = result == schema_mismatch;
-            const bool handled = store_missing(result) || index_of(result) == 0x02D5 || mismatch;
+            const bool handled = store_missing(result) || store_unavailable(result) || mismatch;
             // A store that fails otherwise than by not existing is not used this time.
             if (!store_missing(result)) chosen |= mode::no_store_read | mode::no_store;
             if (handled && !(chosen & mode::no_service)) {
@@ -423,7 +427,7 @@ vorn_result _sdkmgr_lists_update(void* list_data, mervo_user_handle user, mervo_
     sdkmgr_lists_store* opened = nullptr;
     const vorn_result got = _sdkmgr_lists_store_lists_get(&opened, 1, nullptr);
     const StoreRef store(opened);
-    if (index_of(got) == 0x0003 || index_of(got) == 0x02D5) {
+    if (vorn_not_found(got) || store_unavailable(got)) {
         *updated_out = newer.take();
         return vorn::ok;
     }
