@@ -39,6 +39,11 @@ inline constexpr uint32_t from_store = fuzzy | partial;
 // The storage render of a list with its related lists.
 inline constexpr uint32_t render_related = 0x100;
 
+// An abort asked through a status callback. The bare 416 of a sink that holds the revision shares its message index.
+constexpr bool is_abort(vorn_result result) {
+    return result != vorn::lists::sink_holds_revision && vorn::message_of(result) == vorn::Message::aborted;
+}
+
 }  // namespace sdkmgr::lists
 
 vorn_result _sdkmgr_lists_lookup_mode_get(mervo_user_handle user, uint32_t* mode);

@@ -43,11 +43,6 @@ bool store_missing(vorn_result result) {
 
 bool store_unavailable(vorn_result result) { return vorn::message_of(result) == vorn::Message::list_store_unavailable; }
 
-// An abort asked through the status callback; 416 shares the index but is bare.
-bool aborted(vorn_result result) {
-    return result != holds_revision && vorn::message_of(result) == vorn::Message::aborted;
-}
-
 constexpr vorn_result schema_mismatch = vorn::failure(vorn::Package::manager, vorn::Message::unexpected_schema);
 
 vorn_result store_get(uint8_t correlates, uint8_t create, sdkmgr_lists_store** store) {
@@ -359,7 +354,7 @@ vorn_result _sdkmgr_lists_retrieve(const char* list_type, const char* language, 
                                     &sdkmgr_lists_online_source, flags & ~load::partial, list.out());
     }
     if (vorn_not_found(result)) return VORN_STATUS(list_unavailable);
-    if (aborted(result)) return VORN_STATUS(aborted);
+    if (sdkmgr::lists::is_abort(result)) return VORN_STATUS(aborted);
     VORN_TRY(result);
 
     uint8_t from_store = 0;
@@ -394,7 +389,9 @@ vorn_result _sdkmgr_lists_update(void* list_data, mervo_user_handle user, mervo_
         VORN_LOG(warning, "Attempt to update list but online not allowed");
         return VORN_FAIL(list_unavailable);
     }
-    const auto answer = [](vorn_result result) { return aborted(result) ? VORN_FAIL(aborted) : VORN_REPORT(result); };
+    const auto answer = [](vorn_result result) {
+        return sdkmgr::lists::is_abort(result) ? VORN_FAIL(aborted) : VORN_REPORT(result);
+    };
     uint32_t flags = 0;
     VORN_TRY(vorn_lists_get_flags(list->handle, &flags));
 

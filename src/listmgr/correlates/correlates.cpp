@@ -23,12 +23,9 @@ using StoreRef = vorn::Guarded<sdkmgr_lists_store, _sdkmgr_lists_store_release>;
 
 constexpr vorn_result holds_revision = vorn::lists::sink_holds_revision;
 
-// An abort asked through the status callback; 416 shares the index but is bare.
-bool aborted(vorn_result result) {
-    return result != holds_revision && vorn::message_of(result) == vorn::Message::aborted;
+vorn_result answer(vorn_result result) {
+    return sdkmgr::lists::is_abort(result) ? VORN_FAIL(aborted) : VORN_REPORT(result);
 }
-
-vorn_result answer(vorn_result result) { return aborted(result) ? VORN_FAIL(aborted) : VORN_REPORT(result); }
 
 vorn_result new_context(mervo_user_handle user, mervo_list_status_callback status, void* data, Context& context) {
     VORN_TRY(_sdkmgr_lists_load_ctx_create(context.out()));
@@ -197,7 +194,7 @@ vorn_result _sdkmgr_lists_correlates_retrieve(const char* name, mervo_user_handl
             }
         }
     }
-    if (aborted(result)) return VORN_FAIL(aborted);
+    if (sdkmgr::lists::is_abort(result)) return VORN_FAIL(aborted);
     VORN_TRY(result);
     *out = record.take();
     return vorn::ok;
