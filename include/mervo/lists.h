@@ -59,7 +59,7 @@ MERVO_API mervo_result mervo_manager_list_update_notify(void (*callback)(void* d
 MERVO_API mervo_result mervo_manager_list_serialize(mervo_list_handle list, const char** text);
 /* The first list of a serialized text; the others are registered as well. A text without list: 0x90800003. */
 MERVO_API mervo_result mervo_manager_list_deserialize(const char* text, mervo_list_handle* list);
-/* The list as list XML down to `levels` levels (0 is refused); flag bit 0 asks for the compact form. */
+/* The list as list XML down to `levels` levels (0 is refused); flag bit 0 adds each element's submit id. */
 MERVO_API mervo_result mervo_manager_list_render_to_xml(mervo_list_handle list, uint32_t levels, uint32_t flags,
                                                         const char** text);
 /* NULL answers 0. */

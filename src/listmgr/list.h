@@ -9,6 +9,7 @@
 #include "listmgr/context.h"
 #include "lists/records/list.h"
 #include "lists/sources/tables.h"
+#include "lists/xml/writer.h"
 #include "manager/interfaces/list_lender.h"
 
 struct sdkmgr_list {
@@ -36,8 +37,8 @@ inline constexpr uint32_t partial = 0x2;
 inline constexpr uint32_t from_store = fuzzy | partial;
 }  // namespace load
 
-// The storage render of a list with its related lists.
-inline constexpr uint32_t render_related = 0x100;
+// The render of a list with its identities and its related lists, as the store and serialized texts hold it.
+inline constexpr uint32_t render_related = vorn::lists::render_flags::identities;
 
 // An abort asked through a status callback. The bare 416 of a sink that holds the revision shares its message index.
 constexpr bool is_abort(vorn_result result) {
