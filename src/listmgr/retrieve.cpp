@@ -379,6 +379,27 @@ vorn_result _sdkmgr_lists_retrieve(const char* list_type, const char* language, 
     return vorn::ok;
 }
 
+namespace {
+
+// The level count with which the store holds the list in its language; 0 when it does not hold it.
+vorn_result stored_level_count(sdkmgr_lists_store* store, vorn_list_handle* handle, uint32_t* levels) {
+    const char* name = nullptr;
+    const char* legacy = nullptr;
+    VORN_TRY(vorn_lists_get_name(handle, &name));
+    const char* code = key_of(handle, vorn_lists_get_language);
+    if (code) VORN_TRY(vorn_lists_legacy_language_get(code, &legacy));
+    sdkmgr_lists_store_reader* reader = nullptr;
+    const vorn_result opened =
+        _sdkmgr_lists_reader_open(store, name, legacy ? legacy : sdkmgr::lists_store::no_language, &reader);
+    if (vorn_not_found(opened)) return vorn::ok;
+    VORN_TRY(VORN_REPORT(opened));
+    const vorn_result read = _sdkmgr_lists_reader_property_get(reader, sdkmgr::lists_store::property_levels, levels);
+    _sdkmgr_lists_reader_release(reader, 0);
+    return read;
+}
+
+}  // namespace
+
 vorn_result _sdkmgr_lists_update(void* list_data, mervo_user_handle user, mervo_list_status_callback status, void* data,
                                  void** updated_out) {
     auto* list = static_cast<sdkmgr_list*>(list_data);
@@ -430,24 +451,7 @@ vorn_result _sdkmgr_lists_update(void* list_data, mervo_user_handle user, mervo_
     }
     VORN_TRY(got);
     uint32_t stored_levels = 0;
-    {
-        const char* name = nullptr;
-        const char* legacy = nullptr;
-        VORN_TRY(vorn_lists_get_name(list->handle, &name));
-        const char* code = key_of(list->handle, vorn_lists_get_language);
-        if (code) VORN_TRY(vorn_lists_legacy_language_get(code, &legacy));
-        sdkmgr_lists_store_reader* reader = nullptr;
-        const vorn_result opened_reader =
-            _sdkmgr_lists_reader_open(store.get(), name, legacy ? legacy : sdkmgr::lists_store::no_language, &reader);
-        if (opened_reader == vorn::ok) {
-            const vorn_result read =
-                _sdkmgr_lists_reader_property_get(reader, sdkmgr::lists_store::property_levels, &stored_levels);
-            _sdkmgr_lists_reader_release(reader, 0);
-            VORN_TRY(read);
-        } else if (!vorn_not_found(opened_reader)) {
-            return VORN_REPORT(opened_reader);
-        }
-    }
+    VORN_TRY(stored_level_count(store.get(), list->handle, &stored_levels));
 
     vorn::Ref<sdkmgr_list_load_ctx> context;
     VORN_TRY(new_context(user, status, data, context));
