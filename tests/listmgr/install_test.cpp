@@ -341,6 +341,33 @@ TEST_F(Install, AConsumerThatCannotBeginLeavesTheStoresAsTheyWere) {
     EXPECT_OK(manager->interface_unregister(record, nullptr));
 }
 
+// The stored list keeps the flag, so that it is matched fuzzily when it is read back.
+TEST_F(Install, AListIsStoredForFuzzyMatchingUnlessItsEntrySaysNo) {
+    struct Case {
+        const char* fuzzy;  // NULL: no value
+        uint32_t flag;
+    };
+    const Case cases[] = {{nullptr, 1}, {"YES", 1}, {"no", 0}};
+    for (const Case& each : cases) {
+        const char* shown = each.fuzzy ? each.fuzzy : "(none)";
+        Tree tree;
+        Tree& list = tree.child("list").value("type", "mervo_list_type_moods").value("install", "yes");
+        if (each.fuzzy) list.value("fuzzy_string_matching", each.fuzzy);
+        mervo_edb_install_handle run = begin(tree);
+        ASSERT_NE(run, nullptr) << shown;
+        EXPECT_OK(data_install(run, support::moods(2), moods, "eng")) << shown;
+        EXPECT_OK(installer->install_end(run));
+
+        sdkmgr_list* read = retrieve(user(mervo_lookupmode_local));
+        ASSERT_NE(read, nullptr) << shown;
+        EXPECT_TRUE(from_store(read)) << shown;
+        uint32_t flags = 0;
+        EXPECT_OK(vorn_lists_get_flags(read->handle, &flags));
+        EXPECT_EQ(flags & sdkmgr::lists::load::fuzzy, each.flag) << shown;
+        release(read);
+    }
+}
+
 TEST_F(Install, CorrelatesAreWrittenFromTheirThreeStreamsByTheirName) {
     Tree tree;
     tree.child("correlates").value("type", "genres").value("install", "yes");
