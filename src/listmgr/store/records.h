@@ -93,6 +93,19 @@ struct sdkmgr_lists_store {
     sdkmgr_lists_store* next = nullptr;
 };
 
+struct sdkmgr_lists_store_reader {
+    sdkmgr_lists_store* store = nullptr;
+    sdkmgr::lists_store::DataTable* table = nullptr;
+    vorn::Block<char> key;
+    vorn::Block<char> init_key;
+    uint32_t revision = 0;
+    uint32_t levels = 0;
+    uint32_t references = 0;
+    uint32_t generation = 0;
+    bool shared = false;  // in the store's list, where later opens find it
+    sdkmgr_lists_store_reader* next = nullptr;
+};
+
 namespace sdkmgr::lists_store {
 
 struct DataTable {
@@ -104,6 +117,12 @@ struct DataTable {
     uint8_t prune = 0;
     DataTable* next = nullptr;
 };
+
+// A copy of the text in `copy`.
+vorn_result copy_text(const char* text, vorn::Block<char>* copy);
+
+// How a log line shows an instance's language.
+const char* language_shown(const char* language);
 
 // The table of that name in the store's file and folder. With a schema its fields are checked (0x90800502 when they
 // do not fit) and the names they have written into it.
@@ -122,6 +141,13 @@ vorn_result delete_by_key(const sdkmgr_lists_store& store, mervo_storage_table_h
 
 // Writes the whole manifest as its one record. Under the manifest lock.
 vorn_result manifest_save(sdkmgr_lists_store& store, mervo_storage_transaction_handle transaction);
+
+// The data table of that name with one reference more: the open one, else opened, with `drop` dropped first (also
+// when its fields do not fit), and with `create` made where it is not there.
+vorn_result data_table_get(sdkmgr_lists_store& store, const char* name, bool create, bool drop, DataTable** out);
+
+// One reference less; the last closes the table and prunes the store when a reader asked for it.
+void data_table_release(DataTable* table);
 
 // The open data table of that name in the store, or NULL. Under the map lock.
 DataTable* data_table_find(const sdkmgr_lists_store& store, const char* name);
