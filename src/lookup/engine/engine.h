@@ -135,7 +135,7 @@ vorn_result _sdkmgr_lookup_yelt_submit_update_storage_album(sdkmgr_lookup_yelt_c
 // "DVD_SET", "MEDIA_OBJECT", "SERIES", "SEASON", "CONTRIBUTOR", "TVCHANNEL" by request kind; NULL for other kinds.
 const char* _sdkmgr_lookup_yelt_video_element_name(uint32_t kind);
 
-// ---- Processing (process.cpp, restructure.cpp, match_select.cpp) ----
+// ---- Processing (process.cpp, restructure_*.cpp, match_select.cpp) ----
 
 // The response of an ident: the kept tree, a raw answer, or the transaction's; `node` (with a reference for the
 // caller) and `code` may each be NULL, not both. An ident found nowhere answers a status whose low bits are 0x0003.
