@@ -1,0 +1,199 @@
+// Loading the partial model's groups, each once, and searching the elements that are loaded.
+#include <algorithm>
+#include <cstring>
+
+#include "lists/catalog/catalog_row.h"
+#include "lists/model/fuzzy.h"
+#include "lists/model/partial_records.h"
+#include "lists/records/element.h"
+#include "lists/records/list.h"
+#include "lists/registry/load_manager.h"
+#include "runtime/containers/hashmap.h"
+#include "runtime/containers/hashtable.h"
+#include "runtime/containers/vector.h"
+#include "runtime/containers/vector2.h"
+#include "runtime/core/sync.h"
+#include "runtime/text/string.h"
+
+VORN_SOURCE(lists, "vorn_lists_ram_model_partial");
+
+namespace vorn::lists::partial {
+
+vorn_result check(Model* model) {
+    if (!model) return VORN_FAIL(invalid_argument);
+    return model->magic == Model::type_value ? ok : VORN_FAIL(wrong_handle_type);
+}
+
+namespace {
+
+uint32_t key_of(const Model* model, uint32_t value) {
+    return model->group_size == 0 ? 0 : value / model->group_size * model->group_size;
+}
+
+bool is_loaded(Model* model, uint32_t key) {
+    const vorn::Lock held(model->lock.get());
+    return model->loaded.find(key) != nullptr;
+}
+
+// Runs inside the load manager's fetch of the key, so that the key is marked before any waiter returns, and a caller
+// that comes after the fetch finds it marked.
+vorn_result fetch_once(vorn_list* list, uint32_t kind, uint32_t key, uint8_t flag,
+                       vorn_lists_element_callback on_element, void* callback_data, void* source_data) {
+    Model* model = model_of(list->model);
+    if (is_loaded(model, key)) return ok;
+    const vorn_result result = model->loader(list, kind, key, flag, on_element, callback_data, source_data);
+    if (vorn_failed(result)) return result;
+    const vorn::Lock held(model->lock.get());
+    VORN_TRY(model->loaded.insert(key, model));
+    ++model->groups_loaded;
+    return ok;
+}
+
+vorn_result load_key(Model* model, uint32_t key) {
+    if (is_loaded(model, key)) return ok;
+    if (!model->loader) return VORN_STATUS(not_found);
+    return vorn_lists_load_manager_group_load(model->list, 0, key, 0, model->source_data, fetch_once, nullptr, nullptr);
+}
+
+}  // namespace
+
+vorn_result load_for(Model* model, uint32_t value) {
+    const vorn_list* list = model->list;
+    if (value <= list->highest_index || model->group_size == 0) return load_key(model, key_of(model, value));
+    return load_all(model);
+}
+
+// Every group from the lowest to the highest index value.
+vorn_result load_all(Model* model) {
+    const vorn_list* list = model->list;
+    if (model->group_size == 0) return load_key(model, 0);
+    for (uint64_t key = key_of(model, list->lowest_index); key <= list->highest_index; key += model->group_size) {
+        VORN_TRY(load_key(model, static_cast<uint32_t>(key)));
+    }
+    return ok;
+}
+
+namespace {
+
+Element* exact_id(Model* model, uint32_t id) {
+    const vorn::Lock held(model->lock.get());
+    return model->by_id.find(id);
+}
+
+}  // namespace
+
+// The element with exactly that id, its group loaded first.
+vorn_result with_id(Model* model, uint32_t id, Element** found) {
+    VORN_TRY(load_for(model, id));
+    *found = exact_id(model, id);
+    return *found ? ok : VORN_STATUS(not_found);
+}
+
+namespace {
+
+// The deepest element filed under the value in `index`, or of exactly `level` when there is one.
+Element* under(Model* model, const vorn::Map64<Element>& index, uint32_t value, uint32_t level) {
+    const vorn::Lock held(model->lock.get());
+    if (level != 0) {
+        if (Element* exact = index.find(at_level(level, value))) return exact;
+    }
+    for (uint32_t at = std::min(level_count(model), deepest_level); at >= 1; --at) {
+        if (Element* deepest = index.find(at_level(at, value))) return deepest;
+    }
+    return nullptr;
+}
+
+// Up the parents, by their ids, while `go_on`.
+vorn_result walk_up(Model* model, Element** element, auto go_on) {
+    for (uint32_t steps = 0; go_on(*element) && (*element)->parent != 0; ++steps) {
+        if (steps > deepest_level || (*element)->parent == (*element)->id) return VORN_FAIL(invalid_format);
+        Element* parent = nullptr;
+        const vorn_result result = with_id(model, (*element)->parent, &parent);
+        if (vorn_not_found(result)) return ok;
+        VORN_TRY(result);
+        *element = parent;
+    }
+    return ok;
+}
+
+// Level 0 answers the element, a shallower level its ancestor, a deeper one the deepest element of its mc up to it.
+vorn_result reach_level(Model* model, Element** element, uint32_t level) {
+    Element* at = *element;
+    if (level == 0 || level == at->level) return ok;
+    if (level < at->level) return walk_up(model, element, [&](Element* e) { return e->level != level; });
+    Element* deepest = under(model, model->by_mc, at->mc, level);
+    if (deepest && deepest->level > at->level) *element = deepest;
+    if ((*element)->level <= level) return ok;
+    return walk_up(model, element, [&](Element* e) { return e->level > level; });
+}
+
+}  // namespace
+
+// Of the loaded leaves with a range that holds the value, the one with the highest low bound, or its ancestor.
+vorn_result by_range(Model* model, uint32_t value, uint32_t level, Element** found) {
+    if (!model->list->has_range_data) return VORN_STATUS(not_found);
+    VORN_TRY(load_for(model, value));
+    Element* leaf = nullptr;
+    {
+        const vorn::Lock held(model->lock.get());
+        for (Element* each : model->ranged.span()) {
+            if (!each->children.empty() || each->low > value || each->high < value) continue;
+            if (!leaf || each->low > leaf->low) leaf = each;
+        }
+    }
+    if (!leaf) return VORN_STATUS(not_found);
+    if (level != 0 && level < leaf->level) {
+        VORN_TRY(walk_up(model, &leaf, [&](Element* e) { return e->level != level; }));
+    }
+    *found = leaf;
+    return ok;
+}
+
+// An id goes before a range: its own element, else the deepest element that maps it, else one of its mc.
+vorn_result by_id(Model* model, uint32_t id, uint32_t level, Element** found) {
+    VORN_TRY(load_for(model, id));
+    Element* element = exact_id(model, id);
+    if (!element) element = under(model, model->by_mapped, id, 0);
+    if (!element) element = under(model, model->by_mc, id, 0);
+    if (!element) return by_range(model, id, level, found);
+    VORN_TRY(reach_level(model, &element, level));
+    *found = element;
+    return ok;
+}
+
+vorn_result by_text(Model* model, const char* text, uint32_t level, Element** found) {
+    VORN_TRY(load_for(model, vorn_lists_display_hash(text)));
+    const vorn::Lock held(model->lock.get());
+    Element* kept = nullptr;
+    int64_t kept_distance = 255;
+    for (Element* element : model->display_index.values(text)) {
+        const int64_t distance = int64_t{element->level} - int64_t{level};
+        if (distance == 0) {
+            kept = element;
+            break;
+        }
+        const int64_t size = distance < 0 ? -distance : distance;
+        const int64_t kept_size = kept_distance < 0 ? -kept_distance : kept_distance;
+        if (size < kept_size || (size == kept_size && distance < kept_distance)) {
+            kept = element;
+            kept_distance = distance;
+        }
+    }
+    if (!kept) return VORN_STATUS(not_found);
+    *found = kept;
+    return ok;
+}
+
+// Over the loaded elements only: the display text of each candidate is scored, and on equal scores an element of the
+// wanted level wins over one that is not.
+vorn_result fuzzy_search(Model* model, const char* text, uint32_t level, uint32_t* score, Element** found) {
+    vorn::Block<char> query;
+    VORN_TRY(vorn_lists_text_normalize(text, query.out()));
+    const auto offer = [&](Element* element, vorn::lists::fuzzy::Best<Element>& best) {
+        return best.offer(element, element->normal.get(), element->level == level);
+    };
+    const vorn::Lock held(model->lock.get());
+    return vorn::lists::fuzzy::search(model->word_index, query.get(), offer, score, found);
+}
+
+}  // namespace vorn::lists::partial
