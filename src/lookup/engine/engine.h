@@ -130,6 +130,7 @@ vorn_result _sdkmgr_lookup_yelt_result_range_apply(const sdkmgr_lookup_yelt_requ
 vorn_result _sdkmgr_lookup_yelt_followups_merge(sdkmgr_lookup_yelt_context* context,
                                                 sdkmgr_lookup_yelt_request* request,
                                                 sdkmgr_lookup_yelt_context* followup);
+// After an album submit (album_filing.cpp).
 vorn_result _sdkmgr_lookup_yelt_submit_update_storage_album(sdkmgr_lookup_yelt_context* context,
                                                             sdkmgr_lookup_yelt_request* request);
 // "DVD_SET", "MEDIA_OBJECT", "SERIES", "SEASON", "CONTRIBUTOR", "TVCHANNEL" by request kind; NULL for other kinds.
