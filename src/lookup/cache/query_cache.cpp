@@ -1,3 +1,5 @@
+// The query-response cache: which answers it keeps by the policy table, their keys, reading an answer for a request
+// (chained requests included), and writing the answers of a look-up.
 #include "lookup/cache/query_cache.h"
 
 #include <atomic>
