@@ -4,6 +4,7 @@
 
 #include "lists/catalog/catalog_row.h"
 #include "lists/model/fuzzy.h"
+#include "lists/model/nearest.h"
 #include "lists/model/partial_records.h"
 #include "lists/records/element.h"
 #include "lists/records/list.h"
@@ -164,21 +165,7 @@ vorn_result by_id(Model* model, uint32_t id, uint32_t level, Element** found) {
 vorn_result by_text(Model* model, const char* text, uint32_t level, Element** found) {
     VORN_TRY(load_for(model, vorn_lists_display_hash(text)));
     const vorn::Lock held(model->lock.get());
-    Element* kept = nullptr;
-    int64_t kept_distance = 255;
-    for (Element* element : model->display_index.values(text)) {
-        const int64_t distance = int64_t{element->level} - int64_t{level};
-        if (distance == 0) {
-            kept = element;
-            break;
-        }
-        const int64_t size = distance < 0 ? -distance : distance;
-        const int64_t kept_size = kept_distance < 0 ? -kept_distance : kept_distance;
-        if (size < kept_size || (size == kept_size && distance < kept_distance)) {
-            kept = element;
-            kept_distance = distance;
-        }
-    }
+    Element* kept = vorn::lists::nearest_level<Element>(model->display_index.values(text), level);
     if (!kept) return VORN_STATUS(not_found);
     *found = kept;
     return ok;
