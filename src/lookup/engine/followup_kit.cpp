@@ -25,9 +25,9 @@ bool fits(uint32_t answer_code) {
            mapped == vorn::ok;
 }
 
-const char* text_at(vorn_hdo_node* node, const char* path, uint32_t ordinal) {
+const char* text_at(vorn_hdo_node* node, const char* path, vorn_hdo_node* variables, uint32_t ordinal) {
     const char* text = nullptr;
-    if (!node || vorn_hdo_vxpath_get_string(node, path, nullptr, ordinal, &text) != vorn::ok) return nullptr;
+    if (!node || vorn_hdo_vxpath_get_string(node, path, variables, ordinal, &text) != vorn::ok) return nullptr;
     return text;
 }
 

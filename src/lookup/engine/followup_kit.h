@@ -65,8 +65,11 @@ Answer answer_of(sdkmgr_lookup_yelt_context* context, const char* ident, bool wi
 // An answer that fits: its CODE stands for success and is not "no match".
 bool fits(uint32_t answer_code);
 
-// The text at `path` below `node`, or NULL.
-const char* text_at(vorn_hdo_node* node, const char* path, uint32_t ordinal = 0);
+// The text at `path` below `node`, or NULL; `variables` fill the path's %NAME places.
+const char* text_at(vorn_hdo_node* node, const char* path, vorn_hdo_node* variables, uint32_t ordinal = 0);
+inline const char* text_at(vorn_hdo_node* node, const char* path, uint32_t ordinal = 0) {
+    return text_at(node, path, nullptr, ordinal);
+}
 uint32_t count_at(vorn_hdo_node* node, const char* path);
 uint32_t children_named(vorn_hdo_node* node, const char* name);
 

@@ -21,12 +21,7 @@ using Node = vorn::Ref<vorn_hdo_node>;
 inline constexpr uint32_t single_match = vorn::yelt::code::single_match;
 inline constexpr char no_match[] = "10004";
 
-// The text at `path`, or NULL.
-inline const char* text_at(vorn_hdo_node* node, const char* path, vorn_hdo_node* variables = nullptr,
-                           uint32_t index = 0) {
-    const char* text = nullptr;
-    return node_text(node, path, variables, index, &text) == vorn::ok ? text : nullptr;
-}
+using followup::text_at;
 
 inline bool node_at(vorn_hdo_node* node, const char* path, vorn_hdo_node* variables, Node& out) {
     out.reset();
