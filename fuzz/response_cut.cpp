@@ -1,11 +1,14 @@
 // The input as the plain answer to a transaction: whatever it holds, a look for a RESPONSE ends with a result, and a
 // stream that is found starts with that RESPONSE's start tag.
+#include <algorithm>
 #include <string>
 
 #include "runtime/core/memory.h"
 #include "runtime/io/stream.h"
+#include "runtime/text/ascii.h"
 #include "service/query/connection.h"
 #include "service/query/query.h"
+#include "support/source.h"
 #include "support/target.h"
 
 FUZZ_TARGET(input, vorn::steps::yelt) {
@@ -22,10 +25,11 @@ FUZZ_TARGET(input, vorn::steps::yelt) {
         vorn_stream_record* stream = nullptr;
         uint32_t code = 0;
         if (yelt_stream_find_response(held.get(), ident, &stream, &code) != 0) continue;
-        char start[9] = {};
-        uint64_t read = 0;
-        FUZZ_CHECK(vorn_stream_read(stream, start, 9, &read) == 0 && read == 9);
-        FUZZ_CHECK(std::string(start, 9) == "<RESPONSE");
+        // The start tag as the body writes it: the parser allows blanks behind its "<".
+        const std::string found = support::rest_of(stream);
+        FUZZ_CHECK(found.starts_with('<'));
+        const auto name = std::find_if_not(found.begin() + 1, found.end(), vorn_string_is_space);
+        FUZZ_CHECK(std::string_view(name, found.end()).starts_with("RESPONSE"));
         vorn_stream_release(stream);
     }
 }
