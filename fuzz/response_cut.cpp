@@ -1,15 +1,39 @@
 // The input as the plain answer to a transaction: whatever it holds, a look for a RESPONSE ends with a result, and a
 // stream that is found starts with that RESPONSE's start tag.
-#include <algorithm>
 #include <string>
 
 #include "runtime/core/memory.h"
 #include "runtime/io/stream.h"
-#include "runtime/text/ascii.h"
+#include "runtime/xml/parser.h"
 #include "service/query/connection.h"
 #include "service/query/query.h"
 #include "support/source.h"
 #include "support/target.h"
+
+namespace {
+
+// What the note answers to stop the parser at the first element.
+constexpr vorn_result stopped = 0x101601A0;
+
+// Whether the text's first element is a RESPONSE whose start tag begins at its first byte. The parser allows blanks
+// and comments behind the "<" of a tag, so the text itself is parsed.
+bool begins_with_response(const std::string& text) {
+    struct First {
+        const char* text;
+        bool is_response = false;
+    } first{text.data()};
+    const auto note = [](vorn::xml::Event event, void* context, const char* tag, uint64_t, const char* name,
+                         uint64_t name_length) -> vorn_result {
+        if (event != vorn::xml::Event::start) return vorn::ok;
+        auto& [begin, is_response] = *static_cast<First*>(context);
+        is_response = tag == begin && std::string_view(name, name_length) == "RESPONSE";
+        return stopped;
+    };
+    vorn_xml_parse_buffer(text.data(), text.size(), note, &first);
+    return first.is_response;
+}
+
+}  // namespace
 
 FUZZ_TARGET(input, vorn::steps::yelt) {
     auto record = vorn::create<yelt_response_record>();
@@ -25,11 +49,7 @@ FUZZ_TARGET(input, vorn::steps::yelt) {
         vorn_stream_record* stream = nullptr;
         uint32_t code = 0;
         if (yelt_stream_find_response(held.get(), ident, &stream, &code) != 0) continue;
-        // The start tag as the body writes it: the parser allows blanks behind its "<".
-        const std::string found = support::rest_of(stream);
-        FUZZ_CHECK(found.starts_with('<'));
-        const auto name = std::find_if_not(found.begin() + 1, found.end(), vorn_string_is_space);
-        FUZZ_CHECK(std::string_view(name, found.end()).starts_with("RESPONSE"));
+        FUZZ_CHECK(begins_with_response(support::rest_of(stream)));
         vorn_stream_release(stream);
     }
 }
