@@ -306,6 +306,24 @@ TEST_F(StorageRecords, HeaderWithGroupSizeZeroFails) {
     EXPECT_EQ(lists.size(), 1u);
 }
 
+TEST_F(StorageRecords, ElementsAboveTheStoredRangeDoNotLengthenTheRead) {
+    ASSERT_OK(write(read_xml(items(3, 1000))));
+    auto record = header();
+    ASSERT_EQ(store.groups.size(), 1u);
+    ASSERT_EQ(store.groups.begin()->first, record->lowest.value);
+    // A damaged header: its one group holds elements far above its highest value, one value to a group.
+    record->highest = record->lowest.value;
+    record->group_size = 1u;
+    void* data = nullptr;
+    uint64_t size = 0;
+    ASSERT_OK(vorn::lists::storage::pack(&record->header, &data, &size));
+    store.header.assign(static_cast<char*>(data), size);
+    vorn_memory_free(data);
+    ASSERT_OK(read_back());
+    EXPECT_EQ(store.fetches.size(), 1u) << "the keys of the stored range alone are fetched";
+    EXPECT_EQ(display_of(lists.at(1), 3000), "item3000");
+}
+
 TEST_F(StorageRecords, StoredListIsRetrievedAndRenderedAgainAlike) {
     ASSERT_OK(write(read_xml(items(300, 7))));
     vorn_list_handle* handle = nullptr;
