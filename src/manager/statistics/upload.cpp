@@ -105,21 +105,29 @@ vorn_result text_child(vorn_hdo2_node* parent, const char* name, const char* tex
     return vorn_hdo2_child_add(parent, child.get());
 }
 
+// Adds the tree that a row of the table keeps as text in `field` below `parent`, keeps the row as sent and counts
+// its bytes; a text that cannot be read is left out, with a warning that names `what`.
+vorn_result add_text_row(Payload& payload, TableIndex index, Row row, const char* field, const char* what,
+                         vorn_hdo2_node* parent, uint64_t* bytes) {
+    const char* text = nullptr;
+    storage->get_text(row.get(), field, &text);
+    const uint64_t length = vorn_string_length(text);
+    const Node tree = parse(text, length);
+    if (!tree) {
+        VORN_LOG(warning, "A stored statistics %s cannot be read; it is left out", what);
+        return vorn::ok;
+    }
+    VORN_TRY(vorn_hdo2_child_add(parent, tree.get()));
+    VORN_TRY(payload.sent[index].add(std::move(row)));
+    *bytes += length + 1;
+    return vorn::ok;
+}
+
 vorn_result add_scenarios(Payload& payload, mervo_storage_record_handle key) {
     return walk(scenario_table, key, [&](Row row) -> vorn_result {
         if (payload.total >= upload_limit_bytes) return vorn::ok;
-        const char* text = nullptr;
-        storage->get_text(row.get(), "scenario_blob", &text);
-        const uint64_t length = vorn_string_length(text);
-        const Node tree = parse(text, length);
-        if (!tree) {
-            VORN_LOG(warning, "A stored statistics scenario cannot be read; it is left out");
-            return vorn::ok;
-        }
-        VORN_TRY(vorn_hdo2_child_add(payload.stats.get(), tree.get()));
-        VORN_TRY(payload.sent[scenario_table].add(std::move(row)));
-        payload.total += length + 1;
-        return vorn::ok;
+        return add_text_row(payload, scenario_table, std::move(row), "scenario_blob", "scenario", payload.stats.get(),
+                            &payload.total);
     });
 }
 
@@ -147,18 +155,8 @@ vorn_result add_event(Payload& payload, Row row) {
     // A walk that fails abandons the whole build, so its rows can be kept at once.
     uint64_t occurrence_bytes = 0;
     const vorn_result walked = walk(occurrence_table, key.get(), [&](Row occurrence) -> vorn_result {
-        const char* text = nullptr;
-        storage->get_text(occurrence.get(), "occurrence_blob", &text);
-        const uint64_t length = vorn_string_length(text);
-        const Node tree = parse(text, length);
-        if (!tree) {
-            VORN_LOG(warning, "A stored statistics occurrence cannot be read; it is left out");
-            return vorn::ok;
-        }
-        VORN_TRY(vorn_hdo2_child_add(event.get(), tree.get()));
-        VORN_TRY(payload.sent[occurrence_table].add(std::move(occurrence)));
-        occurrence_bytes += length + 1;
-        return vorn::ok;
+        return add_text_row(payload, occurrence_table, std::move(occurrence), "occurrence_blob", "occurrence",
+                            event.get(), &occurrence_bytes);
     });
     if (walked != vorn::ok) return walked;
     VORN_TRY(vorn_hdo2_child_add(payload.stats.get(), event.get()));
