@@ -3,11 +3,7 @@
 // first: no block of the heap that the test gives it, no thread, no descriptor, and the library is unloaded.
 #include <dirent.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,8 +24,7 @@
 #include "mervo/storage.h"
 #include "sqlite_provider.h"
 #include "support/folder.h"
-
-extern char** environ;
+#include "support/service_process.h"
 
 namespace {
 
@@ -132,42 +127,7 @@ struct Holdings {
     }
 };
 
-// ---- The stand-in service, as a process of its own, so that its threads and sockets are not counted ----
-
-class ServiceProcess {
-public:
-    ServiceProcess() {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-        const char* arguments[] = {MERVO_STANDIN_PROGRAM, "0", MERVO_STANDIN_CATALOGUE, nullptr};
-        if (posix_spawn(&pid_, arguments[0], &actions, nullptr, const_cast<char**>(arguments), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(ends[1]);
-        // It prints its address once it listens.
-        std::string address;
-        for (char next = 0; read(ends[0], &next, 1) == 1 && next != '\n';) address += next;
-        close(ends[0]);
-        if (address.rfind(':') != std::string::npos) port_ = address.substr(address.rfind(':') + 1);
-    }
-    ~ServiceProcess() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-
-    ServiceProcess(const ServiceProcess&) = delete;
-    ServiceProcess& operator=(const ServiceProcess&) = delete;
-
-    const std::string& port() const { return port_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string port_;
-};
+using support::ServiceProcess;
 
 // ---- The library's exports, as found in the loaded library ----
 

@@ -8,10 +8,6 @@
 // The stand-in runs as a process of its own, so that its allocations neither count nor get refused. The sweep is cut
 // into shards: MERVO_SWEEP_SHARD=<k>/<count> takes the n with n % count == k % count (all of them without it), and
 // MERVO_SWEEP_STRIDE=<s> keeps every s-th of those, for the slow builds of the sanitizers.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -36,54 +32,13 @@
 #include "support/allocator.h"
 #include "support/fixture.h"
 #include "support/folder.h"
-
-extern char** environ;
+#include "support/service_process.h"
 
 namespace {
 
 using support::allocator::Refusal;
 
-// mervo-standin-service on a free port of 127.0.0.1, until the end of the test.
-class ServiceProcess {
-public:
-    ServiceProcess() {
-        int pipe_ends[2];
-        if (pipe(pipe_ends) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
-        posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
-        std::string program = MERVO_STANDIN_PROGRAM, port = "0", catalogue = MERVO_STANDIN_CATALOGUE;
-        char* arguments[] = {program.data(), port.data(), catalogue.data(), nullptr};
-        const bool spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, arguments, environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipe_ends[1]);
-        if (!spawned) pid_ = 0;
-        // It prints its address once it listens.
-        FILE* printed = fdopen(pipe_ends[0], "r");
-        char line[256] = "";
-        if (printed && std::fgets(line, sizeof line, printed)) url_ = line;
-        if (printed) std::fclose(printed);
-        while (!url_.empty() && (url_.back() == '\n' || url_.back() == '\r')) url_.pop_back();
-    }
-    ~ServiceProcess() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-
-    ServiceProcess(const ServiceProcess&) = delete;
-    ServiceProcess& operator=(const ServiceProcess&) = delete;
-
-    // "http://127.0.0.1:<port>", empty when it did not start.
-    const std::string& url() const { return url_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string url_;
-};
+using support::ServiceProcess;
 
 // Where a road stopped, or 0 and the whole answer: every text it read, rendered, serialized and fetched.
 struct Outcome {
