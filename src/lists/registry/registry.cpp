@@ -1,6 +1,7 @@
 #include "lists/registry/registry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string_view>
 
@@ -29,6 +30,11 @@ constinit vorn::Global<vorn::Table<vorn::Owned<Entry>>> entries{vorn::container:
 // Held around every operation. Recursive, because registering calls link callbacks that register related objects.
 // Counts go up only under it; a count above 1 may go down without it, since no step but the last can end the object.
 constinit vorn_critsec* registry_lock = nullptr;
+// Raised under the lock whenever an object enters or leaves the table, and at each start and stop: an object that a
+// find answered is still registered, and the find would answer it again, for as long as the count stays.
+constinit std::atomic<uint64_t> changes{0};
+
+void changed() { changes.fetch_add(1, std::memory_order_release); }
 
 // "name:language", or the name alone; longer keys are cut.
 struct Key {
@@ -126,6 +132,7 @@ vorn_result check(const vorn_lists_registered* object) {
 void destroy_if_unused(const Key& key, vorn_lists_registered* object, uint32_t index) {
     if (object->registry_count.load() != 0 || object->element_count.load() != 0) return;
     const vorn::Owned<Entry> entry = entries.take(key.text, index);
+    changed();
     if (entry && entry->destroy) entry->destroy(object);
 }
 
@@ -158,11 +165,15 @@ vorn_lists_registered* first_correlates() {
 
 }  // namespace
 
-vorn_result vorn_lists_manager_initialize() { return vorn_critsec_create(&registry_lock); }
+vorn_result vorn_lists_manager_initialize() {
+    changed();
+    return vorn_critsec_create(&registry_lock);
+}
 
 vorn_result vorn_lists_manager_shutdown() {
     {
         const vorn::Lock locked(registry_lock);
+        changed();
         // Related tables hold registered lists: they let go first, so that no destroy reaches a destroyed list.
         for (auto [key, entry] : entries) {
             if (entry->object->magic == magic::list) vorn_lists_related_forget(static_cast<vorn_list*>(entry->object));
@@ -184,6 +195,7 @@ vorn_result vorn_lists_manager_shutdown() {
             if (taken && taken->destroy) taken->destroy(taken->object);
         }
         entries.reset();
+        changed();
     }
     vorn_critsec_delete(registry_lock);
     registry_lock = nullptr;
@@ -202,6 +214,7 @@ vorn_result vorn_lists_manager_register(vorn_lists_registered* object, vorn_list
     vorn::Owned<Entry> entry = vorn::create<Entry>(object, link, destroy);
     Entry* added = entry.get();
     VORN_TRY(entries.insert(key.text, std::move(entry)));
+    changed();
     object->registry_count.store(1);
     return notify_related(*added);
 }
@@ -224,6 +237,17 @@ vorn_result vorn_lists_manager_find_newest(const char* name, const char* languag
     if (!newest) return VORN_STATUS(not_found);
     newest->registry_count.fetch_add(1);
     *object = newest;
+    return vorn::ok;
+}
+
+uint64_t vorn_lists_manager_changes() { return changes.load(std::memory_order_acquire); }
+
+vorn_result vorn_lists_manager_hold_unchanged(vorn_lists_registered* object, uint64_t seen) {
+    if (!object) return VORN_FAIL(invalid_argument);
+    if (!registry_lock) return VORN_FAIL(not_initialized);
+    const vorn::Lock locked(registry_lock);
+    if (changes.load(std::memory_order_relaxed) != seen) return VORN_STATUS(not_found);
+    object->registry_count.fetch_add(1);
     return vorn::ok;
 }
 
