@@ -146,7 +146,7 @@ struct Found {
         seen = changes;
     }
 
-    char texts[4][key_room];
+    char texts[4][key_room] = {};
     uint8_t given_keys = 0;
     vorn_list* list = nullptr;  // no holder: the count of changes tells whether it is still there
     uint64_t seen = 0;

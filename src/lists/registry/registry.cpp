@@ -244,7 +244,8 @@ uint64_t vorn_lists_manager_changes() { return changes.load(std::memory_order_ac
 
 vorn_result vorn_lists_manager_hold_unchanged(vorn_lists_registered* object, uint64_t seen) {
     if (!object) return VORN_FAIL(invalid_argument);
-    if (!registry_lock) return VORN_FAIL(not_initialized);
+    // A registry that has stopped holds nothing, and has changed since any find.
+    if (!registry_lock) return VORN_STATUS(not_found);
     const vorn::Lock locked(registry_lock);
     if (changes.load(std::memory_order_relaxed) != seen) return VORN_STATUS(not_found);
     object->registry_count.fetch_add(1);
