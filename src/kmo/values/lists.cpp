@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -38,22 +39,45 @@ constexpr auto rows_by_key = [] {
     return order;
 }();
 
-// Each key's run in that order, found by one hash.
+// Each key's run in that order, found by one hash of the key's last eight bytes and its size: the keys differ most at
+// their ends, and one multiplication costs less than hashing the whole key.
 struct KeyRows {
     uint8_t first = 0;
     uint8_t count = 0;
 };
+struct KeySlot {
+    std::string_view key;  // no text: the slot is free
+    KeyRows rows;
+};
 constexpr size_t key_slots = 256;  // more than twice the keys
-static_assert(key_slots > 2 * row_count);
+static_assert(key_slots > 2 * row_count && std::has_single_bit(key_slots));
+
+constexpr size_t key_slot(std::string_view key) {
+    const uint64_t tail = vorn::container::constant_word(key, key.size() < 8 ? 0 : key.size() - 8);
+    return static_cast<size_t>(((tail ^ key.size()) * 0x9E3779B97F4A7C15u) >> 56);
+}
+static_assert(key_slots == 256, "key_slot answers eight bits");
+
 constexpr auto rows_of_key = [] {
-    vorn::container::ConstantMap<KeyRows, key_slots> map;
+    std::array<KeySlot, key_slots> slots{};
     for (uint32_t first = 0, end = 0; first < row_count; first = end) {
-        while (end < row_count && rows[rows_by_key[end]].key == rows[rows_by_key[first]].key) ++end;
-        map.place(rows[rows_by_key[first]].key,
-                  KeyRows{static_cast<uint8_t>(first), static_cast<uint8_t>(end - first)});
+        const std::string_view key = rows[rows_by_key[first]].key;
+        while (end < row_count && rows[rows_by_key[end]].key == key) ++end;
+        size_t at = key_slot(key);
+        while (slots[at].key.data()) at = (at + 1) & (key_slots - 1);
+        slots[at] = {key, KeyRows{static_cast<uint8_t>(first), static_cast<uint8_t>(end - first)}};
     }
-    return map;
+    return slots;
 }();
+
+// The rows of a key, whose letters may differ in case from the table's; NULL for a key that has none.
+const KeyRows* rows_for(std::string_view key) {
+    for (size_t at = key_slot(key);; at = (at + 1) & (key_slots - 1)) {
+        const KeySlot& slot = rows_of_key[at];
+        if (!slot.key.data()) return nullptr;
+        if (slot.key == key || vorn::container::same_text_ignoring_case(slot.key, key)) return &slot.rows;
+    }
+}
 static_assert(row_count <= UINT8_MAX);
 // How a row answers, told by its key and id key once, at compile time.
 enum class Answered : uint8_t {
@@ -202,7 +226,7 @@ vorn_result row_and_list(const mervo_listmanager_interface& table, mervo_kmo_han
                          mervo_locale_handle locale, HeldList& list, uint32_t* number) {
     const char* context = nullptr;
     VORN_TRY(_sdkmgr_kmo_type_get(kmo, &context));
-    const KeyRows* of_key = rows_of_key.find(key);
+    const KeyRows* of_key = rows_for(key);
     if (!of_key) return VORN_FAIL(not_found);
     const std::span candidates = std::span(rows_by_key).subspan(of_key->first, of_key->count);
     const auto applies = std::ranges::find_if(candidates, [&](uint8_t at) {
