@@ -116,7 +116,10 @@ struct Lent {
 static_assert(sizeof(Lent) <= sizeof(sdkmgr_kmo_lent_list) && alignof(Lent) <= alignof(sdkmgr_kmo_lent_list));
 
 // The keys of a lend: list type, language, region and descriptor, each NULL or a text.
-using LendKeys = std::array<const char*, 4>;
+struct LendKeys {
+    const char* list_type;  // never NULL, and of static storage: the same address is the same text
+    std::array<const char*, 3> others;
+};
 
 // Which list a thread's last lend of some keys found, and at which count of registry changes. The find answers the
 // same list for as long as the count stays, so the thread takes that list again without finding it; a change makes it
@@ -125,9 +128,10 @@ struct Found {
     static constexpr size_t key_room = 40;
 
     bool matches(const LendKeys& keys) const {
-        for (size_t at = 0; at < keys.size(); ++at) {
-            const bool given = keys[at] != nullptr;
-            if (given != ((given_keys >> at) & 1) || (given && std::strcmp(texts[at], keys[at]) != 0)) return false;
+        if (keys.list_type != list_type) return false;
+        for (size_t at = 0; at < keys.others.size(); ++at) {
+            const char* key = keys.others[at];
+            if ((key != nullptr) != ((given_keys >> at) & 1) || (key && std::strcmp(texts[at], key) != 0)) return false;
         }
         return true;
     }
@@ -135,18 +139,21 @@ struct Found {
     void keep(const LendKeys& keys, vorn_list* found, uint64_t changes) {
         list = nullptr;
         given_keys = 0;
-        for (size_t at = 0; at < keys.size(); ++at) {
-            if (!keys[at]) continue;
-            const size_t length = std::strlen(keys[at]);
+        for (size_t at = 0; at < keys.others.size(); ++at) {
+            const char* key = keys.others[at];
+            if (!key) continue;
+            const size_t length = std::strlen(key);
             if (length >= key_room) return;  // keys that long are found every time
-            std::memcpy(texts[at], keys[at], length + 1);
+            std::memcpy(texts[at], key, length + 1);
             given_keys |= static_cast<uint8_t>(1u << at);
         }
+        list_type = keys.list_type;
         list = found;
         seen = changes;
     }
 
-    char texts[4][key_room] = {};
+    const char* list_type = nullptr;
+    char texts[3][key_room] = {};
     uint8_t given_keys = 0;
     vorn_list* list = nullptr;  // no holder: the count of changes tells whether it is still there
     uint64_t seen = 0;
@@ -155,7 +162,7 @@ struct Found {
 constexpr size_t found_slots = 8;  // a rendered object reads a few list types
 constinit thread_local Found founds[found_slots];
 
-// Slots by the list type's address; the keys compare by text.
+// Slots by the list type's address.
 Found& slot_of(const char* list_type) {
     const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(list_type)) * 0x9E3779B97F4A7C15u;
     return founds[mixed >> 61];
@@ -164,14 +171,15 @@ static_assert(found_slots == 8);
 
 // The registered list of the lend's keys with a holder, as find_held answers it.
 vorn_result find_lent(const LendKeys& keys, vorn_list** found) {
-    Found& slot = slot_of(keys[0]);
+    Found& slot = slot_of(keys.list_type);
     if (slot.list && vorn_lists_is_started() && _sdkmgr_lists_names_running() && slot.matches(keys) &&
         vorn_lists_manager_hold_unchanged(slot.list, slot.seen) == vorn::ok) {
         *found = slot.list;
         return vorn::ok;
     }
     const uint64_t changes = vorn_lists_manager_changes();
-    VORN_TRY(find_held(_sdkmgr_lists_name_translate(keys[0]), keys[1], keys[2], keys[3], found));
+    VORN_TRY(
+        find_held(_sdkmgr_lists_name_translate(keys.list_type), keys.others[0], keys.others[1], keys.others[2], found));
     if (_sdkmgr_lists_names_running()) slot.keep(keys, *found, changes);
     return vorn::ok;
 }
@@ -180,7 +188,7 @@ vorn_result lend(const char* list_type, const char* language, const char* region
                  sdkmgr_kmo_lent_list* room, void** list) {
     if (!room || !list || vorn_string_is_empty(list_type)) return VORN_FAIL(invalid_argument);
     vorn_list* found = nullptr;
-    VORN_TRY(find_lent({list_type, language, region, descriptor}, &found));
+    VORN_TRY(find_lent({list_type, {language, region, descriptor}}, &found));
     Lent* lent = new (room->room) Lent{};
     lent->handle.list = found;
     lent->record.handle = &lent->handle;
