@@ -51,6 +51,16 @@ if(NOT MERVO_VXCRYPT2_OPAQUE MATCHES "^[0-9A-Za-z][0-9A-Za-z][0-9A-Za-z][0-9A-Za
     message(FATAL_ERROR "MERVO_VXCRYPT2_OPAQUE must be 4 letters or digits")
 endif()
 
+# The out-of-memory sweep of the tests: how many shards ctest runs side by side, and under the sanitizers which
+# refusals of each shard run (every one with 1). They change no stored data.
+set(MERVO_OUT_OF_MEMORY_SHARDS 24 CACHE STRING "Shards of the out-of-memory sweep")
+set(MERVO_OUT_OF_MEMORY_STRIDE 4 CACHE STRING "Under the sanitizers, the out-of-memory sweep keeps every n-th refusal")
+foreach(setting MERVO_OUT_OF_MEMORY_SHARDS MERVO_OUT_OF_MEMORY_STRIDE)
+    if(NOT "${${setting}}" MATCHES "^[1-9][0-9]*$")
+        message(FATAL_ERROR "${setting} must be a whole number from 1")
+    endif()
+endforeach()
+
 configure_file(cmake/settings.h.in generated/settings.h @ONLY)
 
 # A Windows build brings its compiler's runtimes along, so that it needs no DLL but the system's.

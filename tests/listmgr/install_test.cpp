@@ -320,6 +320,27 @@ TEST_F(Install, EveryConsumerIsCalledAndTheFirstFailureIsTheAnswer) {
     EXPECT_OK(manager->interface_unregister(record, nullptr));
 }
 
+// The built-in consumers begin first; a consumer after them that cannot begin leaves their stores as they were.
+TEST_F(Install, AConsumerThatCannotBeginLeavesTheStoresAsTheyWere) {
+    mervo_edb_install_handle run = begin(music_in("eng"));
+    ASSERT_NE(run, nullptr);
+    ASSERT_OK(data_install(run, support::moods(3), moods, "eng"));
+    ASSERT_OK(installer->install_end(run));
+
+    constexpr mervo_edb_consumer_begin refusing = [](mervo_kmo_handle, void*, void**) -> mervo_result {
+        return 0x90800002;
+    };
+    const sdkmgr::install::ConsumerSlots refusing_consumer{.release = nullptr, .begin = refusing};
+    mervo_interface_record* record = nullptr;
+    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_EDB_CONSUMER_INTERFACE, "refusing", &refusing_consumer,
+                                          sizeof refusing_consumer, nullptr, &record));
+    vorn_result answer = 0;
+    EXPECT_EQ(begin(music_in("eng"), &answer), nullptr);
+    EXPECT_RESULT(answer, 0x90800002);
+    EXPECT_EQ(stored(moods), 3u) << "emptied by a run that never began";
+    EXPECT_OK(manager->interface_unregister(record, nullptr));
+}
+
 TEST_F(Install, CorrelatesAreWrittenFromTheirThreeStreamsByTheirName) {
     Tree tree;
     tree.child("correlates").value("type", "genres").value("install", "yes");

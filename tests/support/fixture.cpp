@@ -8,15 +8,12 @@
 #include "runtime/os.h"
 
 namespace support {
-namespace {
 
 std::string in_hex(vorn_result result) {
     char text[sizeof "0x12345678"];
     std::snprintf(text, sizeof text, "0x%08X", result);
     return text;
 }
-
-}  // namespace
 
 testing::AssertionResult answers(const char* call, const char*, vorn_result actual, vorn_result expected) {
     if (actual == expected) return testing::AssertionSuccess();

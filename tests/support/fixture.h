@@ -23,6 +23,9 @@ namespace support {
 
 testing::AssertionResult answers(const char* call, const char* code, vorn_result actual, vorn_result expected);
 
+// "0x90800001"
+std::string in_hex(vorn_result result);
+
 // Runs the given packages on the test allocator, and fails a test that leaves a block allocated or the heap running.
 //
 //   struct Streams : support::Fixture {

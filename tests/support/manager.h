@@ -11,6 +11,7 @@
 #include "manager/wrappers/instance.h"
 #include "mervo/interfaces.h"
 #include "mervo/lookup.h"
+#include "mervo/manager.h"
 #include "support/fixture.h"
 
 namespace support {
@@ -47,6 +48,18 @@ protected:
 
     mervo_manager_handle manager = nullptr;
 };
+
+// A user of the client "4711", registered in the given mode (online asks the service), which the caller releases; NULL
+// when the registration failed.
+inline mervo_user_handle registered_user(const char* mode, const char* client_id = "4711") {
+    const char* text = nullptr;
+    mervo_user_handle user = nullptr;
+    EXPECT_OK(mervo_manager_user_register(mode, client_id, "1f2e3d", "1.0", &text));
+    if (!text) return nullptr;
+    EXPECT_OK(mervo_manager_user_create(text, client_id, &user));
+    mervo_manager_string_free(text);
+    return user;
+}
 
 // Lines that reach the application's log callback while it lives.
 class CallbackLines {

@@ -79,8 +79,6 @@ vorn_result begin(mervo_kmo_handle description, void*, void** out) {
     VORN_TRY(sdkmgr::install::kmo_table_get(context->kmo));
     VORN_TRY(Object::share(context->kmo.get(), description, context->description));
     VORN_TRY(read_description(*context));
-    // Only a description that was read whole replaces what the store holds.
-    _sdkmgr_lists_correlates_store_delete();
     *out = context.take();
     return vorn::ok;
 }
@@ -140,6 +138,13 @@ constexpr sdkmgr::install::ConsumerSlots slots{
 };
 
 }  // namespace
+
+// Only a description that was read whole, by every consumer, replaces what the store holds.
+vorn_result sdkmgr::install::correlates_replace(mervo_edb_consumer_begin begin, void* context) {
+    if (begin != slots.begin || !context) return VORN_STATUS(not_found);
+    _sdkmgr_lists_correlates_store_delete();
+    return vorn::ok;
+}
 
 vorn_result _sdkmgr_correlates_edb_consumer_register() {
     return sdkmgr::install::consumer_register(sdkmgr::install::correlates_consumer_name, slots);

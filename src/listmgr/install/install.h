@@ -25,6 +25,12 @@ static_assert(sizeof(ConsumerSlots) == sizeof(mervo_edb_consumer_interface));
 inline constexpr const char* lists_consumer_name = "sdkmgr_lists_local_edb_consumer";
 inline constexpr const char* correlates_consumer_name = "sdkmgr_correlates_local_edb_consumer";
 
+// A built-in consumer's begin only reads the description: once every consumer of the run has begun, the installer has
+// it replace what its store holds, so that a consumer that cannot begin leaves every store as it was. Each answers
+// "not found" for a consumer whose begin is not its own.
+vorn_result lists_replace(mervo_edb_consumer_begin begin, void* context);
+vorn_result correlates_replace(mervo_edb_consumer_begin begin, void* context);
+
 }  // namespace sdkmgr::install
 
 // Registers _mervo_edb_installer_interface.

@@ -97,6 +97,12 @@ vorn_result install_begin(mervo_kmo_handle description, void* argument, mervo_ed
         }
     }
     if (index == 0) return VORN_STATUS(not_found);
+    for (Consumer* consumer : run->consumers) {
+        for (const auto replace : {sdkmgr::install::lists_replace, sdkmgr::install::correlates_replace}) {
+            const vorn_result replaced = replace(consumer->slots->begin, consumer->context);
+            if (!vorn_not_found(replaced)) VORN_TRY(replaced);
+        }
+    }
     *out = run.take();
     return vorn::ok;
 }

@@ -209,20 +209,22 @@ vorn_result begin(mervo_kmo_handle description, void*, void** out) {
     if (!context) return VORN_FAIL(out_of_memory);
     VORN_TRY(sdkmgr::install::kmo_table_get(context->kmo));
     VORN_TRY(Object::share(context->kmo.get(), description, context->description));
-    const char* location = nullptr;
-    if (context->description.value("location", &location) != vorn::ok) location = nullptr;
-
     VORN_TRY(note_locales(*context));
     VORN_TRY(note_lists(*context));
     VORN_TRY(read_images_genre(*context));
+    *out = context.take();
+    return vorn::ok;
+}
 
-    // Only a description that was read whole replaces what the store holds.
+// Only a description that was read whole, by every consumer, replaces what the store holds.
+vorn_result replace(ListsContext& context) {
+    const char* location = nullptr;
+    if (context.description.value("location", &location) != vorn::ok) location = nullptr;
     VORN_TRY(_sdkmgr_lists_store_location_set(vorn_string_is_empty(location) ? nullptr : location));
     _sdkmgr_lists_store_lists_delete();
     sdkmgr_lists_store* store = nullptr;
     VORN_TRY(_sdkmgr_lists_store_lists_get(&store, 1, nullptr));
-    context->store.reset(store);
-    *out = context.take();
+    context.store.reset(store);
     return vorn::ok;
 }
 
@@ -295,6 +297,11 @@ constexpr sdkmgr::install::ConsumerSlots slots{
 };
 
 }  // namespace
+
+vorn_result sdkmgr::install::lists_replace(mervo_edb_consumer_begin begin, void* context) {
+    if (begin != slots.begin || !context) return VORN_STATUS(not_found);
+    return replace(*static_cast<ListsContext*>(context));
+}
 
 vorn_result _sdkmgr_lists_edb_consumer_register() {
     return sdkmgr::install::consumer_register(sdkmgr::install::lists_consumer_name, slots);

@@ -61,7 +61,7 @@ constexpr KindTables kind_tables[] = {
 };
 
 // A folder that cannot be kept, in the code family of the caches' folders.
-constexpr vorn_result location_refused = vorn::failure(static_cast<vorn::Package>(0xA5), vorn::Message::out_of_memory);
+constexpr vorn_result location_refused = vorn::failure(vorn::Package::manager_support, vorn::Message::out_of_memory);
 
 constinit sdkmgr_lists_store* stores = nullptr;
 constinit char* location = nullptr;  // under the map lock

@@ -8,7 +8,7 @@
 #include "lists/correlates/correlation_list.h"
 #include "lists/correlates/item_text.h"
 #include "lists/correlates/stores.h"
-#include "lists/front/common.h"
+#include "lists/lists.h"
 #include "lists/records/list.h"
 #include "runtime/text/string.h"
 
@@ -20,7 +20,7 @@ using namespace vorn::lists::correlates;
 using Store = vorn_lists_correlates_store;
 using Set = vorn_lists_correlate_set;
 using Cache = vorn_lists_correlates_store_cache;
-using vorn::lists::front::ask;
+using vorn::lists::ask;
 using List = vorn_correlation_list;
 using MapsHandle = vorn::Guarded<vorn_list_handle, vorn_lists_handle_free>;
 

@@ -18,11 +18,6 @@ inline vorn_result check_handle(const vorn_list_handle* handle) {
     return ok;
 }
 
-// Calls a slot of the list's model with its instance; an empty slot answers 0.
-template <class Slot, class... Arguments>
-vorn_result ask(const vorn_list* list, Slot slot, Arguments... arguments) {
-    const auto function = list->model_table->*slot;
-    return function ? function(list->model, arguments...) : ok;
-}
+using vorn::lists::ask;
 
 }  // namespace vorn::lists::front

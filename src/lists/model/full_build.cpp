@@ -472,7 +472,7 @@ vorn_result display_set(vorn_lists_model* instance, vorn_lists_element* element,
     if (vorn_string_is_empty(text)) return ok;
     uint32_t id = 0;
     const Lock held(model->lock.get());
-    if (model->texts.add(text, &id) != ok) return ok;
+    VORN_TRY(model->texts.add(text, &id));
     element_of(element)->display = id;
     element_of(element)->normal = 0;
     return ok;

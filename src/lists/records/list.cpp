@@ -63,8 +63,6 @@ void vorn_list_destroy(vorn_list* list) {
 
 void vorn_list_destroy_cb(vorn_lists_registered* list) { vorn_list_destroy(static_cast<vorn_list*>(list)); }
 
-void vorn_list_release_cb(void* list) { vorn_list_release(static_cast<vorn_list*>(list)); }
-
 vorn_result vorn_lists_handle_create(vorn_list* list, void* context, vorn_list_handle** handle) {
     if (!list || !handle) return VORN_FAIL(invalid_argument);
     vorn::Owned<vorn_list_handle> made = vorn::create<vorn_list_handle>();

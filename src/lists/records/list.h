@@ -91,14 +91,19 @@ void vorn_list_release(vorn_list* list);
 // Frees the list, its model and its texts, and releases its related lists. The registry calls it.
 void vorn_list_destroy(vorn_list* list);
 
-// The shapes that callbacks want: the registry's destroy callback, and a delete callback of a vector of lists that
-// releases each.
+// The registry's destroy callback.
 void vorn_list_destroy_cb(vorn_lists_registered* list);
-void vorn_list_release_cb(void* list);
 
 inline void vorn_dispose(vorn_list* list) { vorn_list_release(list); }
 
 namespace vorn::lists {
+// Calls a slot of the list's model with its instance; an empty slot answers 0.
+template <class Slot, class... Arguments>
+vorn_result ask(const vorn_list* list, Slot slot, Arguments... arguments) {
+    const auto function = list->model_table->*slot;
+    return function ? function(list->model, arguments...) : ok;
+}
+
 // Lists that a load gathers, each with one holder (or, before it is registered, owned).
 using Lists = Vector<Ref<vorn_list>>;
 

@@ -228,7 +228,14 @@ vorn_result vorn_lists_manager_register(vorn_lists_registered* object, vorn_list
     VORN_TRY(entries.insert(key.text, std::move(entry)));
     changed();
     object->registry_count.store(1);
-    return notify_related(*added);
+    const vorn_result linked = notify_related(*added);
+    // A registration that fails leaves the object to its caller, unless a related table has taken it meanwhile.
+    uint32_t index = 0;
+    if (vorn_failed(linked) && object->registry_count.load() == 1 && find_entry(key.text, object, &index)) {
+        const vorn::Owned<Entry> taken = entries.take(key.text, index);
+        object->registry_count.store(0);
+    }
+    return linked;
 }
 
 vorn_result vorn_lists_manager_release(vorn_lists_registered* object) { return release(object, true); }

@@ -1,12 +1,13 @@
 // The storage reader: a list from its header record, and its element groups into the list's model.
 #include <algorithm>
 
-#include "lists/front/common.h"
+#include "lists/records/list.h"
 #include "lists/sources/calls.h"
 #include "lists/storage/records.h"
 #include "lists/storage/storage.h"
 #include "runtime/containers/vector2.h"
 #include "runtime/core/memory.h"
+#include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
 
 VORN_SOURCE(lists, "vorn_lists_parser_storage");
@@ -14,7 +15,7 @@ VORN_SOURCE(lists, "vorn_lists_parser_storage");
 namespace {
 
 using vorn::ok;
-using vorn::lists::front::ask;
+using vorn::lists::ask;
 using Model = vorn_lists_ram_model;
 using vorn::lists::storage::ElementRecord;
 using vorn::lists::storage::GroupRecord;
@@ -32,6 +33,9 @@ struct GroupReading {
     // With `mapped`: every id the records name as an element, a parent or a child.
     vorn::Array<uint32_t>* ids = nullptr;
 };
+
+// Levels count in a byte.
+constexpr uint64_t most_levels = 255;
 
 template <class T>
 vorn_result required(const vorn::pb::Optional<T>& field, T* value) {
@@ -111,12 +115,14 @@ vorn_result read_group(const void* data, uint64_t size, vorn_list* list, vorn_li
     return ok;
 }
 
-vorn_result load_group(vorn_list* list, uint32_t key, void* source_data, GroupReading& reading) {
+// Fetches the group under `key` through the list's source and reads it. An absent group reads as none.
+vorn_result load_group(vorn_list* list, uint32_t key, void* source_data, GroupReading& reading,
+                       vorn_lists_element_callback on_element = nullptr, void* callback_data = nullptr) {
     vorn::lists::Fetched fetched;
     VORN_TRY(vorn::lists::source_group_get(list->source, source_data, list->name.get(), key, fetched));
     if (fetched.empty()) return ok;
     if (fetched.format != vorn::lists::data_format::records || fetched.stream) return VORN_FAIL(unsupported);
-    return read_group(fetched.data, fetched.size, list, nullptr, nullptr, source_data, reading);
+    return read_group(fetched.data, fetched.size, list, on_element, callback_data, source_data, reading);
 }
 
 // Every group of a model that holds every element; groups that are absent or in another format are passed over.
@@ -147,10 +153,8 @@ vorn_result fill(vorn_list* list, const HeaderRecord& header, void* source_data)
     VORN_TRY(required(header.language_id, &language));
     if (language != 0) {
         char text[12];
-        char* at = text + sizeof text;
-        *--at = 0;
-        for (uint32_t rest = language; rest != 0; rest /= 10) *--at = static_cast<char>('0' + rest % 10);
-        if (!(list->language_id = vorn::Block<char>(vorn_string_dup(at)))) return VORN_FAIL(out_of_memory);
+        vorn_string_from_uint(language, text, sizeof text);
+        if (!(list->language_id = vorn::Block<char>(vorn_string_dup(text)))) return VORN_FAIL(out_of_memory);
     }
     VORN_TRY(required(header.id, &list->id));
     VORN_TRY(required(header.revision, &list->revision));
@@ -162,7 +166,7 @@ vorn_result fill(vorn_list* list, const HeaderRecord& header, void* source_data)
                  static_cast<const void*>(&source_data), uint64_t{sizeof source_data}));
 
     const uint64_t levels = header.levels.count;
-    if (levels > 0xFF) return VORN_FAIL(invalid_format);
+    if (levels > most_levels) return VORN_FAIL(invalid_format);
     vorn::Block<uint32_t> counts = vorn::allocate<uint32_t>(levels == 0 ? 1 : levels);
     if (!counts) return VORN_FAIL(out_of_memory);
     for (uint64_t at = 0; at < levels; ++at) {
@@ -215,12 +219,8 @@ vorn_result vorn_lists_parser_storage_group_load(vorn_list* list, uint32_t, uint
                                                  vorn_lists_element_callback on_element, void* callback_data,
                                                  void* source_data) {
     if (!list) return VORN_FAIL(invalid_argument);
-    vorn::lists::Fetched fetched;
-    VORN_TRY(vorn::lists::source_group_get(list->source, source_data, list->name.get(), group_key, fetched));
-    if (fetched.empty()) return ok;
-    if (fetched.format != vorn::lists::data_format::records || fetched.stream) return VORN_FAIL(unsupported);
     GroupReading reading;
-    return read_group(fetched.data, fetched.size, list, on_element, callback_data, source_data, reading);
+    return load_group(list, group_key, source_data, reading, on_element, callback_data);
 }
 
 vorn_result vorn_lists_parser_storage_group_read(const void* data, uint64_t size, vorn_list* list,

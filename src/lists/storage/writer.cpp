@@ -1,8 +1,10 @@
 // The storage writer: the list's elements filed under index values, cut into groups that stay under a byte budget.
+#include "lists/xml/writer.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "lists/front/common.h"
+#include "lists/lists.h"
 #include "lists/records/related.h"
 #include "lists/registry/registry.h"
 #include "lists/sources/calls.h"
@@ -17,7 +19,7 @@ VORN_SOURCE(lists, "vorn_lists");
 namespace {
 
 using vorn::ok;
-using vorn::lists::front::ask;
+using vorn::lists::ask;
 using Model = vorn_lists_ram_model;
 using vorn::lists::storage::CountingAllocator;
 using vorn::lists::storage::ElementRecord;
@@ -442,8 +444,9 @@ vorn_result vorn_lists_storage_write(vorn_list* list, void* context, uint32_t le
                                      const sdkmgr_lists_sink* sink, const sdkmgr_lists_source* store_source,
                                      vorn_list_handle** stored) {
     vorn::set_if_wanted(stored, nullptr);
-    // A storage render's flags have a bit outside 0x12, or are 0x12 itself.
-    if ((flags & ~0x12u) == 0 && flags != 0x12) return VORN_FAIL(unsupported);
+    // A storage render's flags have a bit outside these two, or are both of them.
+    constexpr uint32_t both = vorn::lists::render_flags::submit_id | vorn::lists::render_flags::one_level;
+    if ((flags & ~both) == 0 && flags != both) return VORN_FAIL(unsupported);
     if (!list || !sink || !sink->begin || !sink->commit || !sink->init_data_write || !sink->group_write) {
         return VORN_FAIL(invalid_argument);
     }

@@ -18,12 +18,7 @@ using Element = vorn_lists_element;
 using XmlElement = vorn::Ref<vorn_xml_element>;
 namespace flag = vorn::lists::render_flags;
 
-// Calls a model slot with the instance; an empty slot answers 0.
-template <class Slot, class... Arguments>
-vorn_result ask(const vorn_list* list, Slot slot, Arguments... arguments) {
-    const auto function = list->model_table->*slot;
-    return function ? function(list->model, arguments...) : vorn::ok;
-}
+using vorn::lists::ask;
 
 vorn_result set_number(vorn_xml_element* element, const char* name, uint32_t value) {
     char digits[vorn::number_text_size];
@@ -118,6 +113,49 @@ vorn_result add_value(vorn_xml_element* parent, std::string_view name, const cha
 vorn_result passed(vorn_result result) { return vorn_not_found(result) ? vorn::ok : result; }
 
 constexpr uint32_t deepest = 256;
+// The level limit of a write of every level: levels count in a byte.
+constexpr uint32_t every_level = 255;
+
+vorn_result write_element(vorn_list* list, void* context, Element* element, uint32_t limit, uint32_t flags,
+                          vorn_xml_element* parent, uint32_t depth);
+
+// Each child of the element but the element itself, into `out`.
+vorn_result write_children(vorn_list* list, void* context, Element* element, uint32_t id, uint32_t limit,
+                           uint32_t flags, vorn_xml_element* out, uint32_t depth) {
+    uint32_t children = 0;
+    VORN_TRY(passed(ask(list, &vorn_lists_ram_model::child_count_get, element, uint8_t{1}, &children)));
+    for (uint32_t at = 0; at < children; ++at) {
+        Element* child = nullptr;
+        const vorn_result result =
+            ask(list, &vorn_lists_ram_model::child_get, element, context, at, uint8_t{1}, &child);
+        if (vorn_not_found(result) || !child) continue;
+        VORN_TRY(result);
+        uint32_t child_id = 0;
+        VORN_TRY(ask(list, &vorn_lists_ram_model::id_get, child, &child_id));
+        if (child_id == id) continue;
+        VORN_TRY(write_element(list, context, child, limit, flags, out, depth + 1));
+    }
+    return vorn::ok;
+}
+
+// An empty ELEMENT with the MC of each mapped mc under which a look-up by id finds this very element.
+vorn_result write_mapped(vorn_list* list, void* context, Element* element, vorn_xml_element* out) {
+    uint32_t mapped = 0;
+    VORN_TRY(passed(ask(list, &vorn_lists_ram_model::mapped_mc_count_get, element, &mapped)));
+    for (uint32_t at = 0; at < mapped; ++at) {
+        uint32_t value = 0;
+        VORN_TRY(ask(list, &vorn_lists_ram_model::mapped_mc_get, element, at, &value));
+        Element* found = nullptr;
+        const vorn_result result = ask(list, &vorn_lists_ram_model::find_by_id, context, value, 0u, &found);
+        if (vorn_not_found(result) || found != element) continue;
+        VORN_TRY(result);
+        XmlElement mapping(vorn_xml_element_create("ELEMENT"));
+        if (!mapping) return VORN_FAIL(out_of_memory);
+        VORN_TRY(set_number(mapping.get(), "MC", value));
+        VORN_TRY(add_child(out, std::move(mapping)));
+    }
+    return vorn::ok;
+}
 
 vorn_result write_element(vorn_list* list, void* context, Element* element, uint32_t limit, uint32_t flags,
                           vorn_xml_element* parent, uint32_t depth) {
@@ -158,37 +196,8 @@ vorn_result write_element(vorn_list* list, void* context, Element* element, uint
         if (name && text) VORN_TRY(add_value(out, name, text));
     }
     VORN_TRY(ask(list, &vorn_lists_ram_model::level_get, element, &level));
-    if (level < limit) {
-        uint32_t children = 0;
-        VORN_TRY(passed(ask(list, &vorn_lists_ram_model::child_count_get, element, uint8_t{1}, &children)));
-        for (uint32_t at = 0; at < children; ++at) {
-            Element* child = nullptr;
-            const vorn_result result =
-                ask(list, &vorn_lists_ram_model::child_get, element, context, at, uint8_t{1}, &child);
-            if (vorn_not_found(result) || !child) continue;
-            VORN_TRY(result);
-            uint32_t child_id = 0;
-            VORN_TRY(ask(list, &vorn_lists_ram_model::id_get, child, &child_id));
-            if (child_id == id) continue;
-            VORN_TRY(write_element(list, context, child, limit, flags, out, depth + 1));
-        }
-    }
-    if (flags & flag::identities) {
-        uint32_t mapped = 0;
-        VORN_TRY(passed(ask(list, &vorn_lists_ram_model::mapped_mc_count_get, element, &mapped)));
-        for (uint32_t at = 0; at < mapped; ++at) {
-            uint32_t value = 0;
-            VORN_TRY(ask(list, &vorn_lists_ram_model::mapped_mc_get, element, at, &value));
-            Element* found = nullptr;
-            const vorn_result result = ask(list, &vorn_lists_ram_model::find_by_id, context, value, 0u, &found);
-            if (vorn_not_found(result) || found != element) continue;
-            VORN_TRY(result);
-            XmlElement mapping(vorn_xml_element_create("ELEMENT"));
-            if (!mapping) return VORN_FAIL(out_of_memory);
-            VORN_TRY(set_number(mapping.get(), "MC", value));
-            VORN_TRY(add_child(out, std::move(mapping)));
-        }
-    }
+    if (level < limit) VORN_TRY(write_children(list, context, element, id, limit, flags, out, depth));
+    if (flags & flag::identities) VORN_TRY(write_mapped(list, context, element, out));
     if (vorn_xml_element_attribute_count(out) == 0 && vorn_xml_element_child_count(out) == 0) return vorn::ok;
     return add_child(parent, std::move(written));
 }
@@ -248,7 +257,7 @@ vorn_result vorn_lists_xml_write(vorn_list* list, void* context, uint32_t level,
         VORN_TRY(add_number_child(root.get(), "LEVEL", level));
         VORN_TRY(write_level(list, context, level, 0, flags, root.get()));
     } else {
-        VORN_TRY(write_level(list, context, 1, level == 0 ? 255 : level, flags, root.get()));
+        VORN_TRY(write_level(list, context, 1, level == 0 ? every_level : level, flags, root.get()));
     }
     char* rendered = vorn_xml_render(root.get(), false, true, true);
     if (!rendered) return VORN_FAIL(out_of_memory);

@@ -16,7 +16,7 @@ using storage::Handle;
 constexpr const char* format_version = "1.0.0";
 constexpr int64_t shortest_lifetime_seconds = 3600;
 // What a folder that cannot be kept answers, in the code family of the look-up engine's caches.
-constexpr vorn_result location_refused = vorn::failure(static_cast<vorn::Package>(0xA5), vorn::Message::out_of_memory);
+constexpr vorn_result location_refused = vorn::failure(vorn::Package::manager_support, vorn::Message::out_of_memory);
 
 struct Field {
     const char* name;

@@ -16,6 +16,7 @@
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
 #include "service/content/content.h"
+#include "service/http/http.h"
 
 VORN_SOURCE(manager, "sdkmgr_content_cds");
 
@@ -106,12 +107,15 @@ vorn_result options_of(const sdkmgr_content_request& request, vorn::StringMap* o
 
 void progress(void* data, uint32_t event, uint64_t step_bytes, uint64_t received, uint64_t content_length,
               uint8_t* abort) {
+    namespace http = vorn::http;
     const auto& request = *static_cast<const sdkmgr_content_request*>(data);
-    if (!request.status || event < 1 || event > 4) return;
+    if (!request.status || event < http::connecting || event > http::disconnected) return;
+    // The download's events come in the order of the statuses from "connecting" on.
+    const bool carries_bytes = event == http::sending || event == http::receiving;
     const sdkmgr::content::ProgressRecord record{
-        .size = (event == 2 || event == 3) ? uint32_t{sizeof(sdkmgr::content::ProgressRecord)}
-                                           : uint32_t{sizeof(sdkmgr::content::StatusRecord)},
-        .status = static_cast<uint32_t>(Status::connecting) + event - 1,
+        .size = carries_bytes ? uint32_t{sizeof(sdkmgr::content::ProgressRecord)}
+                              : uint32_t{sizeof(sdkmgr::content::StatusRecord)},
+        .status = static_cast<uint32_t>(Status::connecting) + (event - http::connecting),
         .step_bytes = step_bytes,
         .bytes_so_far = received,
         .total_bytes = content_length,

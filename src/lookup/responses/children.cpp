@@ -1,10 +1,7 @@
 // Handlers that make children: matched albums, lyrics, media objects, linked objects, contributors, tracks, content,
 // assets and lists.
-#include <cstdio>
-
 #include "lookup/engine/engine.h"
 #include "lookup/responses/handler_kit.h"
-#include "runtime/text/format.h"
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
 
@@ -248,9 +245,10 @@ SDKMGR_YELT_HANDLER(track_child) {
         if (found != vorn::ok)
             found = node_text(album->primary, "$TRACK_MATCHED", nullptr, index_of(request), &matched);
         if (found != vorn::ok || !matched) return nothing;
-        char path[32];
-        vorn_string_snprintf(path, sizeof path, "TRACK[$ORD=\"%s\"]", matched);
-        VORN_TRY(vorn_hdo_vxpath_get_node(album->primary, path, nullptr, 0, track.out()));
+        // The mark is the service's text: bound as a variable, it cannot change what the path asks.
+        vorn::Ref<vorn_hdo_node> variables;
+        VORN_TRY(variables_with(variables, "MATCHED", matched));
+        VORN_TRY(vorn_hdo_vxpath_get_node(album->primary, "TRACK[$ORD=%MATCHED]", variables.get(), 0, track.out()));
         return child_make(album, "mervo_ctx_track", track.get(), album->secondary, child);
     }
 

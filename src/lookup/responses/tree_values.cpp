@@ -44,7 +44,7 @@ vorn_result kept_node(vorn_hdo_node* node, vorn_hdo_node* old) {
     return vorn_hdo_child_add(kept.get(), "TUI", old, 0);
 }
 
-constexpr vorn_result vxuid_missing = vorn::failure(static_cast<vorn::Package>(0xA5), vorn::Message::invalid_argument);
+constexpr vorn_result vxuid_missing = vorn::failure(vorn::Package::manager_support, vorn::Message::invalid_argument);
 
 }  // namespace
 

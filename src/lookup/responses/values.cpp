@@ -5,6 +5,7 @@
 #include "lookup/engine/engine.h"
 #include "lookup/responses/handler_kit.h"
 #include "lookup/responses/name_tables.h"
+#include "runtime/containers/container.h"
 #include "runtime/core/time.h"
 #include "runtime/text/format.h"
 #include "runtime/text/numbers.h"
@@ -169,7 +170,7 @@ vorn_result response_code_text(const sdkmgr_yelt_response* object, uint32_t inde
 
 vorn_result content_key_of(const char* datatype, const char** key) {
     *key = map_content_type(vorn::view_of(datatype));
-    return *key ? vorn::ok : vorn::status(vorn::Package::datatypes, vorn::Message::not_found);
+    return *key ? vorn::ok : vorn::container::absent;
 }
 
 vorn_result date_parse(const char* text, uint32_t* packed) {
@@ -206,12 +207,14 @@ vorn_result url_build(vorn_string_buffer* buffer, vorn_hdo_node* url, vorn_hdo_n
         if (close == std::string_view::npos) return vorn::ok;
         const std::string_view name = rest.substr(mark + 2, close - mark - 2);
         if (name.size() < name_room) {
-            char path[name_room + 32];
-            vorn_string_snprintf(path, sizeof path, "$PROPERTY[@NAME=\"%.*s\"]", static_cast<int>(name.size()),
-                                 name.data());
+            // The name is the service's text: bound as a variable, it cannot change what the path asks.
+            char name_text[name_room];
+            vorn::Ref<vorn_hdo_node> variables;
+            VORN_TRY(variables_with(variables, "NAME", vorn::copy_terminated(name_text, name)));
+            constexpr const char* path = "$PROPERTY[@NAME=%NAME]";
             const char* property = nullptr;
-            if (node_text(asset, path, nullptr, 0, &property) == vorn::ok ||
-                node_text(manifest.get(), path, nullptr, 0, &property) == vorn::ok) {
+            if (node_text(asset, path, variables.get(), 0, &property) == vorn::ok ||
+                node_text(manifest.get(), path, variables.get(), 0, &property) == vorn::ok) {
                 VORN_TRY(vorn_strbuf_append(buffer, property ? property : "", nullptr));
             }
         }

@@ -48,6 +48,7 @@ enum class Package : uint8_t {
     metrics = 0x35,
     sibling_metrics = 0x36,  // where sibling libraries write their metrics
     manager = 0x80,
+    manager_support = 0xA5,  // the manager's helpers: identifier copies, store locations
 };
 
 // What happened. The texts are in log/name_tables.h.

@@ -178,15 +178,18 @@ void on_body(void* context, const void* data, uint64_t size, uint64_t offset, ui
     Connection& connection = *static_cast<Connection*>(context);
     yelt_response_record* record = connection.pending.at(0);
     if (!record) return;
-    if (append_body(*record, data, size) != ok) {
+    if (const vorn_result appended = append_body(*record, data, size); appended != ok) {
+        connection.answer_failure = appended;
         *abort = 1;
         return;
     }
     if (offset + size < total) return;
 
     Guarded<yelt_response_record, yelt_response_record_release> done = connection.pending.take_at(0);
-    if (done->key && decipher(connection, *done) != ok) {
-        // An answer that cannot be read does not replace the last one.
+    if (const vorn_result read = done->key ? decipher(connection, *done) : ok; read != ok) {
+        // An answer that cannot be read does not replace the last one, and ends as aborted; one that finds no memory
+        // to be read fails with that.
+        if (message_of(read) == Message::out_of_memory) connection.answer_failure = read;
         *abort = 1;
         return;
     }
@@ -277,9 +280,11 @@ vorn_result post(Connection& connection, const char* method, const char* url, co
         if (attempt != 0) VORN_TRY(repost(connection, record));
         connection.connected_anew = false;
         connection.answer_begun = false;
+        connection.answer_failure = ok;
         vorn_result result =
             vorn_http_request(connection.http.get(), method, url, connection.headers.record(), body, length);
         if (result == ok && wait) result = vorn_http_wait(connection.http.get());
+        if (const vorn_result failure = connection.answer_failure; failure != ok) return failure;
         const Message message = message_of(result);
         const bool lost = message == Message::disconnected || message == Message::connection_reset;
         if (result == ok || !lost || connection.connected_anew || connection.answer_begun || attempt == 1) {

@@ -101,6 +101,8 @@ struct Connection {
     std::atomic<bool> connected_anew{false};
     // A byte of the answer to the request under way arrived.
     std::atomic<bool> answer_begun{false};
+    // Why the answer to the request under way could not be kept: the request fails with it rather than as aborted.
+    std::atomic<vorn_result> answer_failure{ok};
     StringMap headers{container::case_sensitive};
     Ref<yelt_cipher_state> cipher;
     Block<char> client_id;

@@ -462,7 +462,8 @@ vorn_result vorn_yelt_request_set_data(vorn_hdo_node* request, const char* key, 
     if (!request || vorn_string_is_empty(key) || vorn_string_is_empty(value)) return VORN_FAIL(invalid_argument);
     if (std::string_view(key) == "yelt_lookup_data_none") return vorn::ok;
 
-    const uint32_t type = vorn::yelt::type_of(request);
+    uint32_t type = 0;
+    VORN_TRY(VORN_REPORT(vorn::yelt::type_of(request, type)));
     const vorn::yelt::Builder builder = vorn::yelt::builder_for(type);
     if (!builder) return vorn::status(vorn::Package::hdo, vorn::Message::not_found);
     return VORN_REPORT(builder({request, type, key, value, index}));

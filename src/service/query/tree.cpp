@@ -40,17 +40,18 @@ vorn_result child_at(vorn_hdo_node* node, const char* name, uint32_t ordinal, No
 
 vorn_result child(vorn_hdo_node* node, const char* name, Node& out) { return child_at(node, name, 0, out); }
 
-uint32_t type_of(vorn_hdo_node* request) {
+vorn_result type_of(vorn_hdo_node* request, uint32_t& type) {
+    type = 0;
     Ref<vorn_hdo_value_handle> handle;
     const void* data = nullptr;
     uint64_t size = 0;
-    if (vorn_hdo_value_get(request, type_value_name, 0, handle.out()) != ok ||
-        vorn_hdo_value_get_data(handle.get(), &data, &size) != ok || size != sizeof(uint32_t)) {
-        return 0;
+    const vorn_result found = vorn_hdo_value_get(request, type_value_name, 0, handle.out());
+    if (vorn_failed(found)) return found;
+    if (found != ok || vorn_hdo_value_get_data(handle.get(), &data, &size) != ok || size != sizeof(uint32_t)) {
+        return ok;
     }
-    uint32_t type = 0;
     vorn_memory_copy(&type, data, sizeof type);
-    return type;
+    return ok;
 }
 
 const Place* place_for(std::span<const Place> places, std::string_view key) {

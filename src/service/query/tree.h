@@ -29,8 +29,8 @@ vorn_result child_at(vorn_hdo_node* node, const char* name, uint32_t ordinal, No
 // A new child, in place of the first of the name when `replacing`, else after the others.
 vorn_result new_child(vorn_hdo_node* node, const char* name, bool replacing, Node& out);
 
-// The type that a REQUEST was made for; 0 for a node without one.
-uint32_t type_of(vorn_hdo_node* request);
+// The type that a REQUEST was made for; 0 for a node without one. Fails only where the node cannot be read.
+vorn_result type_of(vorn_hdo_node* request, uint32_t& type);
 
 // Where one item of data goes: which node, and what it becomes there.
 enum class Where : uint8_t {

@@ -29,10 +29,7 @@ protected:
         EXPECT_OK(
             mervo_manager_user_option_set(nullptr, mervo_useropt_service_url, (service.url() + "/yelt/2.0").c_str()));
         EXPECT_OK(mervo_manager_storage_location_set(MERVO_STORAGE_LISTSCACHE, where()));
-        const char* text = nullptr;
-        EXPECT_OK(mervo_manager_user_register(mervo_userregmode_online, "4711", "1f2e3d", "1.0", &text));
-        EXPECT_OK(mervo_manager_user_create(text, "4711", &user));
-        mervo_manager_string_free(text);
+        user = support::registered_user(mervo_userregmode_online);
         table = fetch<mervo_listmanager_interface>(MERVO_LISTMANAGER_INTERFACE);
     }
     ~ListService() override {

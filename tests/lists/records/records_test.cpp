@@ -162,6 +162,27 @@ TEST_F(Lists, LinksCatalogCompanionsPastNamesThatTheCatalogLacks) {
     EXPECT_EQ(live_models, 0);
 }
 
+// A registration that fails while it links the companions leaves the list to its caller, not in the registry.
+TEST_F(Lists, ARegistrationThatRunsOutOfMemoryLeavesTheListUnregistered) {
+    vorn_list* maps = registered("GENREMAPS");
+    vorn_list* v1 = registered("GENRES-V1-TO-V2");
+    support::refuse_each_allocation([&](const support::allocator::Refusal&) {
+        const vorn_lists_load_context context{"GENRES-US-DETAILED", nullptr, &lists_test::empty_model, 0};
+        vorn_list* genres = nullptr;
+        if (vorn_list_create(&genres, &context) != 0) return;
+        genres->name.reset(vorn_string_dup("GENRES-US-DETAILED"));
+        if (!genres->name) return vorn_list_release(genres);
+        if (vorn_lists_manager_register(genres, vorn_lists_related_link, vorn_list_destroy_cb) != 0) {
+            EXPECT_EQ(newest("GENRES-US-DETAILED"), nullptr);
+            EXPECT_EQ(genres->registry_count, 0u);
+        }
+        vorn_list_release(genres);
+    });
+    EXPECT_OK(vorn_lists_manager_release(maps));
+    EXPECT_OK(vorn_lists_manager_release(v1));
+    EXPECT_EQ(live_models, 0);
+}
+
 TEST_F(Lists, TheLastStopDestroysWhatIsLeftEvenWhenListsHoldEachOther) {
     vorn_list* a = registered("GENRES-US-DETAILED");
     vorn_list* b = registered("GENREMAPS");

@@ -64,6 +64,7 @@ struct Content : support::Stores {
         uint32_t words[2];
         std::memcpy(words, status, sizeof words);
         static_cast<Content*>(data)->statuses.push_back(words[1]);
+        static_cast<Content*>(data)->record_sizes.push_back(words[0]);
         *abort = 0;
         return 0;
     }
@@ -125,6 +126,7 @@ struct Content : support::Stores {
     mervo_user_handle user = nullptr;
     const mervo_content_interface* content = nullptr;
     std::vector<uint32_t> statuses;
+    std::vector<uint32_t> record_sizes;
 };
 
 TEST_F(Content, SecondFetchIsAnsweredFromTheCacheWithTheServiceStopped) {
@@ -135,6 +137,9 @@ TEST_F(Content, SecondFetchIsAnsweredFromTheCacheWithTheServiceStopped) {
     EXPECT_EQ(requests[0].target, "/content?id=12&class=cover&tag=AB");
     ASSERT_GE(statuses.size(), 5u);
     EXPECT_EQ(std::vector<uint32_t>(statuses.begin(), statuses.begin() + 5), (std::vector<uint32_t>{4, 6, 8, 9, 10}));
+    // Sending and receiving carry the bytes.
+    EXPECT_EQ(std::vector<uint32_t>(record_sizes.begin(), record_sizes.begin() + 5),
+              (std::vector<uint32_t>{8, 8, 8, 32, 32}));
 
     service.stop();
     statuses.clear();

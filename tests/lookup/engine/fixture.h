@@ -53,13 +53,8 @@ protected:
 
     // A user of the client "4711"; registering online asks the service. The fixture releases it.
     mervo_user_handle make_user(const char* mode, const char* client_id = "4711") {
-        const char* text = nullptr;
-        mervo_user_handle made_user = nullptr;
-        EXPECT_OK(mervo_manager_user_register(mode, client_id, "1f2e3d", "1.0", &text));
-        if (!text) return nullptr;
-        EXPECT_OK(mervo_manager_user_create(text, client_id, &made_user));
-        mervo_manager_string_free(text);
-        users.push_back(made_user);
+        mervo_user_handle made_user = registered_user(mode, client_id);
+        if (made_user) users.push_back(made_user);
         return made_user;
     }
 

@@ -88,6 +88,14 @@ const Case cases[] = {
     {"mervo_ctx_album", album_xml, {}, Ask::child_count, "mervo_ctx_track!matching", 0, "1"},
     {"mervo_ctx_album", album_xml, {{"mervo_ctx_track!matching"}}, Ask::value, "TITLE/$DISPLAY", 1, "Reef"},
     {"mervo_ctx_album", album_xml, {}, Ask::child_type, "mervo_ctx_track!matching", 2, "0x10800003"},
+    // The service's mark is compared as a text: it cannot add a condition of its own to the path.
+    {"mervo_ctx_album",
+     R"(<ALBUM><TRACK_MATCHED>9"]|[$ORD="1</TRACK_MATCHED><TRACK><ORD>1</ORD></TRACK></ALBUM>)",
+     {},
+     Ask::child_type,
+     "mervo_ctx_track!matching",
+     1,
+     "0x10800003"},
     {"mervo_ctx_album", album_xml, {{"mervo_ctx_content!", 2}}, Ask::value, "mervo_val_content_type", 1, "0x10800003"},
 
     // Single answers end at ordinal 1, so that reading until a miss ends.
@@ -241,6 +249,15 @@ const Case cases[] = {
      "mervo_val_asset_url",
      1,
      "h/a7/b"},
+    // A placeholder's name is compared as a text: it cannot add a condition of its own to the path.
+    {"mervo_ctx_content",
+     R"(<CONTENT><URL TYPE="CDS_FETCH"><HOST>h</HOST><URI>/a${x"]|[@NAME="ID}</URI>
+       <CDS_MANIFEST><CDS_ASSET><PROPERTY NAME="ID">7</PROPERTY></CDS_ASSET></CDS_MANIFEST></URL></CONTENT>)",
+     {{"mervo_ctx_asset!"}},
+     Ask::value,
+     "mervo_val_asset_url",
+     1,
+     "h/a"},
 
     // Response codes by their classes.
     {"_sdkmgr_ctx_responsesubmit",

@@ -65,16 +65,34 @@ TEST_F(Threads, AJoinThatTimesOutLeavesTheThreadJoinable) {
     EXPECT_EQ(value.on_thread, vorn::os::thread_id()) << "the joining thread destroys the values";
 }
 
+// Signals its event as the thread that set it ends, after all that the runtime does on that thread.
+struct AtThreadEnd {
+    vorn::os::Event* event = nullptr;
+    ~AtThreadEnd() {
+        if (event) event->signal();
+    }
+};
+thread_local AtThreadEnd at_thread_end;
+
 TEST_F(Threads, ADetachedThreadFreesItself) {
     static Value value;
     static uint32_t own_key;
     own_key = key;
+    value.destroyed = 0;
+    vorn::os::Event ended;
+    ASSERT_EQ(ended.open(false, true), 0U);
     const int64_t blocks = support::allocator::live_blocks();
-    ASSERT_OK(vorn_thread_create([](void*) { vorn_tls_set(nullptr, own_key, &value, Value::destructor); }, 0, nullptr,
-                                 nullptr));
+    ASSERT_OK(vorn_thread_create(
+        [](void* event) {
+            at_thread_end.event = static_cast<vorn::os::Event*>(event);
+            vorn_tls_set(nullptr, own_key, &value, Value::destructor);
+        },
+        0, &ended, nullptr));
 
-    // Nothing can be signalled after the last free, so it has to be watched for.
-    while (value.destroyed == 0 || support::allocator::live_blocks() != blocks) std::this_thread::yield();
+    // The thread is waited for to its very end: the next test sets the memory provider that its last free reads.
+    ASSERT_EQ(ended.wait(vorn::os::forever), vorn::os::Wait::done);
+    EXPECT_EQ(value.destroyed, 1);
+    EXPECT_EQ(support::allocator::live_blocks(), blocks);
     EXPECT_NE(value.on_thread, vorn::os::thread_id());
 }
 
