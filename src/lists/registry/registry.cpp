@@ -232,6 +232,7 @@ vorn_result vorn_lists_manager_register(vorn_lists_registered* object, vorn_list
     // A registration that fails leaves the object to its caller, unless a related table has taken it meanwhile.
     uint32_t index = 0;
     if (vorn_failed(linked) && object->registry_count.load() == 1 && find_entry(key.text, object, &index)) {
+        changed();
         const vorn::Owned<Entry> taken = entries.take(key.text, index);
         object->registry_count.store(0);
     }
