@@ -11,7 +11,6 @@
 #include "listmgr/store/store.h"
 #include "lists/catalog/front.h"
 #include "lists/lists.h"
-#include "lists/package.h"
 #include "lists/registry/registry.h"
 #include "manager/users/userinfo.h"
 #include "runtime/text/string.h"
@@ -172,7 +171,8 @@ static_assert(found_slots == 8);
 // The registered list of the lend's keys with a holder, as find_held answers it.
 vorn_result find_lent(const LendKeys& keys, vorn_list** found) {
     Found& slot = slot_of(keys.list_type);
-    if (slot.list && vorn_lists_is_started() && _sdkmgr_lists_names_running() && slot.matches(keys) &&
+    // A stop of the lists package is a change of the registry, so that a kept find does not outlive it.
+    if (slot.list && _sdkmgr_lists_names_running() && slot.matches(keys) &&
         vorn_lists_manager_hold_unchanged(slot.list, slot.seen) == vorn::ok) {
         *found = slot.list;
         return vorn::ok;
