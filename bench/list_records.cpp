@@ -71,8 +71,8 @@ std::string list_xml(uint32_t count, uint32_t step) {
     const uint32_t parents = count / 10;
     for (uint32_t n = 1; n <= count; ++n) {
         const std::string id = std::to_string(uint64_t{n} * step);
-        text += "<ITEM ID=\"" + id + "\" ORD=\"" + std::to_string(n) + "\"><DISPLAY>name" + id + " w" +
-                std::to_string(n % 997) + "</DISPLAY>";
+        text.append("<ITEM ID=\"").append(id).append("\" ORD=\"").append(std::to_string(n)).append("\"><DISPLAY>name");
+        text.append(id).append(" w").append(std::to_string(n % 997)).append("</DISPLAY>");
         if (n > parents) text += "<PARENT_ID>" + std::to_string(uint64_t{1 + n % parents} * step) + "</PARENT_ID>";
         text += "</ITEM>";
     }

@@ -118,6 +118,7 @@ const bool responses = bench::compare({
 void find_and_remove_every_request(benchmark::State& state, int count) {
     const bench::Running running{vorn::steps::yelt};
     std::vector<std::string> idents;
+    idents.reserve(count);
     for (int i = 0; i < count; ++i) idents.push_back(std::to_string(i));
     for (auto _ : state) {
         Transaction transaction;

@@ -96,7 +96,8 @@ void with_expat(const std::string& document, Tally& tally) {
         [](void*, const char*) {});
     XML_SetCharacterDataHandler(
         parser, [](void* context, const char*, int length) { static_cast<Tally*>(context)->text_bytes += length; });
-    bench::require(XML_Parse(parser, document.data(), document.size(), true) == XML_STATUS_OK, "expat parses");
+    bench::require(XML_Parse(parser, document.data(), static_cast<int>(document.size()), true) == XML_STATUS_OK,
+                   "expat parses");
     XML_ParserFree(parser);
 }
 

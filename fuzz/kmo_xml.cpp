@@ -1,7 +1,6 @@
 // A data object made from any XML text reads through, serializes, and its serialized text reads back as an object of
 // the same context.
-#include <string>
-
+#include "runtime/text/string.h"
 #include "support/kmo.h"
 #include "support/target.h"
 
@@ -22,7 +21,9 @@ FUZZ_TARGET(input, fuzz::library) {
             const char* second = nullptr;
             FUZZ_CHECK(mervo_manager_kmo_get_type(kmo, &first) == 0);
             FUZZ_CHECK(mervo_manager_kmo_get_type(again, &second) == 0);
-            FUZZ_CHECK(std::string(first) == second);
+            // Context names are compared without regard to case: a root such as mervo_ctx_ALBUM comes back as
+            // the table's own writing of its context.
+            FUZZ_CHECK(vorn_string_equal(first, second, true));
             fuzz::read_through(again, 2);
             mervo_manager_kmo_release(again);
         }

@@ -4,9 +4,36 @@
 
 #include "runtime/core/memory.h"
 #include "runtime/io/stream.h"
+#include "runtime/xml/parser.h"
 #include "service/query/connection.h"
 #include "service/query/query.h"
+#include "support/source.h"
 #include "support/target.h"
+
+namespace {
+
+// What the note answers to stop the parser at the first element.
+constexpr vorn_result stopped = 0x101601A0;
+
+// Whether the text's first element is a RESPONSE whose start tag begins at its first byte. The parser allows blanks
+// and comments behind the "<" of a tag, so the text itself is parsed.
+bool begins_with_response(const std::string& text) {
+    struct First {
+        const char* text;
+        bool is_response = false;
+    } first{text.data()};
+    const auto note = [](vorn::xml::Event event, void* context, const char* tag, uint64_t, const char* name,
+                         uint64_t name_length) -> vorn_result {
+        if (event != vorn::xml::Event::start) return vorn::ok;
+        auto& [begin, is_response] = *static_cast<First*>(context);
+        is_response = tag == begin && std::string_view(name, name_length) == "RESPONSE";
+        return stopped;
+    };
+    vorn_xml_parse_buffer(text.data(), text.size(), note, &first);
+    return first.is_response;
+}
+
+}  // namespace
 
 FUZZ_TARGET(input, vorn::steps::yelt) {
     auto record = vorn::create<yelt_response_record>();
@@ -22,10 +49,7 @@ FUZZ_TARGET(input, vorn::steps::yelt) {
         vorn_stream_record* stream = nullptr;
         uint32_t code = 0;
         if (yelt_stream_find_response(held.get(), ident, &stream, &code) != 0) continue;
-        char start[9] = {};
-        uint64_t read = 0;
-        FUZZ_CHECK(vorn_stream_read(stream, start, 9, &read) == 0 && read == 9);
-        FUZZ_CHECK(std::string(start, 9) == "<RESPONSE");
+        FUZZ_CHECK(begins_with_response(support::rest_of(stream)));
         vorn_stream_release(stream);
     }
 }

@@ -1,5 +1,5 @@
 // The input as vx-zip data, which the readers of buffers and of streams must agree on, and as plain data, which must
-// come back.
+// come back from the compression of a stream and of a buffer.
 #include <string>
 
 #include "runtime/codec/compression.h"
@@ -42,4 +42,8 @@ FUZZ_TARGET(input, vorn::steps::compression, vorn::steps::stream) {
                                                 size);
     });
     FUZZ_CHECK(from_buffer(compressed.bytes) == Output{.bytes = std::string(input)});
+    const Output packed = support::output_of([&](void** data, uint64_t* size) {
+        return vorn_compression_compress(vorn::vx_zip_method, input.data(), input.size(), data, size);
+    });
+    FUZZ_CHECK(from_buffer(packed.bytes) == Output{.bytes = std::string(input)});
 }

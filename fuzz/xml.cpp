@@ -55,6 +55,16 @@ std::string unescaped(std::string_view text) {
     return {decoded.get(), length};
 }
 
+// What escaping keeps: the control bytes that XML cannot hold come back as U+FFFD.
+std::string writable(std::string_view text) {
+    std::string kept;
+    for (const char byte : text) {
+        const bool held = static_cast<uint8_t>(byte) >= 0x20 || byte == '\n' || byte == '\t' || byte == '\r';
+        kept.append(held ? std::string_view(&byte, 1) : vorn::xml::replacement_character);
+    }
+    return kept;
+}
+
 void check_references(std::string_view text) {
     std::string in_place(text);
     in_place.resize(vorn::xml::unescape(in_place, in_place.data()));
@@ -62,7 +72,7 @@ void check_references(std::string_view text) {
 
     vorn::TextBuilder escaped;
     vorn::xml::append_escaped(escaped, text);
-    FUZZ_CHECK(unescaped(escaped.view()) == text);
+    FUZZ_CHECK(unescaped(escaped.view()) == writable(text));
 }
 
 }  // namespace

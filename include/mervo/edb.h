@@ -66,8 +66,9 @@ typedef struct mervo_edb_installer_interface {
 MERVO_TABLE_SIZE(mervo_edb_installer_interface, 64);
 
 /*
- * The shapes of the slots of a consumer's table (mervo_edb_consumer_interface), slot 1 to 7. A consumer answers
- * 0x10800003 (low 16 bits 0x0003) for a name that it does not know; that answer is not taken as a failure of the run.
+ * The shapes of the slots of a consumer's table (mervo_edb_consumer_interface), slot 1 to 7. A consumer answers a
+ * code whose low 16 bits are 0x0003 for a name that it does not know (the built-in correlates consumer 0x90800003);
+ * that answer is not taken as a failure of the run.
  */
 typedef mervo_result (*mervo_edb_consumer_capabilities)(uint32_t* capabilities);
 typedef mervo_result (*mervo_edb_consumer_begin)(mervo_kmo_handle description, void* argument, void** context);

@@ -59,7 +59,7 @@ MERVO_API mervo_result mervo_manager_list_update_notify(void (*callback)(void* d
 MERVO_API mervo_result mervo_manager_list_serialize(mervo_list_handle list, const char** text);
 /* The first list of a serialized text; the others are registered as well. A text without list: 0x90800003. */
 MERVO_API mervo_result mervo_manager_list_deserialize(const char* text, mervo_list_handle* list);
-/* The list as list XML down to `levels` levels (0 is refused); flag bit 0 asks for the compact form. */
+/* The list as list XML down to `levels` levels (0 is refused); flag bit 0 adds each element's submit id. */
 MERVO_API mervo_result mervo_manager_list_render_to_xml(mervo_list_handle list, uint32_t levels, uint32_t flags,
                                                         const char** text);
 /* NULL answers 0. */
@@ -144,8 +144,9 @@ MERVO_API mervo_result mervo_manager_locale_deserialize(const char* text, mervo_
 MERVO_API mervo_result mervo_manager_locale_set_group_default(mervo_locale_handle locale);
 MERVO_API mervo_result mervo_manager_locale_unset_group_default(const char* group);
 /*
- * Updates each list of the locale in place. Every list is tried and the first failure answered; an abort stops at
- * once (0x908001A0). *updated, 1 when a list was replaced, is written after a failure too.
+ * Updates each list of the locale in place. Every list is tried and the first failure answered. An abort at the begin
+ * answers 0x108001A0; a later one stops at once (0x908001A0). *updated, 1 when a list was replaced, is written after a
+ * failure too.
  */
 MERVO_API mervo_result mervo_manager_locale_update(mervo_locale_handle locale, mervo_user_handle user,
                                                    mervo_list_status_callback status, void* data, uint8_t* updated);

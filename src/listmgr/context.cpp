@@ -22,7 +22,6 @@ void entry_release(sdkmgr_list_load_entry* entry, uint8_t prune) {
 
 }  // namespace
 
-bool _sdkmgr_lists_store_running() { return store_running.load(std::memory_order_acquire); }
 void _sdkmgr_lists_store_running_set(bool running) { store_running.store(running, std::memory_order_release); }
 
 vorn_result _sdkmgr_lists_load_ctx_create(sdkmgr_list_load_ctx** context) {

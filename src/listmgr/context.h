@@ -84,6 +84,6 @@ inline void vorn_dispose(sdkmgr_list_load_ctx* context) { _sdkmgr_lists_load_ctx
 // Opens the context's store (lists or correlates by its byte) unless it has one; `create` makes it when absent.
 vorn_result _sdkmgr_lists_load_ctx_store_open(sdkmgr_list_load_ctx* context, uint8_t create);
 
-// Whether the list store module runs: after it stopped, readers are gone and must not be touched.
-bool _sdkmgr_lists_store_running();
+// Whether the list store module runs: after it stopped, readers are gone and must not be touched. Set with the list
+// manager's start and stop.
 void _sdkmgr_lists_store_running_set(bool running);

@@ -6,10 +6,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "kmo/values/lists.h"
 #include "listmgr/context.h"
 #include "lists/records/list.h"
 #include "lists/sources/tables.h"
+#include "lists/xml/writer.h"
+#include "manager/interfaces/list_lender.h"
 
 struct sdkmgr_list {
     static constexpr uint32_t type_value = 0x12EF5EEE;
@@ -36,8 +37,13 @@ inline constexpr uint32_t partial = 0x2;
 inline constexpr uint32_t from_store = fuzzy | partial;
 }  // namespace load
 
-// The storage render of a list with its related lists.
-inline constexpr uint32_t render_related = 0x100;
+// The render of a list with its identities and its related lists, as the store and serialized texts hold it.
+inline constexpr uint32_t render_related = vorn::lists::render_flags::identities;
+
+// An abort asked through a status callback. The bare 416 of a sink that holds the revision shares its message index.
+constexpr bool is_abort(vorn_result result) {
+    return result != vorn::lists::sink_holds_revision && vorn::message_of(result) == vorn::Message::aborted;
+}
 
 }  // namespace sdkmgr::lists
 

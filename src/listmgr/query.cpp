@@ -222,7 +222,7 @@ vorn_result run_query(const char* names, const char* revisions, const char* lang
     }
     VORN_TRY(failed);
     mervo_iostream_handle stream = nullptr;
-    VORN_TRY(_sdkmgr_iostream_create(MERVO_NO_OWNER, whole.get(), &composite_callbacks, &stream));
+    VORN_TRY(_sdkmgr_iostream_create(sdkmgr_no_owner(), whole.get(), &composite_callbacks, &stream));
     static_cast<void>(whole.take());
     *out = stream;
     return vorn::ok;

@@ -40,14 +40,13 @@ constexpr ModeRow mode_rows[] = {
     {mervo_lookupmode_local, mode::no_service},
 };
 
-uint16_t index_of(vorn_result result) { return static_cast<uint16_t>(result & 0xFFFF); }
+bool store_missing(vorn_result result) {
+    return vorn_not_found(result) || vorn::message_of(result) == vorn::Message::store_not_found;
+}
 
-bool store_missing(vorn_result result) { return index_of(result) == 0x0003 || index_of(result) == 0x0500; }
+bool store_unavailable(vorn_result result) { return vorn::message_of(result) == vorn::Message::list_store_unavailable; }
 
-// An abort asked through the status callback; 416 shares the index but is bare.
-bool aborted(vorn_result result) { return result != holds_revision && index_of(result) == 0x01A0; }
-
-constexpr vorn_result schema_mismatch = 0x90800502;
+constexpr vorn_result schema_mismatch = vorn::failure(vorn::Package::manager, vorn::Message::unexpected_schema);
 
 vorn_result store_get(uint8_t correlates, uint8_t create, sdkmgr_lists_store** store) {
     return correlates ? _sdkmgr_lists_store_correlates_get(store, create, nullptr)
@@ -272,7 +271,7 @@ vorn_result _sdkmgr_lists_source_select(mervo_user_handle user, uint8_t correlat
         }
         if (result != vorn::ok) {
             const bool mismatch = result == schema_mismatch;
-            const bool handled = store_missing(result) || index_of(result) == 0x02D5 || mismatch;
+            const bool handled = store_missing(result) || store_unavailable(result) || mismatch;
             // A store that fails otherwise than by not existing is not used this time.
             if (!store_missing(result)) chosen |= mode::no_store_read | mode::no_store;
             if (handled && !(chosen & mode::no_service)) {
@@ -428,7 +427,7 @@ vorn_result _sdkmgr_lists_retrieve(const char* list_type, const char* language, 
                                     &sdkmgr_lists_online_source, flags & ~load::partial, list.out());
     }
     if (vorn_not_found(result)) return VORN_STATUS(list_unavailable);
-    if (aborted(result)) return VORN_STATUS(aborted);
+    if (sdkmgr::lists::is_abort(result)) return VORN_STATUS(aborted);
     VORN_TRY(result);
 
     uint8_t from_store = 0;
@@ -453,6 +452,27 @@ vorn_result _sdkmgr_lists_retrieve(const char* list_type, const char* language, 
     return vorn::ok;
 }
 
+namespace {
+
+// The level count with which the store holds the list in its language; 0 when it does not hold it.
+vorn_result stored_level_count(sdkmgr_lists_store* store, vorn_list_handle* handle, uint32_t* levels) {
+    const char* name = nullptr;
+    const char* legacy = nullptr;
+    VORN_TRY(vorn_lists_get_name(handle, &name));
+    const char* code = key_of(handle, vorn_lists_get_language);
+    if (code) VORN_TRY(vorn_lists_legacy_language_get(code, &legacy));
+    sdkmgr_lists_store_reader* reader = nullptr;
+    const vorn_result opened =
+        _sdkmgr_lists_reader_open(store, name, legacy ? legacy : sdkmgr::lists_store::no_language, &reader);
+    if (vorn_not_found(opened)) return vorn::ok;
+    VORN_TRY(VORN_REPORT(opened));
+    const vorn_result read = _sdkmgr_lists_reader_property_get(reader, sdkmgr::lists_store::property_levels, levels);
+    _sdkmgr_lists_reader_release(reader, 0);
+    return read;
+}
+
+}  // namespace
+
 vorn_result _sdkmgr_lists_update(void* list_data, mervo_user_handle user, mervo_list_status_callback status, void* data,
                                  void** updated_out) {
     auto* list = static_cast<sdkmgr_list*>(list_data);
@@ -463,7 +483,9 @@ vorn_result _sdkmgr_lists_update(void* list_data, mervo_user_handle user, mervo_
         VORN_LOG(warning, "Attempt to update list but online not allowed");
         return VORN_FAIL(list_unavailable);
     }
-    const auto answer = [](vorn_result result) { return aborted(result) ? VORN_FAIL(aborted) : VORN_REPORT(result); };
+    const auto answer = [](vorn_result result) {
+        return sdkmgr::lists::is_abort(result) ? VORN_FAIL(aborted) : VORN_REPORT(result);
+    };
     uint32_t flags = 0;
     VORN_TRY(vorn_lists_get_flags(list->handle, &flags));
 
@@ -496,30 +518,13 @@ vorn_result _sdkmgr_lists_update(void* list_data, mervo_user_handle user, mervo_
     sdkmgr_lists_store* opened = nullptr;
     const vorn_result got = _sdkmgr_lists_store_lists_get(&opened, 1, nullptr);
     const StoreRef store(opened);
-    if (index_of(got) == 0x0003 || index_of(got) == 0x02D5) {
+    if (vorn_not_found(got) || store_unavailable(got)) {
         *updated_out = newer.take();
         return vorn::ok;
     }
     VORN_TRY(got);
     uint32_t stored_levels = 0;
-    {
-        const char* name = nullptr;
-        const char* legacy = nullptr;
-        VORN_TRY(vorn_lists_get_name(list->handle, &name));
-        const char* code = key_of(list->handle, vorn_lists_get_language);
-        if (code) VORN_TRY(vorn_lists_legacy_language_get(code, &legacy));
-        sdkmgr_lists_store_reader* reader = nullptr;
-        const vorn_result opened_reader =
-            _sdkmgr_lists_reader_open(store.get(), name, legacy ? legacy : sdkmgr::lists_store::no_language, &reader);
-        if (opened_reader == vorn::ok) {
-            const vorn_result read =
-                _sdkmgr_lists_reader_property_get(reader, sdkmgr::lists_store::property_levels, &stored_levels);
-            _sdkmgr_lists_reader_release(reader, 0);
-            VORN_TRY(read);
-        } else if (!vorn_not_found(opened_reader)) {
-            return VORN_REPORT(opened_reader);
-        }
-    }
+    VORN_TRY(stored_level_count(store.get(), list->handle, &stored_levels));
 
     vorn::Ref<sdkmgr_list_load_ctx> context;
     VORN_TRY(new_context(user, status, data, context));

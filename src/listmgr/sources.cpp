@@ -16,7 +16,6 @@ VORN_SOURCE(manager, "sdkmgr_impl_lists_storage");
 namespace {
 
 constinit std::atomic<sdkmgr_lists_fetcher> fetcher{_sdkmgr_lists_fetch};
-constinit std::atomic<bool> force_update{false};
 
 constexpr vorn_result holds_revision = vorn::lists::sink_holds_revision;
 
@@ -43,8 +42,8 @@ vorn_result first_word(const char* name, vorn::Block<char>& word) {
 }
 
 bool absent(vorn_result result) {
-    const auto message = static_cast<uint16_t>(vorn::message_of(result));
-    return message == 0x0003 || message == 0x0503;
+    const vorn::Message message = vorn::message_of(result);
+    return message == vorn::Message::not_found || message == vorn::Message::end_of_records;
 }
 
 // ---- The service ----
@@ -63,8 +62,8 @@ vorn_result online_open(void* data, const char* name, const char* language, uint
     if (catalog_flags & vorn::lists::catalog_flags::cds_id_map) return vorn::ok;
 
     char revision_text[32];
-    // MERVO_LISTS_FORCE_UPDATE at the start forces every fetch, as does the list manager's own flag.
-    if (force_update.load(std::memory_order_relaxed) || _sdkmgr_env_lists_force_update()) {
+    // MERVO_LISTS_FORCE_UPDATE at the start makes every fetch ask for the whole list.
+    if (_sdkmgr_env_lists_force_update()) {
         vorn_string_copy(revision_text, sizeof revision_text, "0");
     } else {
         vorn_string_snprintf(revision_text, sizeof revision_text, "%u", revision);
@@ -138,8 +137,11 @@ vorn_result store_open(void* data, const char* name, const char* language, uint3
     VORN_TRY(first_word(name, word));
     const vorn_result opened = _sdkmgr_lists_load_ctx_store_open(context, 0);
     // No store, or none that can be had: the list is not stored.
-    const auto index = static_cast<uint16_t>(vorn::message_of(opened));
-    if (index == 0x02D5 || index == 0x0500 || index == 0x0003) return VORN_STATUS(not_found);
+    const vorn::Message message = vorn::message_of(opened);
+    if (message == vorn::Message::list_store_unavailable || message == vorn::Message::store_not_found ||
+        message == vorn::Message::not_found) {
+        return VORN_STATUS(not_found);
+    }
     VORN_TRY(opened);
     sdkmgr_list_load_entry* entry = nullptr;
     VORN_TRY(_sdkmgr_lists_load_entry_get(context, word.get(), &entry));
@@ -329,11 +331,6 @@ constinit const sdkmgr_lists_sink sdkmgr_lists_capture_sink{
 
 void _sdkmgr_lists_fetcher_set(sdkmgr_lists_fetcher fetch) {
     fetcher.store(fetch ? fetch : _sdkmgr_lists_fetch, std::memory_order_release);
-}
-
-vorn_result _sdkmgr_lists_force_update_set(uint8_t force) {
-    force_update.store(force != 0, std::memory_order_relaxed);
-    return vorn::ok;
 }
 
 void _sdkmgr_lists_sources_keep_contexts() { vorn_lists_source_keeper_set(&keeper); }

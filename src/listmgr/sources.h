@@ -30,8 +30,5 @@ using sdkmgr_lists_fetcher = vorn_result (*)(const char* names, const char* revi
 // NULL puts the list query back.
 void _sdkmgr_lists_fetcher_set(sdkmgr_lists_fetcher fetcher);
 
-// Every service fetch asks for revision "0", so that the service answers with the whole list. Always 0.
-vorn_result _sdkmgr_lists_force_update_set(uint8_t force);
-
 // Lets stored lists hold the load context they fetch through (the engine's keeper of source data).
 void _sdkmgr_lists_sources_keep_contexts();

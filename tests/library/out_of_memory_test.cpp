@@ -195,7 +195,7 @@ private:
                   "registering")) {
             return "";
         }
-        const std::string taken = take(registered);
+        std::string taken = take(registered);
         std::ofstream(path) << taken;
         return taken;
     }

@@ -43,7 +43,8 @@ struct BareService {
             if (abort) return 0x108001A0;
         }
         auto* text = new support::TextStream{answer};
-        const vorn_result made = _sdkmgr_iostream_create(MERVO_NO_OWNER, text, &support::text_stream_callbacks, stream);
+        const vorn_result made =
+            _sdkmgr_iostream_create(support::no_owner(), text, &support::text_stream_callbacks, stream);
         if (made != 0) delete text;
         return made;
     }

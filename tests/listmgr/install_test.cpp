@@ -52,7 +52,7 @@ struct Install : support::Lists {
     static mervo_iostream_handle stream_of(const std::string& text) {
         auto* data = new support::TextStream{text};
         mervo_iostream_handle stream = nullptr;
-        EXPECT_OK(_sdkmgr_iostream_create(MERVO_NO_OWNER, data, &support::text_stream_callbacks, &stream));
+        EXPECT_OK(_sdkmgr_iostream_create(support::no_owner(), data, &support::text_stream_callbacks, &stream));
         return stream;
     }
 
@@ -295,7 +295,7 @@ TEST_F(Install, EveryConsumerIsCalledAndTheFirstFailureIsTheAnswer) {
         .pass = nullptr,
     };
     mervo_interface_record* record = nullptr;
-    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_EDB_CONSUMER_INTERFACE, "counting", &counting,
+    ASSERT_OK(manager->interface_register(support::no_owner(), MERVO_EDB_CONSUMER_INTERFACE, "counting", &counting,
                                           sizeof counting, nullptr, &record));
     uint32_t flags = 0;
     EXPECT_OK(installer->installer_flags_get(&flags));
@@ -332,13 +332,40 @@ TEST_F(Install, AConsumerThatCannotBeginLeavesTheStoresAsTheyWere) {
     };
     const sdkmgr::install::ConsumerSlots refusing_consumer{.release = nullptr, .begin = refusing};
     mervo_interface_record* record = nullptr;
-    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_EDB_CONSUMER_INTERFACE, "refusing", &refusing_consumer,
-                                          sizeof refusing_consumer, nullptr, &record));
+    ASSERT_OK(manager->interface_register(support::no_owner(), MERVO_EDB_CONSUMER_INTERFACE, "refusing",
+                                          &refusing_consumer, sizeof refusing_consumer, nullptr, &record));
     vorn_result answer = 0;
     EXPECT_EQ(begin(music_in("eng"), &answer), nullptr);
     EXPECT_RESULT(answer, 0x90800002);
     EXPECT_EQ(stored(moods), 3u) << "emptied by a run that never began";
     EXPECT_OK(manager->interface_unregister(record, nullptr));
+}
+
+// The stored list keeps the flag, so that it is matched fuzzily when it is read back.
+TEST_F(Install, AListIsStoredForFuzzyMatchingUnlessItsEntrySaysNo) {
+    struct Case {
+        const char* fuzzy;  // NULL: no value
+        uint32_t flag;
+    };
+    const Case cases[] = {{nullptr, 1}, {"YES", 1}, {"no", 0}};
+    for (const Case& each : cases) {
+        const char* shown = each.fuzzy ? each.fuzzy : "(none)";
+        Tree tree;
+        Tree& list = tree.child("list").value("type", "mervo_list_type_moods").value("install", "yes");
+        if (each.fuzzy) list.value("fuzzy_string_matching", each.fuzzy);
+        mervo_edb_install_handle run = begin(tree);
+        ASSERT_NE(run, nullptr) << shown;
+        EXPECT_OK(data_install(run, support::moods(2), moods, "eng")) << shown;
+        EXPECT_OK(installer->install_end(run));
+
+        sdkmgr_list* read = retrieve(user(mervo_lookupmode_local));
+        ASSERT_NE(read, nullptr) << shown;
+        EXPECT_TRUE(from_store(read)) << shown;
+        uint32_t flags = 0;
+        EXPECT_OK(vorn_lists_get_flags(read->handle, &flags));
+        EXPECT_EQ(flags & sdkmgr::lists::load::fuzzy, each.flag) << shown;
+        release(read);
+    }
 }
 
 TEST_F(Install, CorrelatesAreWrittenFromTheirThreeStreamsByTheirName) {

@@ -212,6 +212,11 @@ TEST_F(ListApi, ASerializedListReadsBackAndRendersAsBefore) {
     ASSERT_OK(mervo_manager_list_render_to_xml(list, 2, 0, &rendered));
     const std::string before = rendered;
     EXPECT_OK(mervo_manager_string_free(rendered));
+    EXPECT_EQ(before.find("SUBMIT_ID"), std::string::npos);
+    // Flag bit 0 adds each element's submit id.
+    ASSERT_OK(mervo_manager_list_render_to_xml(list, 2, 1, &rendered));
+    EXPECT_NE(std::string(rendered).find(R"(SUBMIT_ID="10")"), std::string::npos) << rendered;
+    EXPECT_OK(mervo_manager_string_free(rendered));
 
     mervo_list_handle read = nullptr;
     ASSERT_OK(mervo_manager_list_deserialize(serialized, &read));

@@ -78,7 +78,7 @@ public:
             if (abort) return 0x108001A0;
         }
         auto* text = new TextStream{answer};
-        const vorn_result made = _sdkmgr_iostream_create(MERVO_NO_OWNER, text, &text_stream_callbacks, stream);
+        const vorn_result made = _sdkmgr_iostream_create(support::no_owner(), text, &text_stream_callbacks, stream);
         if (made != 0) delete text;
         return made;
     }

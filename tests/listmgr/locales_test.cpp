@@ -248,8 +248,12 @@ TEST_F(Locales, AnAbortStopsTheUpdateAtOnce) {
     ASSERT_NE(locale, nullptr);
     service.serve("TEMPO-DEFAULT", 5, tempos(5));
     const int before = service.fetches();
-    Statuses aborting{.abort_at = MERVO_LIST_STATUS_CONNECTING};
+    // At the begin the abort is a status, and nothing is asked.
+    Statuses at_begin{.abort_at = MERVO_LIST_STATUS_BEGIN};
     uint8_t updated = 7;
+    EXPECT_RESULT(mervo_manager_locale_update(locale, user(), Statuses::callback, &at_begin, &updated), 0x108001A0);
+    EXPECT_EQ(service.fetches(), before);
+    Statuses aborting{.abort_at = MERVO_LIST_STATUS_CONNECTING};
     EXPECT_RESULT(mervo_manager_locale_update(locale, user(), Statuses::callback, &aborting, &updated), 0x908001A0);
     EXPECT_EQ(updated, 0);
     EXPECT_EQ(service.fetches(), before + 1) << "the second list is not asked for";
@@ -322,8 +326,8 @@ TEST_F(Locales, AnUpdateCheckAsksForEveryListAtItsRevisionInOneCheck) {
     withdraw_built_in_lookup();
     const mervo_lookup_provider_interface provided = CheckLookups::table();
     mervo_interface_record* lookups = nullptr;
-    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_LOOKUP_PROVIDER_INTERFACE, "check_lookups", &provided,
-                                          sizeof provided, nullptr, &lookups));
+    ASSERT_OK(manager->interface_register(support::no_owner(), MERVO_LOOKUP_PROVIDER_INTERFACE, "check_lookups",
+                                          &provided, sizeof provided, nullptr, &lookups));
     for (const char* code : {"10004", "10000"}) {
         CheckLookups::asked.clear();
         CheckLookups::code = code;

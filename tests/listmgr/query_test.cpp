@@ -89,7 +89,7 @@ struct Query : support::Lists {
         withdraw_built_in_lookup();
         ScriptedLookups::current = &lookups;
         const mervo_lookup_provider_interface provided = ScriptedLookups::table();
-        EXPECT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_LOOKUP_PROVIDER_INTERFACE, "test_lookups",
+        EXPECT_OK(manager->interface_register(support::no_owner(), MERVO_LOOKUP_PROVIDER_INTERFACE, "test_lookups",
                                               &provided, sizeof provided, nullptr, &lookup_registration));
         status.user = user();
     }

@@ -25,7 +25,7 @@ struct Handles : support::Manager {
     Handles() : table(fetch<mervo_handlemanager_interface>(MERVO_HANDLEMANAGER_INTERFACE)) {}
     ~Handles() override { give_back(table); }
 
-    vorn_result add(Thing& thing, mervo_client_handle owner = MERVO_NO_OWNER) {
+    vorn_result add(Thing& thing, mervo_client_handle owner = support::no_owner()) {
         return table->add(owner, &thing, thing.type, destroy_thing);
     }
 
@@ -80,7 +80,7 @@ TEST_F(Handles, RunTheDestructorOnceAtTheLastRelease) {
 TEST_F(Handles, KeepTheFirstOfTwoEntriesOfOneAddress) {
     Thing thing;
     ASSERT_OK(add(thing));
-    EXPECT_RESULT(table->add(MERVO_NO_OWNER, &thing, MERVO_HANDLE_TYPE_USER, nullptr), 0x900D0368);
+    EXPECT_RESULT(table->add(support::no_owner(), &thing, MERVO_HANDLE_TYPE_USER, nullptr), 0x900D0368);
     EXPECT_OK(table->validate(&thing, thing.type));
     EXPECT_OK(table->release_handle(&thing));
     EXPECT_EQ(thing.destroyed, 1);
@@ -107,7 +107,7 @@ TEST_F(Handles, RefuseAnOwnerThatIsNotALiveClient) {
     mervo_client_handle gone = client();
     ASSERT_OK(manager->client_release(gone));
     EXPECT_RESULT(add(thing, gone), 0x90800320);
-    EXPECT_RESULT(table->add(MERVO_NO_OWNER, &thing, MERVO_HANDLE_TYPE_CLIENT, nullptr), 0x90800001);
+    EXPECT_RESULT(table->add(support::no_owner(), &thing, MERVO_HANDLE_TYPE_CLIENT, nullptr), 0x90800001);
     EXPECT_RESULT(table->validate(&thing, 0), 0x90800320);
     EXPECT_OK(table->release_handle(&owner_thing));
 }
@@ -175,7 +175,7 @@ TEST_F(Handles, ReleaseExactlyOnceAmongThreads) {
 TEST_F(Handles, EndEachHandleOnceWhileTheirClientGoes) {
     constexpr int threads = 4, per_thread = 500;
     mervo_client_handle owner = client();
-    std::vector<Thing> things(threads * per_thread);
+    std::vector<Thing> things(size_t{threads} * per_thread);
     std::atomic<int> refused{0};
     support::run_on_threads(threads + 1, [&](int index) {
         if (index == threads) {
@@ -212,7 +212,7 @@ TEST_F(Handles, StayWhileTheLibraryRunsAndGoWithIt) {
 TEST_F(Handles, FindManyAmongMany) {
     constexpr uint32_t count = 50000;
     std::vector<uint64_t> objects(count, 0x7AAAAAA7);
-    for (uint64_t& object : objects) ASSERT_OK(table->add(MERVO_NO_OWNER, &object, 0x7AAAAAA7, nullptr));
+    for (uint64_t& object : objects) ASSERT_OK(table->add(support::no_owner(), &object, 0x7AAAAAA7, nullptr));
     for (uint64_t& object : objects) ASSERT_OK(table->validate(&object, 0x7AAAAAA7));
     for (uint64_t& object : objects) ASSERT_OK(table->release_handle(&object));
     EXPECT_EQ(sdkmgr::handles::count(), 1U);

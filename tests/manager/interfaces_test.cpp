@@ -173,7 +173,7 @@ constexpr sdkmgr_iostream_callbacks release_only{nullptr, nullptr, nullptr, null
 TEST_F(Interfaces, AStreamCallsItsReleaseOnceAtTheLastReference) {
     Source source;
     mervo_iostream_handle stream = nullptr;
-    ASSERT_OK(streams->create(MERVO_NO_OWNER, &source, &release_only, &stream));
+    ASSERT_OK(streams->create(support::no_owner(), &source, &release_only, &stream));
     char byte = 0;
     EXPECT_RESULT(streams->read(stream, &byte, 1, nullptr), 0x9080000B);
     EXPECT_RESULT(streams->write(stream, &byte, 1, nullptr), 0x9080000B);
@@ -189,8 +189,8 @@ TEST_F(Interfaces, AStreamCallsItsReleaseOnceAtTheLastReference) {
 TEST_F(Interfaces, StreamArgumentsAreCheckedBeforeAnyCallback) {
     Source source;
     mervo_iostream_handle stream = nullptr;
-    EXPECT_RESULT(streams->create(MERVO_NO_OWNER, &source, nullptr, &stream), 0x90800001);
-    EXPECT_RESULT(streams->create(MERVO_NO_OWNER, &source, &readable, nullptr), 0x90800001);
+    EXPECT_RESULT(streams->create(support::no_owner(), &source, nullptr, &stream), 0x90800001);
+    EXPECT_RESULT(streams->create(support::no_owner(), &source, &readable, nullptr), 0x90800001);
     ASSERT_OK(streams->create(nullptr, &source, &readable, &stream));
     char byte = 0;
     uint64_t count = 7;
@@ -210,7 +210,7 @@ TEST_F(Interfaces, StreamArgumentsAreCheckedBeforeAnyCallback) {
 TEST_F(Interfaces, ADataStreamKeepsItsHandleUntilItIsClosed) {
     Source source;
     mervo_iostream_handle stream = nullptr;
-    ASSERT_OK(streams->create(MERVO_NO_OWNER, &source, &readable, &stream));
+    ASSERT_OK(streams->create(support::no_owner(), &source, &readable, &stream));
     vorn_stream_record* data_stream = nullptr;
     ASSERT_OK(_sdkmgr_iostream_to_stream(stream, &data_stream));
     EXPECT_OK(streams->release_stream(stream));

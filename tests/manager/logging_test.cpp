@@ -140,7 +140,7 @@ TEST_F(Logging, LogsWhileFilesComeAndGo) {
             }
         }
     });
-    EXPECT_EQ(lines.take().size(), size_t{writers * lines_each});
+    EXPECT_EQ(lines.take().size(), size_t{writers} * lines_each);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct Registry : support::Manager {
 
     vorn_result enroll(const char* name, const char* implementation = nullptr,
                        mervo_interface_record** record = nullptr, void* context = nullptr,
-                       mervo_client_handle owner = MERVO_NO_OWNER) {
+                       mervo_client_handle owner = support::no_owner()) {
         return manager->interface_register(owner, name, implementation, &greeter, sizeof greeter, context, record);
     }
 
@@ -85,7 +85,7 @@ TEST_F(Registry, FindsProvidersByTheirCapabilities) {
     first.capabilities = offer<0>;
     second.capabilities = offer<1>;
     for (const auto* table : {&first, &second}) {
-        ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_LOOKUP_PROVIDER_INTERFACE, nullptr, table,
+        ASSERT_OK(manager->interface_register(support::no_owner(), MERVO_LOOKUP_PROVIDER_INTERFACE, nullptr, table,
                                               sizeof *table, nullptr, nullptr));
     }
 
@@ -150,7 +150,7 @@ TEST_F(Registry, RefusesWhatDoesNotFitTheName) {
     };
     for (const auto& row : cases) {
         EXPECT_RESULT(
-            manager->interface_register(MERVO_NO_OWNER, row.name, nullptr, row.table, row.size, nullptr, nullptr),
+            manager->interface_register(support::no_owner(), row.name, nullptr, row.table, row.size, nullptr, nullptr),
             row.answer)
             << (row.name ? row.name : "NULL") << " " << row.size;
     }

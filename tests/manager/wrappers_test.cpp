@@ -286,10 +286,10 @@ TEST_F(Wrappers, ASignalProcessingCopyOutlivesItsRegistration) {
     EXPECT_OK(manager->client_release(dsp_owner));
 
     mervo_edb_consumer_interface consumer{};
-    EXPECT_RESULT(manager->interface_register(MERVO_NO_OWNER, MERVO_EDB_CONSUMER_INTERFACE, nullptr, &consumer,
+    EXPECT_RESULT(manager->interface_register(support::no_owner(), MERVO_EDB_CONSUMER_INTERFACE, nullptr, &consumer,
                                               sizeof consumer - 8, nullptr, nullptr),
                   0x90800009);
-    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_EDB_CONSUMER_INTERFACE, nullptr, &consumer,
+    ASSERT_OK(manager->interface_register(support::no_owner(), MERVO_EDB_CONSUMER_INTERFACE, nullptr, &consumer,
                                           sizeof consumer, nullptr, nullptr));
     give_back(query<mervo_edb_consumer_interface>(MERVO_EDB_CONSUMER_INTERFACE));
 }

@@ -56,6 +56,7 @@ void run_on_threads(int count, const std::function<void(int)>& work) {
     EXPECT_EQ(all_started.open(false, true), 0U);
     std::atomic<int> to_arrive{count};
     std::vector<std::thread> threads;
+    threads.reserve(count);
     for (int index = 0; index < count; ++index) {
         threads.emplace_back([&, index] {
             if (to_arrive.fetch_sub(1) == 1) {

@@ -5,6 +5,7 @@
 
 #include "datatree/hdo2/node.h"
 #include "runtime/containers/hashmap.h"
+#include "runtime/core/bytes.h"
 #include "runtime/core/guards.h"
 #include "runtime/core/memory.h"
 
@@ -28,7 +29,7 @@ bool grow(T*& items, uint32_t& capacity, uint64_t wanted) {
     if (wanted <= capacity) return true;
     const uint64_t more = std::max<uint64_t>({wanted, uint64_t{capacity} * 2, 4});
     if (more > UINT32_MAX) return false;
-    void* grown = vorn_memory_realloc(items, more * sizeof(T));
+    void* grown = vorn_memory_realloc(items, more * vorn::size_of<T>);
     if (!grown) return false;
     items = static_cast<T*>(grown);
     capacity = static_cast<uint32_t>(more);
@@ -52,7 +53,7 @@ vorn_result lies_below(vorn_hdo2_node* start, const vorn_hdo2_node* wanted, bool
         const uint32_t count = node->child_total();
         if (count != 0 && !seen.find(key)) {
             if (seen.insert(key, node) || !grow(stack, capacity, depth + count)) return VORN_FAIL(out_of_memory);
-            std::memcpy(stack + depth, node->children->items(), count * sizeof(vorn_hdo2_node*));
+            std::memcpy(stack + depth, node->children->items(), count * vorn::size_of<vorn_hdo2_node*>);
             depth += count;
         }
         if (depth == 0) break;
@@ -73,15 +74,15 @@ vorn_result grow_children(vorn_hdo2_node* parent, bool new_group) {
     const uint64_t group_capacity = room(groups, old ? old->group_capacity : 0, new_group);
     if (capacity > UINT32_MAX || group_capacity > UINT32_MAX) return VORN_FAIL(out_of_memory);
 
-    void* block =
-        vorn_memory_alloc(sizeof(Children) + capacity * sizeof(vorn_hdo2_node*) + group_capacity * sizeof(Group));
+    void* block = vorn_memory_alloc(sizeof(Children) + capacity * vorn::size_of<vorn_hdo2_node*> +
+                                    group_capacity * sizeof(Group));
     if (!block) return VORN_FAIL(out_of_memory);
     auto* table = new (block) Children{.count = count,
                                        .capacity = static_cast<uint32_t>(capacity),
                                        .group_count = groups,
                                        .group_capacity = static_cast<uint32_t>(group_capacity)};
     if (old) {
-        std::memcpy(table->items(), old->items(), count * sizeof(vorn_hdo2_node*));
+        std::memcpy(table->items(), old->items(), count * vorn::size_of<vorn_hdo2_node*>);
         std::memcpy(table->groups(), old->groups(), groups * sizeof(Group));
     }
     vorn_memory_free(std::exchange(parent->children, table));
@@ -110,7 +111,7 @@ vorn_result insert_new_child(vorn_hdo2_node* parent, vorn_hdo2_node* child) {
     const uint32_t count = table->count;
     if (group) {
         const uint32_t place = group->start + group->count++;
-        std::memmove(items + place + 1, items + place, (count - place) * sizeof(vorn_hdo2_node*));
+        std::memmove(items + place + 1, items + place, (count - place) * vorn::size_of<vorn_hdo2_node*>);
         items[place] = child;
         for (Group* later = group + 1; later != table->groups() + table->group_count; ++later) ++later->start;
     } else {

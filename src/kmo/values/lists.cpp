@@ -50,7 +50,7 @@ struct KeySlot {
     KeyRows rows;
 };
 constexpr size_t key_slots = 256;  // more than twice the keys
-static_assert(key_slots > 2 * row_count && std::has_single_bit(key_slots));
+static_assert(key_slots > size_t{2} * row_count && std::has_single_bit(key_slots));
 
 constexpr size_t key_slot(std::string_view key) {
     const uint64_t tail = vorn::container::constant_word(key, key.size() < 8 ? 0 : key.size() - 8);
@@ -79,6 +79,7 @@ const KeyRows* rows_for(std::string_view key) {
     }
 }
 static_assert(row_count <= UINT8_MAX);
+
 // How a row answers, told by its key and id key once, at compile time.
 enum class Answered : uint8_t {
     display,         // the element's display text

@@ -245,7 +245,9 @@ mervo_result mervo_manager_list_render_to_xml(mervo_list_handle list, uint32_t l
         if (!text || levels == 0) return VORN_FAIL(invalid_argument);
         VORN_TRY(valid_list(list));
         char* rendered = nullptr;
-        VORN_TRY(lists().list_render(list_of(list), levels, (flags & 1) ? 2 : 0, &rendered));
+        // Flag bit 0 asks for each element's submit id.
+        const uint32_t render_flags = (flags & 1) ? vorn::lists::render_flags::submit_id : 0;
+        VORN_TRY(lists().list_render(list_of(list), levels, render_flags, &rendered));
         // A text that cannot be entered is freed, and the entry's code answered.
         return sdkmgr::texts::hand_out(rendered ? rendered : vorn_string_dup(""), text);
     });

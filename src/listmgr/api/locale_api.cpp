@@ -43,7 +43,7 @@ mervo_result mervo_manager_locale_load(const char* group, const char* language, 
         VORN_TRY(valid_user(user));
         if (!_sdkmgr_locale_group_get(group)) {
             const vorn_result refused = VORN_FAIL(invalid_argument);
-            _sdkmgr_errorinfo_set(refused, refused, __func__, "Unsupported group specified");
+            _sdkmgr_errorinfo_set(refused, refused, "mervo_manager_locale_load", "Unsupported group specified");
             return refused;
         }
         sdkmgr_locale* loaded = nullptr;

@@ -23,12 +23,9 @@ using StoreRef = vorn::Guarded<sdkmgr_lists_store, _sdkmgr_lists_store_release>;
 
 constexpr vorn_result holds_revision = vorn::lists::sink_holds_revision;
 
-uint16_t index_of(vorn_result result) { return static_cast<uint16_t>(result & 0xFFFF); }
-
-// An abort asked through the status callback; 416 shares the index but is bare.
-bool aborted(vorn_result result) { return result != holds_revision && index_of(result) == 0x01A0; }
-
-vorn_result answer(vorn_result result) { return aborted(result) ? VORN_FAIL(aborted) : VORN_REPORT(result); }
+vorn_result answer(vorn_result result) {
+    return sdkmgr::lists::is_abort(result) ? VORN_FAIL(aborted) : VORN_REPORT(result);
+}
 
 vorn_result new_context(mervo_user_handle user, mervo_list_status_callback status, void* data, Context& context) {
     VORN_TRY(_sdkmgr_lists_load_ctx_create(context.out()));
@@ -170,7 +167,7 @@ vorn_result _sdkmgr_lists_correlates_retrieve(const char* name, mervo_user_handl
         const StoreRef store(opened);
 
         result = _sdkmgr_lists_correlates_load(key, user, status, data, source, record.out());
-        if (index_of(result) == 0x0003 && source == &sdkmgr_lists_store_source && !(chosen & mode::no_service)) {
+        if (vorn_not_found(result) && source == &sdkmgr_lists_store_source && !(chosen & mode::no_service)) {
             result = _sdkmgr_lists_correlates_load(key, user, status, data, &sdkmgr_lists_online_source, record.out());
         }
         if (result == vorn::ok && !(chosen & mode::no_store) && !from_store(record.get())) {
@@ -197,7 +194,7 @@ vorn_result _sdkmgr_lists_correlates_retrieve(const char* name, mervo_user_handl
             }
         }
     }
-    if (aborted(result)) return VORN_FAIL(aborted);
+    if (sdkmgr::lists::is_abort(result)) return VORN_FAIL(aborted);
     VORN_TRY(result);
     *out = record.take();
     return vorn::ok;
@@ -247,7 +244,7 @@ vorn_result _sdkmgr_lists_correlates_update(void* data, mervo_user_handle user, 
         sdkmgr_lists_store* opened = nullptr;
         const vorn_result got = _sdkmgr_lists_store_correlates_get(&opened, 1, nullptr);
         const StoreRef store(opened);
-        if (index_of(got) == 0x0003 || index_of(got) == 0x02D5) {
+        if (vorn_not_found(got) || vorn::message_of(got) == vorn::Message::list_store_unavailable) {
             *updated = newer.take();
             return vorn::ok;
         }

@@ -92,7 +92,7 @@ vorn_result install_begin(mervo_kmo_handle description, void* argument, mervo_ed
         VORN_TRY(consumer->slots->begin(description, argument, &consumer->context));
         // The vector takes the consumer only on success: one that it could not take ends its part here.
         if (const vorn_result added = run->consumers.add(std::move(consumer))) {
-            if (consumer->slots->end) consumer->slots->end(consumer->context);
+            if (consumer->slots->end) consumer->slots->end(consumer->context);  // NOLINT(bugprone-use-after-move)
             return VORN_REPORT(added);
         }
     }

@@ -47,15 +47,18 @@ vorn_result append_list(vorn::TextBuilder<>& text, void* list) {
     return vorn::ok;
 }
 
+// The fields of the header line, in their order.
+enum HeaderField : uint32_t { group_field, region_field, descriptor_field, language_field, field_count };
+
 struct Header {
-    std::string_view fields[4];  // group, region, descriptor, language
+    std::string_view fields[field_count];
     uint32_t count = 0;
 };
 
 // The fields after the prefix, split at "|"; empty fields do not count.
 Header split(std::string_view line) {
     Header header;
-    while (!line.empty() && header.count < 4) {
+    while (!line.empty() && header.count < field_count) {
         const size_t bar = line.find('|');
         const std::string_view field = line.substr(0, bar);
         if (!field.empty()) header.fields[header.count++] = field;
@@ -74,11 +77,11 @@ const char* key_of(std::string_view field) {
 }
 
 void warn(const char* format, const Header& header) {
-    char parts[4][header_limit + 1] = {};
+    char parts[field_count][header_limit + 1] = {};
     for (uint32_t at = 0; at < header.count; ++at) {
         header.fields[at].copy(parts[at], std::min(header.fields[at].size(), header_limit));
     }
-    VORN_LOG(warning, format, parts[0], parts[1], parts[2], parts[3]);
+    VORN_LOG(warning, format, parts[group_field], parts[region_field], parts[descriptor_field], parts[language_field]);
 }
 
 // What a text loads into the engine, whose registry then answers the locale's load; the handles are released when the
@@ -165,7 +168,7 @@ vorn_result _sdkmgr_locale_from_text(const char* serialized, sdkmgr_locale** out
         return VORN_REPORT(invalid_format);
     }
     const Header header = split(plain.substr(prefix.size(), newline - prefix.size()));
-    if (header.count < 4) {
+    if (header.count < field_count) {
         warn("Serialized locale is missing info. %s|%s|%s|%s", header);
         return VORN_REPORT(invalid_format);
     }
@@ -177,12 +180,12 @@ vorn_result _sdkmgr_locale_from_text(const char* serialized, sdkmgr_locale** out
         *key = key_of(field);
         return *key != nullptr;
     };
-    const char* group = key_of(header.fields[0]);
+    const char* group = key_of(header.fields[group_field]);
     const char* region = nullptr;
     const char* descriptor = nullptr;
-    const char* language = key_of(header.fields[3]);
-    if (!group || !optional_key(header.fields[1], &region) || !optional_key(header.fields[2], &descriptor) ||
-        !language) {
+    const char* language = key_of(header.fields[language_field]);
+    if (!group || !optional_key(header.fields[region_field], &region) ||
+        !optional_key(header.fields[descriptor_field], &descriptor) || !language) {
         warn("Serialized locale has invalid info. %s|%s|%s|%s", header);
         return VORN_REPORT(invalid_format);
     }

@@ -313,17 +313,6 @@ void scan_both() {
 
 }  // namespace
 
-vorn_result _sdkmgr_locales_available_open() {
-    const vorn::Lock held(locks.locales);
-    return use();
-}
-
-vorn_result _sdkmgr_locales_available_close() {
-    const vorn::Lock held(locks.locales);
-    unuse();
-    return vorn::ok;
-}
-
 vorn_result _sdkmgr_locales_available_count(uint32_t* count) {
     if (!count) return VORN_FAIL(invalid_argument);
     const Using used;
@@ -337,8 +326,8 @@ vorn_result _sdkmgr_locales_available_count(uint32_t* count) {
     if (queried == vorn::ok) {
         vorn_result next = vorn::ok;
         while ((next = state->storage->cursor_next(cursor.get(), nullptr)) == vorn::ok) ++found;
-        if ((next & 0xFFFF) != MERVO_STORAGE_END_OF_RECORDS_BITS) return next;
-    } else if ((queried & 0xFFFF) != MERVO_STORAGE_NOT_FOUND_BITS) {
+        if (bits_of(next) != MERVO_STORAGE_END_OF_RECORDS_BITS) return next;
+    } else if (bits_of(queried) != MERVO_STORAGE_NOT_FOUND_BITS) {
         return queried;
     }
     *count = found;
@@ -357,7 +346,7 @@ vorn_result _sdkmgr_locales_available_get(uint32_t index, const char** group, co
     for (uint32_t at = 1; found == vorn::ok && at <= index; ++at)
         found = storage.cursor_next(cursor.get(), record.out());
     if (found != vorn::ok) {
-        const uint32_t bits = found & 0xFFFF;
+        const uint32_t bits = bits_of(found);
         if (bits == MERVO_STORAGE_NOT_FOUND_BITS || bits == MERVO_STORAGE_END_OF_RECORDS_BITS) {
             return VORN_REPORT(no_such_locale);
         }

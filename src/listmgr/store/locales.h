@@ -8,11 +8,6 @@
 
 #include "listmgr/store/store.h"
 
-// One use of the module's state, built by the first; the last use tears it down. Open answers what failed, the
-// interface query's not-found status when there is no storage provider.
-vorn_result _sdkmgr_locales_available_open();
-vorn_result _sdkmgr_locales_available_close();
-
 // The number of available locales; 0 with success when there is no store.
 vorn_result _sdkmgr_locales_available_count(uint32_t* count);
 

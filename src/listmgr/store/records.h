@@ -52,9 +52,12 @@ inline constexpr Schema data_schema = manifest_schema;
 // The key of the one record of a manifests table.
 inline constexpr uint32_t manifest_key = 1;
 
+// The message half of a storage provider's code, to compare with the storage header's bits.
+constexpr uint32_t bits_of(vorn_result result) { return static_cast<uint32_t>(vorn::message_of(result)); }
+
 // A code that says the table or the store is not there.
 constexpr bool is_absent(vorn_result result) {
-    const uint32_t bits = result & 0xFFFF;
+    const uint32_t bits = bits_of(result);
     return bits == MERVO_STORAGE_NOT_FOUND_BITS || bits == MERVO_STORAGE_STORE_NOT_FOUND_BITS;
 }
 

@@ -397,7 +397,7 @@ vorn_result table_open(const sdkmgr_lists_store& store, const char* name, Schema
     TableHandle opened;
     const vorn_result result =
         storage.table_open(&storage, file_name, name, store.location.get(), MERVO_STORAGE_OPEN_EXISTING, opened.out());
-    if ((result & 0xFFFF) == MERVO_STORAGE_STORE_NOT_FOUND_BITS) {
+    if (bits_of(result) == MERVO_STORAGE_STORE_NOT_FOUND_BITS) {
         VORN_LOG(debug, "Lists local storage not found. Location is %s.",
                  store.location ? store.location.get() : "not set (null)");
     }
@@ -448,7 +448,7 @@ vorn_result delete_by_key(const sdkmgr_lists_store& store, mervo_storage_table_h
     VORN_TRY(storage.record_create(&storage, probe.out()));
     VORN_TRY(storage.set_text(probe.get(), schema.key.name, key));
     const vorn_result removed = storage.record_delete(table, probe.get(), transaction);
-    return (removed & 0xFFFF) == MERVO_STORAGE_NOT_FOUND_BITS ? vorn::ok : removed;
+    return bits_of(removed) == MERVO_STORAGE_NOT_FOUND_BITS ? vorn::ok : removed;
 }
 
 vorn_result manifest_save(sdkmgr_lists_store& store, mervo_storage_transaction_handle transaction) {
@@ -585,12 +585,6 @@ void _sdkmgr_lists_store_change_callback_set(ChangeCallback callback) {
 }
 
 void _sdkmgr_lists_store_names_set(const Names* names) { name_map.store(names, std::memory_order_release); }
-
-vorn_result _sdkmgr_lists_store_file_name(const char** name) {
-    if (!name) return VORN_FAIL(invalid_argument);
-    *name = file_name;
-    return vorn::ok;
-}
 
 vorn_result _sdkmgr_lists_store_location_set(const char* folder) {
     char* copy = nullptr;

@@ -69,9 +69,6 @@ void _sdkmgr_lists_store_change_callback_set(sdkmgr::lists_store::ChangeCallback
 // Lends the name map (NULL: none). The table must outlive its use.
 void _sdkmgr_lists_store_names_set(const sdkmgr::lists_store::Names* names);
 
-// "vx_lists.vxdb", a constant.
-vorn_result _sdkmgr_lists_store_file_name(const char** name);
-
 // The folder in which stores open from now on (NULL: the provider's default); it is copied. A failed copy answers
 // 0x90A50002. Stores that are open keep theirs.
 vorn_result _sdkmgr_lists_store_location_set(const char* folder);

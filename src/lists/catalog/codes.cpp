@@ -31,7 +31,7 @@ struct Entry {
 };
 
 constexpr size_t catalog_slots = 512;  // more than twice the keys, as in each map here
-static_assert(catalog_slots > 2 * 2 * std::size(vorn::lists::catalog::rows));
+static_assert(catalog_slots > size_t{2} * 2 * std::size(vorn::lists::catalog::rows));
 constexpr auto catalog_index = [] {
     container::ConstantMap<Entry, catalog_slots> map;
     const auto& rows = vorn::lists::catalog::rows;
@@ -62,7 +62,7 @@ constexpr CodeMap<slots> both_ways(const auto& pairs) {
 // Later rows go in first, so that where rows share a key the first row's value stays. A pair without value would
 // answer NULL as a mapping: it is left out like one without key.
 constexpr size_t language_slots = 2048;
-static_assert(language_slots > 2 * 4 * std::size(vorn::lists::codes::languages));
+static_assert(language_slots > size_t{2} * 4 * std::size(vorn::lists::codes::languages));
 constexpr auto language_map = [] {
     CodeMap<language_slots> map;
     const auto& rows = vorn::lists::codes::languages;
@@ -79,11 +79,11 @@ constexpr auto language_map = [] {
 }();
 
 constexpr size_t legacy_slots = 256;
-static_assert(legacy_slots > 2 * 2 * std::size(vorn::lists::codes::legacy_languages));
+static_assert(legacy_slots > size_t{2} * 2 * std::size(vorn::lists::codes::legacy_languages));
 constexpr auto legacy_map = both_ways<legacy_slots>(vorn::lists::codes::legacy_languages);
 
 constexpr size_t script_slots = 1024;
-static_assert(script_slots > 2 * 2 * std::size(vorn::lists::codes::scripts));
+static_assert(script_slots > size_t{2} * 2 * std::size(vorn::lists::codes::scripts));
 constexpr auto script_map = both_ways<script_slots>(vorn::lists::codes::scripts);
 
 constexpr size_t type_name_slots = 256;

@@ -130,7 +130,7 @@ vorn_result insert_or_merge(Model* model, Element** element, bool has_range, boo
     }
     Owned<Element> owned(added);
     if (const vorn_result result = model->elements.add(std::move(owned))) {
-        static_cast<void>(owned.take());
+        static_cast<void>(owned.take());  // NOLINT(bugprone-use-after-move): add takes it only on success
         static_cast<void>(model->by_id.take(added->id));
         discard(added);
         return result;

@@ -83,7 +83,8 @@ void vorn_lists_handle_free(vorn_list_handle* handle) {
 uint32_t vorn_lists_display_hash(const char* text) {
     uint64_t hash = 0;
     for (const char* byte = text; byte && *byte; ++byte) {
-        const auto value = static_cast<int64_t>(static_cast<int8_t>(*byte));
+        // Signed bytes: stored lists are filed under this hash.
+        const auto value = static_cast<int64_t>(static_cast<int8_t>(*byte));  // NOLINT(bugprone-signed-char-misuse)
         hash = hash * 0x1003F + static_cast<uint64_t>(value);
     }
     return static_cast<uint32_t>(hash & 0xFF);

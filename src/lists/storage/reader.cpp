@@ -131,7 +131,9 @@ vorn_result load_all(vorn_list* list, uint32_t group_size, void* source_data) {
     vorn::Array<Mapped> mapped;
     vorn::Array<uint32_t> ids;
     GroupReading reading{&mapped, &ids};
-    for (uint64_t key = list->lowest_index; key <= list->highest_index; key += group_size) {
+    // The stored range: the elements read raise the list's highest value, which must not lengthen the walk.
+    const uint64_t highest = list->highest_index;
+    for (uint64_t key = list->lowest_index; key <= highest; key += group_size) {
         const vorn_result result = load_group(list, static_cast<uint32_t>(key), source_data, reading);
         if (vorn_not_found(result) || vorn::message_of(result) == vorn::Message::unsupported) continue;
         VORN_TRY(result);

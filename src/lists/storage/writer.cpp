@@ -12,6 +12,7 @@
 #include "lists/storage/storage.h"
 #include "runtime/containers/hashmap.h"
 #include "runtime/containers/vector2.h"
+#include "runtime/core/bytes.h"
 #include "runtime/core/memory.h"
 
 VORN_SOURCE(lists, "vorn_lists");
@@ -196,9 +197,9 @@ bool append(CountingAllocator& allocator, vorn::pb::Repeated<T>& field, T item) 
     const uint64_t count = field.count;
     if (count == 0 || (count & (count - 1)) == 0) {
         const uint64_t capacity = count == 0 ? 2 : count * 2;
-        T* grown = static_cast<T*>(allocator.allocate(capacity * sizeof(T)));
+        T* grown = static_cast<T*>(allocator.allocate(capacity * vorn::size_of<T>));
         if (!grown) return false;
-        if (count != 0) std::memcpy(grown, field.items, count * sizeof(T));
+        if (count != 0) std::memcpy(grown, field.items, count * vorn::size_of<T>);
         if (field.items) allocator.free(field.items);
         field.items = grown;
     }

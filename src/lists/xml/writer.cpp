@@ -172,7 +172,9 @@ vorn_result write_element(vorn_list* list, void* context, Element* element, uint
     VORN_TRY(ask(list, &vorn_lists_ram_model::mc_get, element, &mc));
     VORN_TRY(ask(list, &vorn_lists_ram_model::stub_get, element, &stub));
     if (!stub) {
-        if (display) VORN_TRY(set_number(out, "ID", id));
+        // With the identities, an id that the reader would not take from the mc is written even without a display
+        // text: two elements that share an mc would otherwise read back as one id.
+        if (display || ((flags & flag::identities) && id != mc)) VORN_TRY(set_number(out, "ID", id));
         if (flags & flag::submit_id) VORN_TRY(set_number(out, "SUBMIT_ID", mc));
     }
     if (flags & flag::identities) {

@@ -446,8 +446,9 @@ vorn_result merge_tv_grid(const sdkmgr_lookup_yelt_request* request, vorn_hdo_no
     Node grid;
     if (vorn_hdo_child_get(primary, "TVGRID", 0, grid.out()) != vorn::ok) return vorn::ok;
     vorn::Table<Node> programs;
-    Node program;
-    while (vorn_hdo_child_remove(grid.get(), "TVPROGRAM", 0, program.out()) == vorn::ok) {
+    for (;;) {
+        Node program;
+        if (vorn_hdo_child_remove(grid.get(), "TVPROGRAM", 0, program.out()) != vorn::ok) break;
         const char* tui = text_at(program.get(), "TUI/$ID");
         if (tui && !programs.find(tui)) VORN_TRY(programs.insert(tui, std::move(program)));
     }

@@ -374,7 +374,7 @@ SDKMGR_YELT_HANDLER(duration) {
         date_parse(start, &from) == vorn::ok && date_parse(end, &to) == vorn::ok && from <= to) {
         uint64_t seconds = 0;
         if (vorn_time_packed_diff(from, to, &seconds) == vorn::ok) {
-            vorn_string_snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(seconds * 1000));
+            vorn_string_snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(seconds) * 1000);
         }
     }
     return value_put(airing, "_COMP_DURATION", digits, false, Existing::answer, text);

@@ -33,4 +33,5 @@ struct mervo_client;
 using sdkmgr_client = mervo_client;
 
 // The owner of what the library itself enters.
-inline sdkmgr_client* sdkmgr_no_owner() { return MERVO_NO_OWNER; }
+// The public header fixes its value, an address that no client has.
+inline sdkmgr_client* sdkmgr_no_owner() { return MERVO_NO_OWNER; }  // NOLINT(performance-no-int-to-ptr)

@@ -7,6 +7,7 @@
 #include "manager/logging/logging.h"
 #include "manager/version.h"
 #include "runtime/containers/hashtable.h"
+#include "runtime/core/bytes.h"
 #include "runtime/core/memory.h"
 #include "runtime/log/channel.h"
 #include "runtime/os.h"
@@ -59,7 +60,7 @@ vorn_result snapshot_of_table(const vorn_log_channel* leaving, vorn::Owned<Files
     uint32_t count = 0;
     for (auto [path, channel] : paths) count += channel != leaving ? 1 : 0;
     if (count == 0) return vorn::ok;
-    made = vorn::create_with_tail<Files>(uint64_t{count} * sizeof(vorn_log_channel*));
+    made = vorn::create_with_tail<Files>(uint64_t{count} * vorn::size_of<vorn_log_channel*>);
     if (!made) return VORN_FAIL(out_of_memory);
     for (auto [path, channel] : paths) {
         if (channel != leaving && made->count < count) made->channels[made->count++] = channel;

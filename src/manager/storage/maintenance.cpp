@@ -10,6 +10,7 @@
 #include "runtime/containers/hashtable.h"
 #include "runtime/containers/vector.h"
 #include "runtime/core/atomic.h"
+#include "runtime/core/bytes.h"
 #include "runtime/core/thread.h"
 #include "runtime/core/time.h"
 #include "runtime/text/format.h"
@@ -315,7 +316,7 @@ void write_audit_line(vorn::Package package, const char* line) {
 
 // The table's delete callback: the record's line, then the record.
 void audit_ended(void* data, uint64_t size) {
-    if (!data || size != sizeof(sdkmgr_storage_audit*)) return;
+    if (!data || size != vorn::size_of<sdkmgr_storage_audit*>) return;
     sdkmgr_storage_audit* audit = *static_cast<sdkmgr_storage_audit**>(data);
     char line[audit_line_size];
     vorn_string_snprintf(line, sizeof line,
@@ -461,7 +462,7 @@ vorn_result _sdkmgr_storage_audit_get(const char* name, sdkmgr_storage_audit** a
     vorn_memory_copy(copy, name, name_size);
     made->name = copy;
     sdkmgr_storage_audit* record = made.get();
-    VORN_TRY(vorn_hashtable_insert(table, name, &record, sizeof record, true));
+    VORN_TRY(vorn_hashtable_insert(table, name, &record, vorn::size_of<sdkmgr_storage_audit*>, true));
     *audit = made.take();
     return vorn::ok;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "runtime/containers/sequence.h"
+#include "runtime/core/bytes.h"
 
 struct vorn_vector2_record : vorn::container::Sequence {
     static constexpr uint32_t type_value = 0xABCDEF13;
@@ -63,7 +64,7 @@ public:
             return failure(Package::datatypes, Message::incorrect_usage);
         }
         return this->make([](vorn_vector2_record** made, uint32_t flags) {
-            return vorn_vector2_create(made, sizeof(T), flags, compare(), on_delete());
+            return vorn_vector2_create(made, vorn::size_of<T>, flags, compare(), on_delete());
         });
     }
 
@@ -76,7 +77,7 @@ public:
         const auto held = hold();
         const size_t before = this->span().size();
         uint32_t index = 0;
-        if (const vorn_result result = vorn_vector2_add(record(), &element, sizeof(T), &index)) return result;
+        if (const vorn_result result = vorn_vector2_add(record(), &element, vorn::size_of<T>, &index)) return result;
         if constexpr (!std::is_trivially_destructible_v<T>) {
             // What the element owned belongs to its copy now.
             if (this->span().size() != before) new (&element) T{};

@@ -14,6 +14,10 @@ namespace vorn {
 
 using Bytes = std::span<const uint8_t>;
 
+// The size of a T, which may be a pointer: arrays and tables of pointers are sized by it on purpose.
+template <class T>
+inline constexpr uint64_t size_of = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
+
 inline Bytes bytes_of(const void* data, uint64_t size) { return {static_cast<const uint8_t*>(data), size}; }
 
 // From the processor's byte order to `order`, or back.

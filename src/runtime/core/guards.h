@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "mervo/runtime.h"
+#include "runtime/core/bytes.h"
 
 namespace vorn {
 
@@ -117,8 +118,8 @@ template <class T>
 template <class T>
 Block<T> allocate(uint64_t count) {
     static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= block_alignment);
-    if (count > UINT64_MAX / sizeof(T)) return {};
-    return Block<T>(static_cast<T*>(vorn_memory_alloc(count * sizeof(T))));
+    if (count > UINT64_MAX / size_of<T>) return {};
+    return Block<T>(static_cast<T*>(vorn_memory_alloc(count * size_of<T>)));
 }
 
 // Runs `action` at the end of the scope, unless it is cancelled.

@@ -21,7 +21,7 @@ Status write_packet(const vorn_dh_key& key, int32_t type, uint32_t exact, uint32
     }
     if (!vorn::crypt::random_fill(packet.data() + exact, padded - exact)) return Status::invalid;
     vorn::crypt::write_hex_bytes({packet.data(), padded}, text);
-    text[2 * padded] = '\0';
+    text[size_t{2} * padded] = '\0';
     return Status::ok;
 }
 

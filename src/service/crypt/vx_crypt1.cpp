@@ -58,7 +58,7 @@ Status crypt1_encrypt(const char* key, uint64_t key_length, Bytes plain, uint8_t
     if (const Status status = vorn::crypt::allocate_blob(plain, overhead, &blob); status != Status::ok) return status;
     uint8_t* out = blob.get();
     std::memset(out, 0, overhead);
-    std::memcpy(out, magic, 4);
+    std::copy_n(magic, 4, out);
     vorn::write_hex(std::span(reinterpret_cast<char*>(out) + 4, 8), plain.size(), digits);
 
     std::array<uint8_t, session_key_size> session_key;

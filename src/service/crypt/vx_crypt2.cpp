@@ -22,8 +22,8 @@ constexpr uint32_t key_size = 16;
 constexpr uint32_t opaque_size = 4;
 constexpr uint32_t check_size = 4;
 constexpr uint32_t text_version = 1;
-constexpr uint64_t text_length = 2 * (1 + key_size + opaque_size + check_size);
-constexpr uint64_t raw_text_length = 2 * key_size;  // of key version 0
+constexpr uint64_t text_length = uint64_t{2} * (1 + key_size + opaque_size + check_size);
+constexpr uint64_t raw_text_length = uint64_t{2} * key_size;  // of key version 0
 constexpr uint32_t largest_key_version = 2;
 constexpr uint64_t overhead = vorn::crypt::xvxc_size + 3 * uint64_t{key_size};
 constexpr uint64_t wrapped_at = vorn::crypt::xvxc_size;
@@ -176,8 +176,8 @@ vorn::crypt::Status vx_crypt2_genkey(char* text, const char* opaque, uint32_t ke
     const uint8_t version = text_version;
     vorn::crypt::write_hex_bytes({&version, 1}, text);
     vorn::crypt::write_hex_bytes(key, text + 2);
-    vorn::crypt::write_hex_bytes(opaque_bytes, text + 2 + 2 * key_size);
-    vorn::crypt::write_hex_bytes(check, text + 2 + 2 * (key_size + opaque_size));
+    vorn::crypt::write_hex_bytes(opaque_bytes, text + 2 + size_t{2} * key_size);
+    vorn::crypt::write_hex_bytes(check, text + 2 + size_t{2} * (key_size + opaque_size));
     text[text_length] = '\0';
     return vorn::crypt::Status::ok;
 }

@@ -92,8 +92,8 @@ Status seal(const char* who, const vorn_dh_key& peer, uint32_t version_word, Byt
 
     std::ranges::copy(session_key, context->session_key.begin());
     context->session_key_length = session_key_size;
-    return vorn::crypt::hand_out(blob, vorn::crypt::xvxc_size + wrapped + 2 * vorn::crypt::xvxc_field_size + n, output,
-                                 output_length);
+    return vorn::crypt::hand_out(
+        blob, vorn::crypt::xvxc_size + wrapped + uint64_t{2} * vorn::crypt::xvxc_field_size + n, output, output_length);
 }
 
 // Deciphers a blob whose header has been read and whose version word the caller has judged.
@@ -108,7 +108,7 @@ Status open(const char* who, const vorn::crypt::KeyBytes& own, const vorn::crypt
         return VX_REFUSE(invalid, "%s: %u != HASHSZ", who, header.mac_size);
     }
     const uint64_t n = header.plain_length;
-    if (blob.size() < vorn::crypt::xvxc_size + header.wrapped_length + 2 * vorn::crypt::xvxc_field_size + n) {
+    if (blob.size() < vorn::crypt::xvxc_size + header.wrapped_length + uint64_t{2} * vorn::crypt::xvxc_field_size + n) {
         return VX_REFUSE(invalid, "%s: blob of %llu bytes is too short", who,
                          static_cast<unsigned long long>(blob.size()));
     }

@@ -1,5 +1,6 @@
 #include "service/crypt/xvxc_header.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -26,7 +27,7 @@ bool has_magic(vorn::Bytes blob) {
 }  // namespace
 
 void vorn::crypt::write_xvxc(char* header, uint32_t version_word, uint32_t wrapped_length, uint32_t plain_length) {
-    std::memcpy(header, magic, 4);
+    std::copy_n(magic, 4, header);
     put(header, 4, 4, xvxc_size);
     put(header, 8, 4, version_word);
     put(header, 12, 4, 0);

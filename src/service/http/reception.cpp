@@ -14,7 +14,7 @@ namespace {
 
 using vorn::http::Parser;
 
-constexpr uint64_t line_limit = 64 * 1024;
+constexpr uint64_t line_limit = uint64_t{64} * 1024;
 constexpr uint32_t worker_wake_ms = 1000;
 constexpr std::string_view status_marker = "HTTP";
 constexpr vorn::Source traffic{vorn::Package::http_traffic, VORN_SOURCE_NAME("vorn_http")};

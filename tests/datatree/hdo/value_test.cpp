@@ -182,7 +182,7 @@ TEST_F(HdoValue, CopiesChangeOnOtherThreadsWhileTheSourceIsRead) {
 
 // The application's memory warning may read the library's data: it must never come while a value's lock is held.
 TEST_F(HdoValue, TheMemoryWarningMayReadTheValueThatIsInUse) {
-    const std::string big(64 * 1024, 'x');
+    const std::string big(size_t{64} * 1024, 'x');
     struct Warning {
         vorn_hdo_value_handle* value = nullptr;
         int reads = 0;

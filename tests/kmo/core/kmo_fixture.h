@@ -25,7 +25,7 @@ struct Kmo : Manager {
     mervo_kmo_handle wrap(fake::Object& object, const sdkmgr_kmo_provider& table = fake::table(),
                           mervo_user_handle user = nullptr, uint32_t flags = 0) {
         mervo_kmo_handle kmo = nullptr;
-        EXPECT_OK(kmos->create(MERVO_NO_OWNER, &object, &table, user, nullptr, flags, &kmo));
+        EXPECT_OK(kmos->create(support::no_owner(), &object, &table, user, nullptr, flags, &kmo));
         made.push_back(kmo);
         return kmo;
     }

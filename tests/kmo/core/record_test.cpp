@@ -191,12 +191,12 @@ TEST_F(Record, LocalesAreHeldAndTheProviderIsToldOfEachChange) {
 TEST_F(Record, ALocaleGroupWithoutDefaultLeavesTheObjectWithoutLocale) {
     fake::Object& album = object();
     mervo_kmo_handle kmo = nullptr;
-    ASSERT_OK(kmos->create(MERVO_NO_OWNER, &album, &fake::table(), nullptr, "mervo_locale_music", 0, &kmo));
+    ASSERT_OK(kmos->create(support::no_owner(), &album, &fake::table(), nullptr, "mervo_locale_music", 0, &kmo));
     made.push_back(kmo);
     mervo_locale_handle locale = nullptr;
     EXPECT_OK(kmos->locale_get(kmo, &locale));
     EXPECT_EQ(locale, nullptr);
-    EXPECT_RESULT(kmos->create(MERVO_NO_OWNER, nullptr, &fake::table(), nullptr, nullptr, 0, &kmo), 0x90800001);
+    EXPECT_RESULT(kmos->create(support::no_owner(), nullptr, &fake::table(), nullptr, nullptr, 0, &kmo), 0x90800001);
 }
 
 TEST_F(Record, TheCacheKeepsTheFirstTextOfANameAndKeepsNamesAndTextsApart) {

@@ -111,6 +111,7 @@ TEST_F(ComputedValues, ThreadsReadingOneObjectShareOneText) {
     const mervo_kmo_handle kmo = wrap(album);
     std::vector<const char*> seen(4);
     std::vector<std::thread> readers;
+    readers.reserve(seen.size());
     for (const char*& text : seen) {
         readers.emplace_back([&text, kmo] {
             for (int i = 0; i < 200; ++i) mervo_manager_kmo_value_get(kmo, "mervo_val_vxid", 1, &text);

@@ -79,8 +79,8 @@ TEST_F(XmlBacked, TheSerializedFormRendersAsKmoAndEnds) {
 TEST_F(XmlBacked, EveryContextRendersWhateverItsKeyMapAnswers) {
     for (const sdkmgr_kmo_render_entry& entry : sdkmgr::render::table()) {
         const std::string context = entry.context;
-        const mervo_kmo_handle kmo =
-            from_xml("<" + context + "><TUI TAG=\"ABCDEF\">12345</TUI><FULL_RESULT>1</FULL_RESULT></" + context + ">");
+        const mervo_kmo_handle kmo = from_xml(support::joined(
+            "<", context, "><TUI TAG=\"ABCDEF\">12345</TUI><FULL_RESULT>1</FULL_RESULT></", context, ">"));
         for (const uint32_t flags : {1u, 0x1u | 0x80u, 0xEFFFFu}) {
             const std::string xml = render(kmo, flags);
             EXPECT_EQ(read_xml(xml).rfind(std::string("(") + entry.element, 0), 0u) << context << " " << flags << "\n"

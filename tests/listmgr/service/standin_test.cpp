@@ -252,6 +252,7 @@ TEST_F(ListService, TwoLanguagesUpdatedAtOnceKeepTheirOwnTexts) {
     mervo_result results[2] = {};
     {
         std::vector<std::jthread> updaters;
+        updaters.reserve(2);
         for (int n = 0; n < 2; ++n) {
             updaters.emplace_back(
                 [&, n] { results[n] = table->list_update(held[n].list, user, nullptr, nullptr, &updated[n]); });

@@ -91,8 +91,8 @@ std::string items(uint32_t count, uint32_t step = 1, const std::string& padding 
     std::string text;
     for (uint32_t n = 1; n <= count; ++n) {
         const std::string id = std::to_string(n * step);
-        text += "<ITEM ID=\"" + id + "\" ORD=\"" + std::to_string(n) + "\"><DISPLAY>item" + id + padding +
-                "</DISPLAY></ITEM>";
+        text += support::joined("<ITEM ID=\"", id, "\" ORD=\"", std::to_string(n), "\"><DISPLAY>item", id, padding,
+                                "</DISPLAY></ITEM>");
     }
     return text;
 }
@@ -306,6 +306,24 @@ TEST_F(StorageRecords, HeaderWithGroupSizeZeroFails) {
     EXPECT_EQ(lists.size(), 1u);
 }
 
+TEST_F(StorageRecords, ElementsAboveTheStoredRangeDoNotLengthenTheRead) {
+    ASSERT_OK(write(read_xml(items(3, 1000))));
+    auto record = header();
+    ASSERT_EQ(store.groups.size(), 1u);
+    ASSERT_EQ(store.groups.begin()->first, record->lowest.value);
+    // A damaged header: its one group holds elements far above its highest value, one value to a group.
+    record->highest = record->lowest.value;
+    record->group_size = 1u;
+    void* data = nullptr;
+    uint64_t size = 0;
+    ASSERT_OK(vorn::lists::storage::pack(&record->header, &data, &size));
+    store.header.assign(static_cast<char*>(data), size);
+    vorn_memory_free(data);
+    ASSERT_OK(read_back());
+    EXPECT_EQ(store.fetches.size(), 1u) << "the keys of the stored range alone are fetched";
+    EXPECT_EQ(display_of(lists.at(1), 3000), "item3000");
+}
+
 TEST_F(StorageRecords, StoredListIsRetrievedAndRenderedAgainAlike) {
     ASSERT_OK(write(read_xml(items(300, 7))));
     vorn_list_handle* handle = nullptr;
@@ -482,8 +500,8 @@ TEST_F(PartialModel, CustomValueTextsAreFoundWhereTheCatalogMatchesValues) {
     std::string body;
     for (uint32_t n = 1; n <= 3000; ++n) {
         const std::string id = std::to_string(n);
-        body += "<ITEM ID=\"" + id + "\" ORD=\"" + id + "\"><DISPLAY>item" + id + std::string(40, 'x') +
-                "</DISPLAY><ALIAS>alias " + id + "</ALIAS></ITEM>";
+        body += support::joined("<ITEM ID=\"", id, "\" ORD=\"", id, "\"><DISPLAY>item", id, std::string(40, 'x'),
+                                "</DISPLAY><ALIAS>alias ", id, "</ALIAS></ITEM>");
     }
     struct Case {
         const char* name;
@@ -648,8 +666,8 @@ TEST_F(PartialModel, WritingIdentitiesLoadsEveryGroupFirst) {
                 std::to_string(top) + std::string(40, 'x') + "</DISPLAY>";
         for (uint32_t leaf = 1; leaf <= 2; ++leaf) {
             const std::string id = std::to_string(100000 + top * 10 + leaf);
-            body += "<ITEM ID=\"" + id + "\" ORD=\"" + std::to_string(leaf) + "\"><DISPLAY>leaf " + id +
-                    "</DISPLAY></ITEM>";
+            body += support::joined("<ITEM ID=\"", id, "\" ORD=\"", std::to_string(leaf), "\"><DISPLAY>leaf ", id,
+                                    "</DISPLAY></ITEM>");
         }
         body += "</ITEM>";
     }

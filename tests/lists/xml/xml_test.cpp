@@ -227,7 +227,7 @@ TEST_F(ListXml, WritesTheListWithItsHierarchyValuesAndIdentities) {
     <COORDINATE AXIS="-1">5</COORDINATE>
     <ELEMENT ID="2" MC="2" ORD="1">Punk</ELEMENT>
   </ELEMENT>
-  <ELEMENT MC="30" ORD="2"/>
+  <ELEMENT ID="3" MC="30" ORD="2"/>
 </LIST>
 )");
     EXPECT_EQ(write(0, 0), R"(<LIST NAME="Genres_Music_Detailed">
@@ -256,6 +256,7 @@ TEST_F(ListXml, WrittenTextReadsBackAsTheSameList) {
 <ITEM ID="2" ORD="1"><DISPLAY>Punk</DISPLAY><PARENT_ID>1</PARENT_ID></ITEM>
 <ITEM ID="4000000000" ORD="2"><DISPLAY>Far</DISPLAY></ITEM>
 <ELEMENT ID="5" ORD="3" SUBMIT_ID="9">kept in a value whose name the writer leaves out</ELEMENT>
+<ITEM ID="6" MC="7"/><ITEM ID="7"/>
 </LIST>)"));
     const std::string first = write(0, 0x100);
     EXPECT_EQ(first.find("SUBMIT_ID"), std::string::npos) << first;
@@ -264,6 +265,8 @@ TEST_F(ListXml, WrittenTextReadsBackAsTheSameList) {
     EXPECT_EQ(write(0, 0x100, 1), first);
     Element* far = nullptr;
     EXPECT_OK(table->find_by_id(list(1)->model, nullptr, 4000000000u, 0, &far));
+    EXPECT_EQ(get(&vorn_lists_ram_model::mc_get, by_id(6, 1)), 7u)
+        << "an element without display text keeps its id beside an mc that another one shares";
     EXPECT_EQ(value(by_id(1, 1), "NAME/@LANG=eng"), "R");
     EXPECT_EQ(value(by_id(1, 1), "AXISX"), "5");
 }

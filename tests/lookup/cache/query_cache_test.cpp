@@ -365,7 +365,7 @@ TEST_F(QueryCache, AnExpiredAlbumIsAskedForWithItsRevisionAndRenewedByNoNewRevis
     EXPECT_EQ(audit(by_tui).revchk.load(), 1u);
     uint64_t renewed_at = 0;
     change_records([&](mervo_storage_record_handle record) { storage->get_u64(record, "timestamp", &renewed_at); });
-    EXPECT_EQ(renewed_at - written_at, uint64_t{8 * 24 * 3600 * 1000});
+    EXPECT_EQ(renewed_at - written_at, uint64_t{8} * 24 * 3600 * 1000);
 
     run(asking("a", by_tui, tui("777")).get());
     EXPECT_TRUE(sent().empty());

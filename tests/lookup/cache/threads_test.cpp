@@ -22,6 +22,7 @@ struct SameQuestion : support::Lookups {
         std::promise<void> go;
         const std::shared_future<void> started = go.get_future().share();
         std::vector<std::future<mervo_result>> running;
+        running.reserve(handles.size());
         for (mervo_lookup_handle handle : handles) {
             running.push_back(std::async(std::launch::async, [this, handle, started] {
                 started.wait();
@@ -30,6 +31,7 @@ struct SameQuestion : support::Lookups {
         }
         go.set_value();
         std::vector<mervo_result> results;
+        results.reserve(running.size());
         for (auto& one : running) results.push_back(one.get());
         for (mervo_lookup_handle handle : handles) EXPECT_OK(lookups->release_lookup(handle));
         return results;

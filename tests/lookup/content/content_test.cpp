@@ -89,11 +89,11 @@ struct Content : support::Stores {
     }
 
     // A whole fetch of a cover, with options.
-    Fetched cover(const char* id, std::vector<std::pair<const char*, const char*>> options = {},
+    Fetched cover(const char* id, const std::vector<std::pair<const char*, const char*>>& options = {},
                   const char* tag = "AB") {
         mervo_content_handle handle = make(mervo_content_image_cover, id, tag);
         for (const auto& [key, value] : options) EXPECT_OK(content->option_set(handle, key, value));
-        const Fetched fetched = take(handle);
+        Fetched fetched = take(handle);
         EXPECT_OK(content->release_content(handle));
         return fetched;
     }
@@ -169,7 +169,7 @@ TEST_F(Content, AlbumCoverComesFromTheServiceThenFromTheCacheOfTheNextRun) {
         const char* tag = nullptr;
         EXPECT_OK(_sdkmgr_kmo_value_get(child, "mervo_val_content", 1, &id));
         EXPECT_OK(_sdkmgr_kmo_value_get(child, "_sdkmgr_val_xid_token", 1, &tag));
-        const Fetched fetched = cover(id, {}, tag);
+        Fetched fetched = cover(id, {}, tag);
         _sdkmgr_kmo_release(child);
         _sdkmgr_kmo_release(album);
         return fetched;
@@ -185,7 +185,7 @@ TEST_F(Content, AlbumCoverComesFromTheServiceThenFromTheCacheOfTheNextRun) {
     mervo_manager_user_release(std::exchange(user, nullptr));
     ASSERT_OK(mervo_manager_shutdown());
     ASSERT_OK(mervo_manager_initialize(&manager));
-    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_STORAGE_PROVIDER_INTERFACE, "test_sqlite",
+    ASSERT_OK(manager->interface_register(support::no_owner(), MERVO_STORAGE_PROVIDER_INTERFACE, "test_sqlite",
                                           provider.table(), sizeof(mervo_storage_provider_interface), nullptr,
                                           &registration));
     storage = fetch<mervo_storage_interface>(MERVO_STORAGE_INTERFACE);
@@ -522,7 +522,7 @@ TEST_F(Content, HandlesOfAWithdrawnProviderAnswerThatItWasWithdrawn) {
 // A withdrawn provider is not asked for new requests either.
 TEST_F(Content, CreateThroughAWithdrawnProviderAnswersThatItWasWithdrawn) {
     mervo_interface_record* sibling = nullptr;
-    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_CONTENT_PROVIDER_INTERFACE, "sibling_content",
+    ASSERT_OK(manager->interface_register(support::no_owner(), MERVO_CONTENT_PROVIDER_INTERFACE, "sibling_content",
                                           &Sibling::table, sizeof Sibling::table, nullptr, &sibling));
     void* got = nullptr;
     ASSERT_OK(manager->interface_query(MERVO_CONTENT_INTERFACE, 0, 1, &got));
@@ -537,7 +537,7 @@ TEST_F(Content, CreateThroughAWithdrawnProviderAnswersThatItWasWithdrawn) {
 // Whichever allocation is refused, a create that fails leaves no request of the provider behind.
 TEST_F(Content, CreateThatCannotEnterItsHandleEndsTheProvidersRequest) {
     mervo_interface_record* sibling = nullptr;
-    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_CONTENT_PROVIDER_INTERFACE, "sibling_content",
+    ASSERT_OK(manager->interface_register(support::no_owner(), MERVO_CONTENT_PROVIDER_INTERFACE, "sibling_content",
                                           &Sibling::table, sizeof Sibling::table, nullptr, &sibling));
     void* got = nullptr;
     ASSERT_OK(manager->interface_query(MERVO_CONTENT_INTERFACE, 0, 1, &got));

@@ -98,9 +98,9 @@ TEST_F(FollowUpPass, AnAlbumTakesItsWorksOrIsPartialWithoutThem) {
                                   "<TRACK><ORD>1</ORD><TITLE><DISPLAY>One</DISPLAY></TITLE></TRACK></ALBUM>";
         const std::string extra = "<ALBUM ID=\"7\"><TRACK><ORD>1</ORD><MEDIA_OBJECT TYPE=\"AUDIO_WORK\"><TUI><ID>" +
                                   work_tui + "</ID><TAG>w1</TAG></TUI></MEDIA_OBJECT></TRACK></ALBUM>";
-        const std::string work = "<MEDIA_OBJECT TYPE=\"AUDIO_WORK\"><TUI><ID>" + work_tui +
-                                 "</ID><TAG>w1</TAG></TUI><AUDIO_WORK><TUI><ID>" + work_tui +
-                                 "</ID></TUI><TITLE><DISPLAY>The Work</DISPLAY></TITLE></AUDIO_WORK></MEDIA_OBJECT>";
+        const std::string work = support::joined(
+            "<MEDIA_OBJECT TYPE=\"AUDIO_WORK\"><TUI><ID>", work_tui, "</ID><TAG>w1</TAG></TUI><AUDIO_WORK><TUI><ID>",
+            work_tui, "</ID></TUI><TITLE><DISPLAY>The Work</DISPLAY></TITLE></AUDIO_WORK></MEDIA_OBJECT>");
         service.script_query(ident, {.code = 10001, .children = album});
         service.script_query("EXTRA_" + ident, {.code = 10000, .children = extra});
         service.script_query("WORK_" + ident + "_0", {.code = answered ? 10000u : 10004u, .children = work});

@@ -388,6 +388,7 @@ TEST_F(ResponseObjects, RacingReadersShareOneComputedText) {
     constexpr int thread_count = 8;
     std::vector<const char*> seen(thread_count);
     std::vector<std::thread> threads;
+    threads.reserve(thread_count);
     for (int t = 0; t < thread_count; ++t) {
         threads.emplace_back([&, t] {
             Handle airing = walk(airings, {{"mervo_ctx_tvairing!"}});
@@ -447,6 +448,7 @@ TEST_F(ResponseObjects, LocaleIsSharedWithChildrenWhileItChanges) {
         done = true;
     });
     std::vector<std::thread> readers;
+    readers.reserve(3);
     for (int t = 0; t < 3; ++t) {
         readers.emplace_back([&] {
             while (!done) {

@@ -83,7 +83,7 @@ struct Statistics : support::Stores {
         // The uploads go to the provider of these tests alone.
         withdraw_built_in_lookup();
         const mervo_lookup_provider_interface table = Submits::table();
-        EXPECT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_LOOKUP_PROVIDER_INTERFACE, nullptr, &table,
+        EXPECT_OK(manager->interface_register(support::no_owner(), MERVO_LOOKUP_PROVIDER_INTERFACE, nullptr, &table,
                                               sizeof table, nullptr, nullptr));
         stats = fetch<mervo_stats_interface>(MERVO_STATS_INTERFACE);
         const char* text = nullptr;

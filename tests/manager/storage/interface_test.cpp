@@ -147,8 +147,8 @@ constexpr mervo_storage_provider_interface static_provider{
 
 TEST_F(StorageInterface, AnswersDeregisteredOnceTheProviderIsGone) {
     mervo_interface_record* second = nullptr;
-    ASSERT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_STORAGE_PROVIDER_INTERFACE, nullptr, &static_provider,
-                                          sizeof static_provider, nullptr, &second));
+    ASSERT_OK(manager->interface_register(support::no_owner(), MERVO_STORAGE_PROVIDER_INTERFACE, nullptr,
+                                          &static_provider, sizeof static_provider, nullptr, &second));
     void* got = nullptr;
     ASSERT_OK(manager->interface_query(MERVO_STORAGE_INTERFACE, 0, 1, &got));
     const auto* gone = static_cast<const mervo_storage_interface*>(got);

@@ -101,7 +101,7 @@ TEST_F(Identifiers, LetteredTagIdHasFillersThatItsFieldsDetermine) {
     };
     for (const auto& [first, second, text] : cases) {
         EXPECT_EQ(encode(first, second), gives(text));
-        EXPECT_EQ(decode(text), gives(first + "|" + second));
+        EXPECT_EQ(decode(text), gives((first + "|").append(second)));
     }
 }
 

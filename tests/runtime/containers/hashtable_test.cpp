@@ -150,7 +150,7 @@ TEST_F(HashTable, KeepsItsOrderThroughRandomChanges) {
 
         if (action < 620 || first == last) {
             ASSERT_OK(insert(key.c_str(), text.c_str()));
-            model.insert(last, key + "=" + text);
+            model.insert(last, (key + "=").append(text));
         } else if (action < 700) {
             ASSERT_OK(vorn_hashtable_remove(table.get(), key.c_str()));
             model.erase(first, last);
@@ -162,7 +162,7 @@ TEST_F(HashTable, KeepsItsOrderThroughRandomChanges) {
             model.erase(first + within);
         } else if (action < 999) {
             ASSERT_OK(vorn_hashtable_value_replace(table.get(), key.c_str(), within, text.data(), text.size(), true));
-            first[within] = key + "=" + text;
+            first[within] = (key + "=").append(text);
         } else {
             ASSERT_EQ(contents(table.get()), model);
             ASSERT_OK(vorn_hashtable_clear(table.get()));

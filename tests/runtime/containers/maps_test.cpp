@@ -103,7 +103,9 @@ TEST_F(HashMap, FindsAndWalksEveryKeyThroughRandomChanges) {
                 ASSERT_OK(vorn_hashmap_remove(map.get(), key, nullptr));
                 model.erase(key);
             } else {
-                ASSERT_OK(vorn_hashmap_put(map.get(), key, model[key] = reinterpret_cast<void*>(step)));
+                // Any address serves as a value: the map never reads it.
+                ASSERT_OK(vorn_hashmap_put(
+                    map.get(), key, model[key] = reinterpret_cast<void*>(step)));  // NOLINT(performance-no-int-to-ptr)
             }
         }
         ASSERT_OK(vorn_hashmap_put(map.get(), 0, model[0] = this));

@@ -66,7 +66,7 @@ TEST_F(Records, CreateMakesAllOrNothing) {
 TEST_F(Records, CreateNeedsThePackageAndReportsUnderItsOwnName) {
     stop_packages();
     support::Reports reports;
-    for_each_kind([&]<class Record>(std::string name, auto create, vorn_result (*)(Record*), vorn_result) {
+    for_each_kind([&]<class Record>(const std::string& name, auto create, vorn_result (*)(Record*), vorn_result) {
         Record* record = nullptr;
         EXPECT_RESULT(create(&record), 0x900D0007);
         EXPECT_THAT(reports.take(), ElementsAre(name + ".cpp: 0x900D0007"));

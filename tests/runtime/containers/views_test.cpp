@@ -67,16 +67,16 @@ TEST_F(Views, GuardKeepsItsItemUnlessTheInsertionSucceedsAndAnEmptyOneIsRefused)
             const bool made = item.get();
             const vorn_result result = insert(std::move(item));
             if (made) {
-                EXPECT_EQ(!item, result == 0);
+                EXPECT_EQ(!item, result == 0);  // NOLINT(bugprone-use-after-move): taken only on success
             } else {
                 EXPECT_RESULT(result, 0x900D0002);
             }
         };
         for (int round = 0; round < 2; ++round) {
-            offer([&](auto&& item) { return table.insert("a", std::move(item)); });
-            offer([&](auto&& item) { return map.insert(1, std::move(item)); });
-            offer([&](auto&& item) { return vector.add(std::move(item)); });
-            offer([&](auto&& item) { return stack.push(std::move(item)); });
+            offer([&](auto&& item) { return table.insert("a", std::forward<decltype(item)>(item)); });
+            offer([&](auto&& item) { return map.insert(1, std::forward<decltype(item)>(item)); });
+            offer([&](auto&& item) { return vector.add(std::forward<decltype(item)>(item)); });
+            offer([&](auto&& item) { return stack.push(std::forward<decltype(item)>(item)); });
         }
     });
 }

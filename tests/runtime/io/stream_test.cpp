@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "runtime/core/bytes.h"
 #include "support/fixture.h"
 #include "support/source.h"
 
@@ -104,7 +105,7 @@ TEST_F(Streams, ABorrowedBlockIsGivenBackByTheLastRelease) {
 
     EXPECT_OK(vorn_stream_addref(stream.get()));
     vorn_stream_record* held = stream.get();
-    void* holder = vorn_memory_dup(&held, sizeof held);
+    void* holder = vorn_memory_dup(&held, vorn::size_of<vorn_stream_record*>);
     stream.reset();
     EXPECT_EQ(rest_of(held), "bc");
     EXPECT_EQ(releases, 0);

@@ -64,7 +64,8 @@ TEST_F(LogRolling, AFileThatCannotBeArchivedKeepsItsLines) {
         say("%s", filler.c_str());
         say("second");
         say(", third");
-        EXPECT_EQ(folder.read(name), started + filler + rolling + continued + "second, third");
+        EXPECT_EQ(folder.read(name),
+                  std::string(started).append(filler).append(rolling).append(continued).append("second, third"));
     }
     EXPECT_EQ(folder.names().size(), 103U);
 }

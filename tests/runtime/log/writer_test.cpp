@@ -51,7 +51,8 @@ TEST_F(LogWriter, TheLastStopWritesWhatIsQueuedAndThenTheBanner) {
         for (int line = 0; line < round * 20; ++line) say("x");
         channel.reset();
         EXPECT_OK(vorn_log_shutdown());
-        ASSERT_EQ(folder.read("log"), started + std::string(round * 20, 'x') + stopped);
+        ASSERT_EQ(folder.read("log"),
+                  std::string(started).append(static_cast<size_t>(round) * 20, 'x').append(stopped));
     }
 }
 

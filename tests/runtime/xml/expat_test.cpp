@@ -25,7 +25,13 @@ TEST_F(XmlReadByExpat, EveryValueComesBackAsItWasGiven) {
                                     "]]]>]]>>", "a]]><injected/><![CDATA[", "]]", "]"}) {
         const auto root = element("r", nullptr, element("t", value.c_str(), element("e")), support::binary("b", value));
         EXPECT_OK(vorn_xml_element_set_attribute(root.get(), "k", value.c_str()));
-        EXPECT_EQ(read(root), "(r k=" + value + ":(t:" + value + "(e:))(b:" + value + "))");
+        EXPECT_EQ(read(root), std::string("(r k=")
+                                  .append(value)
+                                  .append(":(t:")
+                                  .append(value)
+                                  .append("(e:))(b:")
+                                  .append(value)
+                                  .append("))"));
     }
 }
 

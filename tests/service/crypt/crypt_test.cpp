@@ -161,7 +161,8 @@ TEST_F(CipherSuite, AKeyOfAnotherVersionsGroupIsAnsweredInThatVersion) {
 
 // Flips one bit at `offset`, counted from the end when negative.
 std::string flipped(std::string blob, std::ptrdiff_t offset, char bit = 1) {
-    blob[offset < 0 ? blob.size() + offset : offset] ^= bit;
+    auto& byte = blob[offset < 0 ? blob.size() + offset : offset];
+    byte = static_cast<char>(byte ^ bit);
     return blob;
 }
 
@@ -279,7 +280,8 @@ TEST_F(CipherSuite, TheFrameRefusesWhatNoAlgorithmCanUse) {
     EXPECT_EQ(decrypt("vx-crypt-tea", 0, key, "123"), fails(0x900E003D));
     EXPECT_EQ(decrypt("vx-crypt-tea", 0, key, "1234"), gives(""));
 
-    const std::string large(26214401, 'x');
+    // One byte more than the cipher takes.
+    const std::string large(size_t{25} * 1024 * 1024 + 1, 'x');
     const KeyPair pair = key_pair("vx-crypt-4", 2);
     EXPECT_EQ(encrypt("vx-crypt-4", 2, pair.public_key, large), fails(0x900E0001));
     EXPECT_EQ(encrypt("vx-crypt-4", 5, pair.public_key, "data"), fails(0x900E0001));

@@ -60,8 +60,8 @@ TEST_F(DiffieHellman, KeysAreMadeInTheFirstGroupLargeEnough) {
 
 TEST_F(DiffieHellman, PacketsHaveTheKnownLayout) {
     // The known texts of vx-crypt-4 version 2 are packets and filler.
-    const std::string private_packet = from_hex(std::string(known::crypt4_v2_private.substr(0, 2 * 41)));
-    const std::string public_packet = from_hex(std::string(known::crypt4_v2_public.substr(0, 2 * 21)));
+    const std::string private_packet = from_hex(std::string(known::crypt4_v2_private.substr(0, size_t{2} * 41)));
+    const std::string public_packet = from_hex(std::string(known::crypt4_v2_public.substr(0, size_t{2} * 21)));
     DhKey key;
     ASSERT_EQ(import(private_packet + std::string(21, '\0'), key), CRYPT_OK);
     EXPECT_EQ(exported(key, vorn_dh_private), private_packet);
@@ -80,7 +80,7 @@ TEST_F(DiffieHellman, PacketsHaveTheKnownLayout) {
 }
 
 TEST_F(DiffieHellman, ImportRefusesForeignAndCutPackets) {
-    const std::string packet = from_hex(std::string(known::crypt4_v2_private.substr(0, 2 * 41)));
+    const std::string packet = from_hex(std::string(known::crypt4_v2_private.substr(0, size_t{2} * 41)));
     const auto with = [&](size_t offset, char byte) {
         std::string changed = packet;
         changed[offset] = byte;

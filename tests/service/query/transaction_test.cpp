@@ -20,7 +20,8 @@ namespace {
 
 using Transaction = vorn::Ref<vorn_yelt_transaction>;
 
-Transaction transaction_to(const std::string& url, std::vector<std::pair<const char*, const char*>> options = {}) {
+Transaction transaction_to(const std::string& url,
+                           const std::vector<std::pair<const char*, const char*>>& options = {}) {
     Transaction made;
     EXPECT_OK(vorn_yelt_transaction_create(made.out(), "1234", nullptr, nullptr));
     EXPECT_OK(vorn_yelt_transaction_set_option(made.get(), yelt_option_override_url, url.c_str()));
@@ -29,7 +30,7 @@ Transaction transaction_to(const std::string& url, std::vector<std::pair<const c
 }
 
 void add(vorn_yelt_transaction* transaction, uint32_t type, const char* ident,
-         std::vector<std::pair<const char*, const char*>> data = {}) {
+         const std::vector<std::pair<const char*, const char*>>& data = {}) {
     vorn::Ref<vorn_hdo_node> request;
     ASSERT_OK(vorn_yelt_request_create(type, request.out()));
     for (const auto& [key, value] : data) EXPECT_OK(vorn_yelt_request_set_data(request.get(), key, value, 0));
@@ -64,8 +65,8 @@ TEST_F(StandIn, ExchangesKeysOnceAndSendsCompressedAndEnciphered) {
 
         uint32_t code = 0;
         const std::string user = std::to_string(round + 1);
-        const std::string registered = R"(<RESPONSE IDENT="r" CODE="10000"><USER><IDENT>u)" + user +
-                                       "</IDENT><IDENT_TAG>t" + user + "</IDENT_TAG></USER></RESPONSE>";
+        const std::string registered = support::joined(R"(<RESPONSE IDENT="r" CODE="10000"><USER><IDENT>u)", user,
+                                                       "</IDENT><IDENT_TAG>t", user, "</IDENT_TAG></USER></RESPONSE>");
         EXPECT_EQ(response(transaction.get(), "r", &code).substr(0, registered.size()), registered);
         EXPECT_EQ(code, 10000u);
         EXPECT_EQ(response(transaction.get(), "a").substr(0, 75),
@@ -156,7 +157,7 @@ std::string found(vorn_yelt_transaction* transaction, const char* ident) {
     vorn_hdo_node* request = nullptr;
     const vorn_result result = vorn_yelt_transaction_get_request(transaction, ident, &request);
     if (result != 0) return "none";
-    const std::string text = query::rendered(request);
+    std::string text = query::rendered(request);
     vorn_hdo_release(request);
     return text;
 }

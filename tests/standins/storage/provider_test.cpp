@@ -448,8 +448,8 @@ TEST_F(Sqlite, RollsBackTheStoreOfAFailedChange) {
 TEST_F(Sqlite, RefusesWritesPastTheSizeLimitButNeverDeletes) {
     Table table;
     create_keyed(table);
-    const std::string chunk(40 * 1024, 'x');
-    mervo_storage_sqlite_set_size_limit(256 * 1024);
+    const std::string chunk(size_t{40} * 1024, 'x');
+    mervo_storage_sqlite_set_size_limit(uint64_t{256} * 1024);
     int stored = 0;
     mervo_result answer = 0;
     while (stored < 10 && (answer = put(table, std::to_string(stored).c_str(), chunk.c_str())) == 0) ++stored;
@@ -520,7 +520,7 @@ TEST_F(Sqlite, LetsThreadsWaitForOneAnother) {
             EXPECT_FALSE(rows(own).empty());
         }
     });
-    EXPECT_EQ(rows(table).size(), size_t{threads * writes});
+    EXPECT_EQ(rows(table).size(), size_t{threads} * writes);
 }
 
 }  // namespace

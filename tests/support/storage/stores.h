@@ -14,7 +14,7 @@ namespace support {
 class Stores : public Manager {
 protected:
     Stores() {
-        EXPECT_OK(manager->interface_register(MERVO_NO_OWNER, MERVO_STORAGE_PROVIDER_INTERFACE, "test_sqlite",
+        EXPECT_OK(manager->interface_register(support::no_owner(), MERVO_STORAGE_PROVIDER_INTERFACE, "test_sqlite",
                                               provider.table(), sizeof(mervo_storage_provider_interface), nullptr,
                                               &registration));
         storage = fetch<mervo_storage_interface>(MERVO_STORAGE_INTERFACE);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runtime/codec/protobuf/descriptor.h"
+#include "runtime/core/bytes.h"
 #include "runtime/core/result.h"
 
 namespace vorn::pb {
@@ -42,13 +43,13 @@ constexpr uint64_t size_of(Type type) {
 template <class T>
 T value_at(const void* place) {
     T value;
-    std::memcpy(&value, place, sizeof value);
+    std::memcpy(&value, place, vorn::size_of<T>);
     return value;
 }
 
 template <class T>
 void set_value_at(void* place, T value) {
-    std::memcpy(place, &value, sizeof value);
+    std::memcpy(place, &value, vorn::size_of<T>);
 }
 
 inline char* member(vorn_pb_message& message, uint32_t offset) { return reinterpret_cast<char*>(&message) + offset; }

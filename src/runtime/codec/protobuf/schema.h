@@ -28,6 +28,7 @@
 #include <type_traits>
 
 #include "runtime/codec/protobuf/message.h"
+#include "runtime/core/bytes.h"
 #include "runtime/core/guards.h"
 
 #define VORN_PB_FIELD(Record, member, id, type) \
@@ -92,7 +93,7 @@ constexpr bool can_hold(Type type) {
         case Type::uint32:
         case Type::fixed32: return std::is_same_v<Value, uint32_t>;
         case Type::boolean: return std::is_same_v<Value, bool>;
-        case Type::enumeration: return std::is_enum_v<Value> && sizeof(Value) == sizeof(uint32_t);
+        case Type::enumeration: return std::is_enum_v<Value> && vorn::size_of<Value> == sizeof(uint32_t);
         case Type::string: return std::is_same_v<Value, const char*>;
         case Type::bytes: return std::is_same_v<Value, ByteString>;
         case Type::message: return std::is_pointer_v<Value> && MessageRecord<std::remove_pointer_t<Value>>;
