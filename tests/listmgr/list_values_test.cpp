@@ -249,12 +249,12 @@ TEST_F(ListValues, AValueReadsTheNewestListThatTheEngineHoldsAtEachRead) {
 
 TEST_F(ListValues, ValuesAreReadWhileOtherThreadsReplaceTheList) {
     constexpr int reader_count = 4;
-    std::vector<mervo_kmo_handle> kmos;
-    for (int at = 0; at < reader_count; ++at) kmos.push_back(album("11"));
     std::atomic<bool> done{false};
     std::atomic<int> wrong{0};
     std::vector<std::thread> readers;
-    for (mervo_kmo_handle kmo : kmos) {
+    readers.reserve(reader_count);
+    for (int at = 0; at < reader_count; ++at) {
+        mervo_kmo_handle kmo = album("11");
         readers.emplace_back([&, kmo] {
             do {
                 std::string text;
