@@ -79,6 +79,7 @@ typedef struct mervo_manager_interface {
     /*
      * Fetches the `index`-th registration (from 0) under `name` whose capabilities hold all of `capabilities` (0: any).
      * The caller releases the interface with its slot 0. MERVO_STATUS_NOT_FOUND when there is no such registration.
+     * A provider's capability slot runs while the registry is read: it must not register or unregister.
      */
     mervo_result (*interface_query)(const char* name, uint32_t capabilities, uint32_t index, void** interface);
 } mervo_manager_interface;

@@ -13,7 +13,7 @@ inline constinit std::atomic<uint32_t> init_count{0};
 inline constinit uint32_t init_lock = 0;
 
 // The recursive manager lock: made by the start chain, deleted by the teardown, NULL while the library is stopped.
-// The locale, list and data-object parts hold it around their shared state, the teardown across its middle.
+// The locale and list parts hold it around their shared state, the teardown across its middle.
 inline constinit std::atomic<vorn_critsec*> manager_lock{nullptr};
 
 }  // namespace sdkmgr::state

@@ -20,8 +20,9 @@ VORN_SOURCE(manager, "sdkmgr_interfaces");
 namespace sdkmgr::registry {
 namespace {
 
-// The lock exists while the registry does. Register and unregister hold it exclusively, queries shared. Nothing under
-// it allocates or reports, since either may call the application, which may come back here.
+// The lock exists while the registry does. Register and unregister hold it exclusively and allocate nothing under it;
+// a query holds it shared while it runs a registration's capability slot and makes its instance, with the memory
+// warning held back, since the warning calls the application, which may come back here.
 constinit std::atomic<vorn_rwlock*> lock{nullptr};
 
 // Every registration, in order; each holds the registry's reference of its record.
