@@ -48,6 +48,8 @@ const char* _sdkmgr_lists_name_translate(const char* name) {
     return partner ? *partner : name;
 }
 
+bool _sdkmgr_lists_names_running() { return names_built.load(std::memory_order_acquire); }
+
 namespace {
 
 // The other side of a row whose `from` side is the key, in both tables of pairs.

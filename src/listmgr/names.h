@@ -9,6 +9,9 @@
 // engine key, an engine key its public key, a short name its engine key.
 const char* _sdkmgr_lists_name_translate(const char* name);
 
+// Whether the maps are built, so that translate answers partners.
+bool _sdkmgr_lists_names_running();
+
 // One way only: the engine key of a public key (list type, correlates, region or descriptor), and the public key of an
 // engine key; 0x10800003 for a key of the other side or of neither.
 vorn_result _sdkmgr_lists_engine_key_get(const char* public_key, const char** engine_key);

@@ -1,3 +1,5 @@
+#include <array>
+#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -9,6 +11,7 @@
 #include "listmgr/store/store.h"
 #include "lists/catalog/front.h"
 #include "lists/lists.h"
+#include "lists/registry/registry.h"
 #include "manager/users/userinfo.h"
 #include "runtime/text/string.h"
 
@@ -110,11 +113,81 @@ struct Lent {
 };
 static_assert(sizeof(Lent) <= sizeof(sdkmgr_kmo_lent_list) && alignof(Lent) <= alignof(sdkmgr_kmo_lent_list));
 
+// The keys of a lend: list type, language, region and descriptor, each NULL or a text.
+struct LendKeys {
+    const char* list_type;  // never NULL, and of static storage: the same address is the same text
+    std::array<const char*, 3> others;
+};
+
+// Which list a thread's last lend of some keys found, and at which count of registry changes. The find answers the
+// same list for as long as the count stays, so the thread takes that list again without finding it; a change makes it
+// find anew. Only the choice of list is kept: its element and texts are read from the list at every lend.
+struct Found {
+    static constexpr size_t key_room = 40;
+
+    bool matches(const LendKeys& keys) const {
+        if (keys.list_type != list_type) return false;
+        for (size_t at = 0; at < keys.others.size(); ++at) {
+            const char* key = keys.others[at];
+            if ((key != nullptr) != ((given_keys >> at) & 1) || (key && std::strcmp(texts[at], key) != 0)) return false;
+        }
+        return true;
+    }
+
+    void keep(const LendKeys& keys, vorn_list* found, uint64_t changes) {
+        list = nullptr;
+        given_keys = 0;
+        for (size_t at = 0; at < keys.others.size(); ++at) {
+            const char* key = keys.others[at];
+            if (!key) continue;
+            const size_t length = std::strlen(key);
+            if (length >= key_room) return;  // keys that long are found every time
+            std::memcpy(texts[at], key, length + 1);
+            given_keys |= static_cast<uint8_t>(1u << at);
+        }
+        list_type = keys.list_type;
+        list = found;
+        seen = changes;
+    }
+
+    const char* list_type = nullptr;
+    char texts[3][key_room] = {};
+    uint8_t given_keys = 0;
+    vorn_list* list = nullptr;  // no holder: the count of changes tells whether it is still there
+    uint64_t seen = 0;
+};
+
+constexpr size_t found_slots = 8;  // a rendered object reads a few list types
+constinit thread_local Found founds[found_slots];
+
+// Slots by the list type's address.
+Found& slot_of(const char* list_type) {
+    const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(list_type)) * 0x9E3779B97F4A7C15u;
+    return founds[mixed >> 61];
+}
+static_assert(found_slots == 8);
+
+// The registered list of the lend's keys with a holder, as find_held answers it.
+vorn_result find_lent(const LendKeys& keys, vorn_list** found) {
+    Found& slot = slot_of(keys.list_type);
+    // A stop of the lists package is a change of the registry, so that a kept find does not outlive it.
+    if (slot.list && _sdkmgr_lists_names_running() && slot.matches(keys) &&
+        vorn_lists_manager_hold_unchanged(slot.list, slot.seen) == vorn::ok) {
+        *found = slot.list;
+        return vorn::ok;
+    }
+    const uint64_t changes = vorn_lists_manager_changes();
+    VORN_TRY(
+        find_held(_sdkmgr_lists_name_translate(keys.list_type), keys.others[0], keys.others[1], keys.others[2], found));
+    if (_sdkmgr_lists_names_running()) slot.keep(keys, *found, changes);
+    return vorn::ok;
+}
+
 vorn_result lend(const char* list_type, const char* language, const char* region, const char* descriptor,
                  sdkmgr_kmo_lent_list* room, void** list) {
     if (!room || !list || vorn_string_is_empty(list_type)) return VORN_FAIL(invalid_argument);
     vorn_list* found = nullptr;
-    VORN_TRY(find_held(_sdkmgr_lists_name_translate(list_type), language, region, descriptor, &found));
+    VORN_TRY(find_lent({list_type, {language, region, descriptor}}, &found));
     Lent* lent = new (room->room) Lent{};
     lent->handle.list = found;
     lent->record.handle = &lent->handle;

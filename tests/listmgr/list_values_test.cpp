@@ -1,5 +1,8 @@
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "kmo/core/kmo.h"
 #include "lists.h"
@@ -207,6 +210,72 @@ TEST_F(ListValues, AMissingIdRefreshesTheListOnceThroughTheNotification) {
     // An id that the newest list lacks as well is asked about once more, and then given up.
     EXPECT_RESULT(value(album("99"), "mervo_val_l1mood", 1, nullptr), 0x908002D4);
     EXPECT_EQ(seen.calls, 2);
+}
+
+// The moods at a revision in which the finer mood reads "Serene".
+std::string serene_moods(uint32_t revision) {
+    return R"(<LIST ID="77" NAME="MOODS-VX-DEFAULT" LANG="1" REV=")" + std::to_string(revision) + R"(">)" +
+           R"(<ITEM ID="10" ORD="1"><DISPLAY>Calm</DISPLAY></ITEM>)" +
+           R"(<ITEM ID="11" ORD="1"><PARENT_ID>10</PARENT_ID><DISPLAY>Serene</DISPLAY></ITEM></LIST>)";
+}
+
+TEST_F(ListValues, AValueReadsTheNewestListThatTheEngineHoldsAtEachRead) {
+    // Without a locale of its own, the object reads the English moods that the engine holds: the locale's at first.
+    mervo_kmo_handle kmo = album("11", false);
+    std::string text;
+    ASSERT_OK(value(kmo, "mervo_val_l2mood", 1, &text));
+    EXPECT_EQ(text, "Peaceful");
+
+    // A newer list comes in beside it, and goes again.
+    service.serve("MOODS-VX-DEFAULT", 4, serene_moods(4));
+    mervo_list_handle list = nullptr;
+    ASSERT_OK(
+        mervo_manager_list_retrieve("mervo_list_type_moods", "eng", nullptr, nullptr, user(), nullptr, nullptr, &list));
+    ASSERT_OK(mervo_manager_list_update(list, user(), nullptr, nullptr, &updated));
+    ASSERT_NE(updated, nullptr);
+    EXPECT_OK(value(kmo, "mervo_val_l2mood", 1, &text));
+    EXPECT_EQ(text, "Serene");
+    EXPECT_OK(mervo_manager_list_release(updated));
+    updated = nullptr;
+    EXPECT_OK(value(kmo, "mervo_val_l2mood", 1, &text));
+    EXPECT_EQ(text, "Peaceful");
+    EXPECT_OK(mervo_manager_list_release(list));
+
+    // Once the locale lets its list go too, none is left.
+    EXPECT_OK(mervo_manager_locale_release(locale));
+    locale = nullptr;
+    EXPECT_RESULT(value(kmo, "mervo_val_l2mood", 1, nullptr), 0x108002D3);
+}
+
+TEST_F(ListValues, ValuesAreReadWhileOtherThreadsReplaceTheList) {
+    constexpr int reader_count = 4;
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    readers.reserve(reader_count);
+    for (int at = 0; at < reader_count; ++at) {
+        mervo_kmo_handle kmo = album("11");
+        readers.emplace_back([&, kmo] {
+            do {
+                std::string text;
+                if (value(kmo, "mervo_val_l2mood", 1, &text) != 0 || (text != "Peaceful" && text != "Serene")) ++wrong;
+            } while (!done.load());
+        });
+    }
+    mervo_list_handle list = nullptr;
+    EXPECT_OK(
+        mervo_manager_list_retrieve("mervo_list_type_moods", "eng", nullptr, nullptr, user(), nullptr, nullptr, &list));
+    for (uint32_t revision = 4; revision < 10; ++revision) {
+        service.serve("MOODS-VX-DEFAULT", revision, serene_moods(revision));
+        mervo_list_handle newer = nullptr;
+        EXPECT_OK(mervo_manager_list_update(list, user(mervo_lookupmode_online_nocache), nullptr, nullptr, &newer));
+        EXPECT_OK(mervo_manager_list_release(list));
+        list = newer;
+    }
+    done = true;
+    for (std::thread& reader : readers) reader.join();
+    EXPECT_OK(mervo_manager_list_release(list));
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -38,23 +39,75 @@ constexpr auto rows_by_key = [] {
     return order;
 }();
 
-// Each key's run in that order, found by one hash.
+// Each key's run in that order, found by one hash of the key's last eight bytes and its size: the keys differ most at
+// their ends, and one multiplication costs less than hashing the whole key.
 struct KeyRows {
     uint8_t first = 0;
     uint8_t count = 0;
 };
+struct KeySlot {
+    std::string_view key;  // no text: the slot is free
+    KeyRows rows;
+};
 constexpr size_t key_slots = 256;  // more than twice the keys
-static_assert(key_slots > size_t{2} * row_count);
+static_assert(key_slots > size_t{2} * row_count && std::has_single_bit(key_slots));
+
+constexpr size_t key_slot(std::string_view key) {
+    const uint64_t tail = vorn::container::constant_word(key, key.size() < 8 ? 0 : key.size() - 8);
+    return static_cast<size_t>(((tail ^ key.size()) * 0x9E3779B97F4A7C15u) >> 56);
+}
+static_assert(key_slots == 256, "key_slot answers eight bits");
+
 constexpr auto rows_of_key = [] {
-    vorn::container::ConstantMap<KeyRows, key_slots> map;
+    std::array<KeySlot, key_slots> slots{};
     for (uint32_t first = 0, end = 0; first < row_count; first = end) {
-        while (end < row_count && rows[rows_by_key[end]].key == rows[rows_by_key[first]].key) ++end;
-        map.place(rows[rows_by_key[first]].key,
-                  KeyRows{static_cast<uint8_t>(first), static_cast<uint8_t>(end - first)});
+        const std::string_view key = rows[rows_by_key[first]].key;
+        while (end < row_count && rows[rows_by_key[end]].key == key) ++end;
+        size_t at = key_slot(key);
+        while (slots[at].key.data()) at = (at + 1) & (key_slots - 1);
+        slots[at] = {key, KeyRows{static_cast<uint8_t>(first), static_cast<uint8_t>(end - first)}};
     }
-    return map;
+    return slots;
 }();
+
+// The rows of a key, whose letters may differ in case from the table's; NULL for a key that has none.
+const KeyRows* rows_for(std::string_view key) {
+    for (size_t at = key_slot(key);; at = (at + 1) & (key_slots - 1)) {
+        const KeySlot& slot = rows_of_key[at];
+        if (!slot.key.data()) return nullptr;
+        if (slot.key == key || vorn::container::same_text_ignoring_case(slot.key, key)) return &slot.rows;
+    }
+}
 static_assert(row_count <= UINT8_MAX);
+
+// How a row answers, told by its key and id key once, at compile time.
+enum class Answered : uint8_t {
+    display,         // the element's display text
+    description,     // its value "DESC"
+    rating_type_id,  // its value "RATING_TYPE_ID", found at level 0
+    rating_type,     // the display text of the rating's type
+    role,            // the display text, else that of the contributors
+    genre_meta,      // the element's own id
+    genre_art,       // the map list's value of the level-1 genre
+};
+
+constexpr Answered answered_by(const Row& row) {
+    const std::string_view key = row.key;
+    if (key == "mervo_val_list_rating_desc" || key == "mervo_val_list_vidregion_desc") return Answered::description;
+    if (key == "mervo_val_list_rating_type_id") return Answered::rating_type_id;
+    if (key == "mervo_val_list_rating_type") return Answered::rating_type;
+    if (std::string_view(row.id_key) == names::role_id) return Answered::role;
+    if (key == "_sdkmgr_val_genremeta_id") return Answered::genre_meta;
+    if (key == "_sdkmgr_val_genre_art_id") return Answered::genre_art;
+    return Answered::display;
+}
+
+constexpr auto answers = [] {
+    std::array<Answered, row_count> made{};
+    for (uint32_t at = 0; at < row_count; ++at) made[at] = answered_by(rows[at]);
+    return made;
+}();
+
 constexpr const char* cds_map = "mervo_desc_cds_map";
 constexpr const char* simplified = "mervo_desc_simplified";
 
@@ -174,7 +227,7 @@ vorn_result row_and_list(const mervo_listmanager_interface& table, mervo_kmo_han
                          mervo_locale_handle locale, HeldList& list, uint32_t* number) {
     const char* context = nullptr;
     VORN_TRY(_sdkmgr_kmo_type_get(kmo, &context));
-    const KeyRows* of_key = rows_of_key.find(key);
+    const KeyRows* of_key = rows_for(key);
     if (!of_key) return VORN_FAIL(not_found);
     const std::span candidates = std::span(rows_by_key).subspan(of_key->first, of_key->count);
     const auto applies = std::ranges::find_if(candidates, [&](uint8_t at) {
@@ -187,7 +240,7 @@ vorn_result row_and_list(const mervo_listmanager_interface& table, mervo_kmo_han
     Keys keys;
     if (locale)
         VORN_TRY(table.locale_info_get(locale, nullptr, &keys.language, &keys.region, &keys.descriptor, nullptr));
-    if (key == "_sdkmgr_val_genre_art_id") {
+    if (answers[at] == Answered::genre_art) {
         keys.language = nullptr;
         keys.descriptor = cds_map;
     }
@@ -256,50 +309,51 @@ vorn_result answer_row(const mervo_listmanager_interface& table, mervo_locale_ha
                        uint32_t number, mervo_kmo_handle kmo, uint32_t ordinal, uint32_t* count, const char** value);
 
 // The text of one row at an ordinal, put into the object's cache.
-vorn_result row_text(const mervo_listmanager_interface& table, mervo_locale_handle locale, void* list, const Row& row,
+vorn_result row_text(const mervo_listmanager_interface& table, mervo_locale_handle locale, void* list, uint32_t number,
                      mervo_kmo_handle kmo, uint32_t id, const Answer& answer) {
-    const std::string_view key = row.key;
+    const Row& row = rows[number];
     HeldElement element;
     const char* text = nullptr;
-    if (key == "mervo_val_list_rating_desc" || key == "mervo_val_list_vidregion_desc") {
-        VORN_TRY(find(list, id, row.level, element));
-        VORN_TRY(table.element_value_get(element.get(), "DESC", &text));
-        return answer.put(text);
-    }
-    if (key == "mervo_val_list_rating_type_id") {
-        VORN_TRY(find(list, id, 0, element));
-        VORN_TRY(table.element_value_get(element.get(), "RATING_TYPE_ID", &text));
-        return answer.put(text);
-    }
-    if (key == "mervo_val_list_rating_type") {
-        HeldList rated;
-        VORN_TRY(unavailable_as_locale(retrieve(names::ratings, keys_of(table, list), rated)));
-        HeldElement rating;
-        VORN_TRY(find(rated.get(), id, 0, rating));
-        VORN_TRY(table.element_value_get(rating.get(), "RATING_TYPE_ID", &text));
-        VORN_TRY(find(list, vorn_string_to_uint(text), row.level, element));
-        VORN_TRY(display_of(table, element.get(), &text));
-        return answer.put(text);
-    }
-    if (row.id_key == std::string_view(names::role_id)) return role_text(table, list, row, id, answer);
-    if (key == "_sdkmgr_val_genremeta_id") {
-        VORN_TRY(find(list, id, row.level, element));
-        uint32_t found = 0;
-        VORN_TRY(table.element_id_get(element.get(), &found));
-        char decimal[12];
-        vorn_string_snprintf(decimal, sizeof decimal, "%u", found);
-        return answer.put(decimal);
-    }
-    if (key == "_sdkmgr_val_genre_art_id") {
-        // The level-1 genre of the object, looked up in the map list.
-        HeldList genres;
-        uint32_t meta_row = 0;
-        VORN_TRY(row_and_list(table, kmo, "_sdkmgr_val_genremeta_id", locale, genres, &meta_row));
-        const char* meta = nullptr;
-        VORN_TRY(answer_row(table, locale, genres.get(), meta_row, kmo, 1, nullptr, &meta));
-        VORN_TRY(find(list, vorn_string_to_uint(meta), row.level, element));
-        VORN_TRY(table.element_value_get(element.get(), "mervo_list_key_cds_id", &text));
-        return answer.put(text);
+    switch (answers[number]) {
+        case Answered::display: break;
+        case Answered::description:
+            VORN_TRY(find(list, id, row.level, element));
+            VORN_TRY(table.element_value_get(element.get(), "DESC", &text));
+            return answer.put(text);
+        case Answered::rating_type_id:
+            VORN_TRY(find(list, id, 0, element));
+            VORN_TRY(table.element_value_get(element.get(), "RATING_TYPE_ID", &text));
+            return answer.put(text);
+        case Answered::rating_type: {
+            HeldList rated;
+            VORN_TRY(unavailable_as_locale(retrieve(names::ratings, keys_of(table, list), rated)));
+            HeldElement rating;
+            VORN_TRY(find(rated.get(), id, 0, rating));
+            VORN_TRY(table.element_value_get(rating.get(), "RATING_TYPE_ID", &text));
+            VORN_TRY(find(list, vorn_string_to_uint(text), row.level, element));
+            VORN_TRY(display_of(table, element.get(), &text));
+            return answer.put(text);
+        }
+        case Answered::role: return role_text(table, list, row, id, answer);
+        case Answered::genre_meta: {
+            VORN_TRY(find(list, id, row.level, element));
+            uint32_t found = 0;
+            VORN_TRY(table.element_id_get(element.get(), &found));
+            char decimal[12];
+            vorn_string_snprintf(decimal, sizeof decimal, "%u", found);
+            return answer.put(decimal);
+        }
+        case Answered::genre_art: {
+            // The level-1 genre of the object, looked up in the map list.
+            HeldList genres;
+            uint32_t meta_row = 0;
+            VORN_TRY(row_and_list(table, kmo, "_sdkmgr_val_genremeta_id", locale, genres, &meta_row));
+            const char* meta = nullptr;
+            VORN_TRY(answer_row(table, locale, genres.get(), meta_row, kmo, 1, nullptr, &meta));
+            VORN_TRY(find(list, vorn_string_to_uint(meta), row.level, element));
+            VORN_TRY(table.element_value_get(element.get(), "mervo_list_key_cds_id", &text));
+            return answer.put(text);
+        }
     }
     VORN_TRY(find(list, id, row.level, element));
     VORN_TRY(display_of(table, element.get(), &text));
@@ -314,7 +368,7 @@ vorn_result answer_row(const mervo_listmanager_interface& table, mervo_locale_ha
     if (row.limit && ordinal > row.limit) return VORN_STATUS(not_found);
     uint32_t id = 0;
     VORN_TRY(id_of(kmo, row, ordinal, &id));
-    return row_text(table, locale, list, row, kmo, id, Answer{kmo, value});
+    return row_text(table, locale, list, number, kmo, id, Answer{kmo, value});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "lists/registry/registry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "lists/records/list.h"
 #include "lists/records/related.h"
 #include "runtime/containers/hashtable.h"
+#include "runtime/core/atomic.h"
 #include "runtime/core/sync.h"
 #include "runtime/text/format.h"
 #include "runtime/text/string.h"
@@ -27,8 +29,21 @@ struct Entry {
 // Read and changed only under the registry lock, so the table needs no lock of its own.
 constinit vorn::Global<vorn::Table<vorn::Owned<Entry>>> entries{vorn::container::multi_value};
 // Held around every operation. Recursive, because registering calls link callbacks that register related objects.
-// Counts go up only under it; a count above 1 may go down without it, since no step but the last can end the object.
+// Counts go up only under it, or under the change lock at an unchanged count of changes; a count above 1 may go down
+// without it, since no step but the last can end the object.
 constinit vorn_critsec* registry_lock = nullptr;
+// Raised whenever an object enters or leaves the table, and at each start and stop: an object that a find answered is
+// still registered, and the find would answer it again, for as long as the count stays. It changes under the change
+// lock, which an object's end takes together with the test that nothing holds it; a holder taken under the change
+// lock at an unchanged count therefore comes before the end and keeps the object, and one that comes after it sees the
+// change and does not touch the object.
+constinit std::atomic<uint64_t> changes{0};
+constinit uint32_t change_lock = 0;
+
+void changed() {
+    const vorn::SpinLock held(change_lock);
+    changes.fetch_add(1, std::memory_order_relaxed);
+}
 
 // "name:language", or the name alone; longer keys are cut.
 struct Key {
@@ -124,7 +139,11 @@ vorn_result check(const vorn_lists_registered* object) {
 
 // Under the lock: the object leaves the registry and is destroyed, when nothing holds it.
 void destroy_if_unused(const Key& key, vorn_lists_registered* object, uint32_t index) {
-    if (object->registry_count.load() != 0 || object->element_count.load() != 0) return;
+    {
+        const vorn::SpinLock held(change_lock);
+        if (object->registry_count.load() != 0 || object->element_count.load() != 0) return;
+        changes.fetch_add(1, std::memory_order_relaxed);
+    }
     const vorn::Owned<Entry> entry = entries.take(key.text, index);
     if (entry && entry->destroy) entry->destroy(object);
 }
@@ -143,7 +162,7 @@ vorn_result release(vorn_lists_registered* object, bool count_one) {
     const Key key(*object);
     uint32_t index = 0;
     if (!find_entry(key.text, object, &index)) return VORN_STATUS(not_found);
-    // Counts go up only under the lock and fall without it only from above 1, so the test and the change are one step.
+    // Counts fall without the lock only from above 1, and a hold that comes meanwhile is seen by the test of the end.
     if (count_one && object->registry_count.load() != 0 && object->registry_count.fetch_sub(1) != 1) return vorn::ok;
     destroy_if_unused(key, object, index);
     return vorn::ok;
@@ -158,11 +177,15 @@ vorn_lists_registered* first_correlates() {
 
 }  // namespace
 
-vorn_result vorn_lists_manager_initialize() { return vorn_critsec_create(&registry_lock); }
+vorn_result vorn_lists_manager_initialize() {
+    changed();
+    return vorn_critsec_create(&registry_lock);
+}
 
 vorn_result vorn_lists_manager_shutdown() {
     {
         const vorn::Lock locked(registry_lock);
+        changed();
         // Related tables hold registered lists: they let go first, so that no destroy reaches a destroyed list.
         for (auto [key, entry] : entries) {
             if (entry->object->magic == magic::list) vorn_lists_related_forget(static_cast<vorn_list*>(entry->object));
@@ -184,6 +207,7 @@ vorn_result vorn_lists_manager_shutdown() {
             if (taken && taken->destroy) taken->destroy(taken->object);
         }
         entries.reset();
+        changed();
     }
     vorn_critsec_delete(registry_lock);
     registry_lock = nullptr;
@@ -202,11 +226,13 @@ vorn_result vorn_lists_manager_register(vorn_lists_registered* object, vorn_list
     vorn::Owned<Entry> entry = vorn::create<Entry>(object, link, destroy);
     Entry* added = entry.get();
     VORN_TRY(entries.insert(key.text, std::move(entry)));
+    changed();
     object->registry_count.store(1);
     const vorn_result linked = notify_related(*added);
     // A registration that fails leaves the object to its caller, unless a related table has taken it meanwhile.
     uint32_t index = 0;
     if (vorn_failed(linked) && object->registry_count.load() == 1 && find_entry(key.text, object, &index)) {
+        changed();
         const vorn::Owned<Entry> taken = entries.take(key.text, index);
         object->registry_count.store(0);
     }
@@ -231,6 +257,20 @@ vorn_result vorn_lists_manager_find_newest(const char* name, const char* languag
     if (!newest) return VORN_STATUS(not_found);
     newest->registry_count.fetch_add(1);
     *object = newest;
+    return vorn::ok;
+}
+
+uint64_t vorn_lists_manager_changes() {
+    const vorn::SpinLock held(change_lock);
+    return changes.load(std::memory_order_relaxed);
+}
+
+vorn_result vorn_lists_manager_hold_unchanged(vorn_lists_registered* object, uint64_t seen) {
+    if (!object) return VORN_FAIL(invalid_argument);
+    // No registry lock: the change lock alone orders the hold against the object's end (a stop is a change too).
+    const vorn::SpinLock held(change_lock);
+    if (changes.load(std::memory_order_relaxed) != seen) return VORN_STATUS(not_found);
+    object->registry_count.fetch_add(1);
     return vorn::ok;
 }
 

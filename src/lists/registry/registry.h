@@ -39,6 +39,14 @@ vorn_result vorn_lists_manager_release_unused(vorn_lists_registered* object);
 vorn_result vorn_lists_manager_find_newest(const char* name, const char* language_id, uint32_t magic,
                                            vorn_lists_registered** object);
 
+// The count of changes to the registry: raised whenever an object enters or leaves it, and at each start and stop.
+// Read it before a find; while it stays the same, that find would answer the same object again.
+uint64_t vorn_lists_manager_changes();
+
+// One holder more of an object that a find answered after `seen` was read, when the registry has not changed since:
+// 0x10170003 when it has, and the object may be gone.
+vorn_result vorn_lists_manager_hold_unchanged(vorn_lists_registered* object, uint64_t seen);
+
 namespace vorn::lists {
 
 // Holds the registry's lock for a scope. It comes before the lock of any related table, so that walking one and

@@ -17,9 +17,9 @@ struct sdkmgr_kmo_lent_element {
 };
 
 // A retrieve without user that lends the list: on success `list` is a list-manager record inside `lent`, which holds
-// one reference to the list until `give_back`. 0x108002D3 when the engine holds no such list. Elements are lent the
-// same way: as the interface's look-up by id, with the element record inside `lent` until `element_give_back`, which
-// comes while the list is still held.
+// one reference to the list until `give_back`. The list type is a text of static storage, such as a row's own.
+// 0x108002D3 when the engine holds no such list. Elements are lent the same way: as the interface's look-up by id, with
+// the element record inside `lent` until `element_give_back`, which comes while the list is still held.
 struct sdkmgr_kmo_list_lender {
     vorn_result (*borrow)(const char* list_type, const char* language, const char* region, const char* descriptor,
                           sdkmgr_kmo_lent_list* lent, void** list);
