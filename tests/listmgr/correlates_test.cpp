@@ -10,6 +10,7 @@
 #include "correlates_data.h"
 #include "lists.h"
 #include "support/logs.h"
+#include "support/no_owner.h"
 
 namespace {
 

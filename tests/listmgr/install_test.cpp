@@ -7,6 +7,7 @@
 #include "description.h"
 #include "lists.h"
 #include "mervo/edb.h"
+#include "support/no_owner.h"
 
 namespace {
 

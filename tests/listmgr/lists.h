@@ -13,6 +13,7 @@
 #include "manager/interfaces/iostream.h"
 #include "manager/interfaces/serialization.h"
 #include "mervo/listmanager.h"
+#include "support/no_owner.h"
 #include "support/storage/stores.h"
 
 namespace support {

@@ -8,6 +8,7 @@
 #include "manager/handles/table.h"
 #include "mervo/lists.h"
 #include "mervo/lookup.h"
+#include "support/no_owner.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "lists.h"
 #include "mervo/lookup.h"
+#include "support/no_owner.h"
 
 namespace {
 

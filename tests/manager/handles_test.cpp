@@ -5,6 +5,7 @@
 
 #include "manager/handles/table.h"
 #include "support/manager.h"
+#include "support/no_owner.h"
 
 namespace {
 

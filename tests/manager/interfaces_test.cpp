@@ -6,6 +6,7 @@
 #include "mervo/iostream.h"
 #include "runtime/io/stream.h"
 #include "started.h"
+#include "support/no_owner.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "manager/forward.h"
 #include "mervo/lookup.h"
 #include "support/manager.h"
+#include "support/no_owner.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "mervo/passthrough.h"
 #include "mervo/tiluma.h"
 #include "started.h"
+#include "support/no_owner.h"
 
 namespace {
 

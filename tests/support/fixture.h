@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "mervo/interfaces.h"
 #include "runtime/core/guards.h"
 #include "runtime/core/memory.h"
 #include "support/allocator.h"
@@ -26,9 +25,6 @@ testing::AssertionResult answers(const char* call, const char* code, vorn_result
 
 // "0x90800001"
 std::string in_hex(vorn_result result);
-
-// The public header's owner of what nobody owns, an address made from an integer.
-inline mervo_client_handle no_owner() { return MERVO_NO_OWNER; }  // NOLINT(performance-no-int-to-ptr)
 
 // The texts one after another, in one string.
 template <class... Texts>

@@ -8,6 +8,7 @@
 #include "manager/handles/table.h"
 #include "mervo/kmo.h"
 #include "support/manager.h"
+#include "support/no_owner.h"
 
 namespace support {
 

@@ -4,6 +4,7 @@
 #include "kmo/exports/render_flags.h"
 #include "kmo_fixture.h"
 #include "support/allocator.h"
+#include "support/no_owner.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "sqlite_provider.h"
 #include "support/allocator.h"
 #include "support/clock.h"
+#include "support/no_owner.h"
 #include "support/reports.h"
 #include "support/storage/stores.h"
 

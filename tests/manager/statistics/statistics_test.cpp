@@ -10,6 +10,7 @@
 #include "mervo/lookup.h"
 #include "sqlite_provider.h"
 #include "support/clock.h"
+#include "support/no_owner.h"
 #include "support/storage/stores.h"
 
 namespace {

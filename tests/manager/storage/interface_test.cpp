@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "manager/handles/table.h"
+#include "support/no_owner.h"
 #include "support/storage/stores.h"
 
 namespace {

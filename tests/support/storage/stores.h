@@ -7,6 +7,7 @@
 #include "mervo/storage.h"
 #include "support/folder.h"
 #include "support/manager.h"
+#include "support/no_owner.h"
 #include "support/storage/provider.h"
 
 namespace support {
