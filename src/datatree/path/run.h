@@ -31,10 +31,10 @@ struct Outcome {
 // rest, so without it a chain of joins runs that rest once for every combination of operands: a cost exponential in
 // the length of the path.
 //
-// A run is kept when it cannot have depended on what it changed on the way: it did not stop; in a query for one
-// match it counted none (so every name that ended the path had no candidate at all, and how far the query still had
-// to go did not matter); a count never depends on the matches before it; in a side path every match went to a sink
-// that did not stop, which the same texts do again, so a side path's outcomes are its own.
+// A run is kept when it did not stop, and used again where it cannot stop either: a count never depends on the
+// matches before it; a query for one match that has more than the kept run's matches still to go skips past them as
+// the run did (a run for the first match that counts none is the same from any state); in a side path every match
+// went to a sink that did not stop, which the same texts do again, so a side path's outcomes are its own.
 class Memo {
 public:
     struct Key {
@@ -53,16 +53,16 @@ public:
     uint64_t side_paths = 0;
 
     const Outcome* find(const Key& key) const {
-        if (used_ == 0) return nullptr;
-        for (uint64_t at = hash(key) & (capacity_ - 1);; at = (at + 1) & (capacity_ - 1)) {
-            const Entry& entry = entries_.get()[at];
-            if (!entry.used) return nullptr;
-            if (entry.key == key) return &entry.outcome;
-        }
+        const Entry* entry = kept(key);
+        return entry ? &entry->outcome : nullptr;
     }
 
     // Without memory the outcome is only not kept.
     void keep(const Key& key, const Outcome& outcome) {
+        if (Entry* entry = kept(key)) {
+            entry->outcome = outcome;
+            return;
+        }
         if ((used_ + 1) * 2 > capacity_ && !grow()) return;
         place(entries_.get(), capacity_, {.key = key, .outcome = outcome, .used = true});
         ++used_;
@@ -74,6 +74,15 @@ private:
         Outcome outcome;
         bool used;
     };
+
+    Entry* kept(const Key& key) const {
+        if (used_ == 0) return nullptr;
+        for (uint64_t at = hash(key) & (capacity_ - 1);; at = (at + 1) & (capacity_ - 1)) {
+            Entry& entry = entries_.get()[at];
+            if (!entry.used) return nullptr;
+            if (entry.key == key) return &entry;
+        }
+    }
 
     static uint64_t hash(const Key& key) {
         uint64_t h = reinterpret_cast<uintptr_t>(key.node) * 0x9E3779B97F4A7C15ULL;
@@ -567,7 +576,8 @@ vorn_result evaluate(Position<Tree> at, uint32_t first, Context<Tree>& context) 
                         .step = first,
                         .depth = context.depth,
                         .state = state};
-    if (const Outcome* known = memo.find(key)) {
+    const Outcome* known = memo.find(key);
+    if (known && (context.mode != Mode::get || context.wanted - context.matches > known->matches)) {
         context.matches += known->matches;
         context.found = known->found;
         if (known->wrote_text) {
@@ -579,7 +589,7 @@ vorn_result evaluate(Position<Tree> at, uint32_t first, Context<Tree>& context) 
     }
     const uint32_t matches = context.matches, text_writes = context.text_writes;
     const vorn_result result = evaluate_once(at, first, context);
-    if (!context.stopped && (context.mode != Mode::get || context.matches == matches)) {
+    if (!context.stopped) {
         memo.keep(key, {.result = result,
                         .matches = context.matches - matches,
                         .found = context.found,

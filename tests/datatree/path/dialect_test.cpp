@@ -206,6 +206,12 @@ TEST_F(PathDialect, JoinsInARowCostWhatTheirLengthDoes) {
     ASSERT_OK(vorn::path::count<NamedTree>(path, &root, nullptr, &count, &effort));
     EXPECT_EQ(count, 1U << 20);
     EXPECT_LT(effort.steps, 50 * path.size());
+
+    // So does a query for a late match.
+    for (const auto& [ordinal, answer] : {std::pair{(1U << 20) - 1, "n"}, std::pair{1U << 20, "0x10110003"}}) {
+        EXPECT_EQ(find(path.c_str(), ordinal, &effort), answer);
+        EXPECT_LT(effort.steps, 50 * path.size());
+    }
 }
 
 }  // namespace
