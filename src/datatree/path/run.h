@@ -118,7 +118,8 @@ private:
     uint64_t used_ = 0;
 };
 
-// Short paths finish before this many steps and never pay for the memo.
+// Short paths finish before this many steps and never pay for the memo, nor do paths without a join, which cannot
+// come back to a step at a position in the same state but through a predicate's sides.
 inline constexpr uint64_t memo_after = 1024;
 
 enum class Mode : uint8_t {
@@ -566,7 +567,9 @@ vorn_result evaluate_once(Position<Tree> at, uint32_t first, Context<Tree>& cont
 template <class Tree>
 vorn_result evaluate(Position<Tree> at, uint32_t first, Context<Tree>& context) {
     Memo& memo = *context.memo;
-    if (++memo.evaluations <= memo_after || context.stopped) return evaluate_once(at, first, context);
+    if (++memo.evaluations <= memo_after || !context.program.joins() || context.stopped) {
+        return evaluate_once(at, first, context);
+    }
     // What a run may read of its context besides the matches it makes.
     const uint32_t state = static_cast<uint32_t>(context.mode) | (context.matches == 0 ? 4U : 0U) |
                            (context.wanted == 1 ? 8U : 0U) | (context.found ? 16U : 0U);
