@@ -563,13 +563,22 @@ vorn_result evaluate_once(Position<Tree> at, uint32_t first, Context<Tree>& cont
     return result;
 }
 
+template <class Tree>
+vorn_result evaluate_remembered(Position<Tree> at, uint32_t first, Context<Tree>& context);
+
 // Runs the path from `first` at `at`, or does at once what an earlier run there in the same state did.
 template <class Tree>
 vorn_result evaluate(Position<Tree> at, uint32_t first, Context<Tree>& context) {
     Memo& memo = *context.memo;
-    if (++memo.evaluations <= memo_after || !context.program.joins() || context.stopped) {
+    if (++memo.evaluations <= memo_after || !context.program.joins() || context.stopped) [[likely]] {
         return evaluate_once(at, first, context);
     }
+    return evaluate_remembered(at, first, context);
+}
+
+template <class Tree>
+[[gnu::noinline]] vorn_result evaluate_remembered(Position<Tree> at, uint32_t first, Context<Tree>& context) {
+    Memo& memo = *context.memo;
     // What a run may read of its context besides the matches it makes.
     const uint32_t state = static_cast<uint32_t>(context.mode) | (context.matches == 0 ? 4U : 0U) |
                            (context.wanted == 1 ? 8U : 0U) | (context.found ? 16U : 0U);
@@ -616,9 +625,6 @@ vorn_result find(const Program& program, typename Tree::Node start, typename Tre
     run::Memo memo;
     run::Context<Tree> context{
         .program = program, .start = start, .variables = variables, .wanted = ordinal + 1, .memo = &memo};
-    const Finally report([&] {
-        if (effort) effort->steps = memo.evaluations;
-    });
     context.sink = [](void* data, run::Context<Tree>& at, const Match<Tree>& match) {
         if (at.matches != at.wanted) return false;
         auto& self = *static_cast<Wanted*>(data);
@@ -627,6 +633,7 @@ vorn_result find(const Program& program, typename Tree::Node start, typename Tre
     };
     context.sink_data = &wanted;
     const vorn_result result = run::evaluate<Tree>({start, {}}, program.first(), context);
+    if (effort) effort->steps = memo.evaluations;
     if (context.stopped) return wanted.answer;
     return result == ok ? not_found : result;
 }
@@ -641,10 +648,8 @@ vorn_result count(const Program& program, typename Tree::Node start, typename Tr
                                .mode = run::Mode::count,
                                .wanted = UINT32_MAX,
                                .memo = &memo};
-    const Finally report([&] {
-        if (effort) effort->steps = memo.evaluations;
-    });
     const vorn_result result = run::evaluate<Tree>({start, {}}, program.first(), context);
+    if (effort) effort->steps = memo.evaluations;
     if (vorn_failed(result)) return result;
     *count = context.matches;
     return ok;
