@@ -59,23 +59,30 @@
 
 namespace vorn::path {
 
-// find (see above). `take` is `vorn_result(const Match<Tree>&)`.
+// How much a run did: each step that it ran at one position counts once, sub-paths included. A run costs at most a
+// small polynomial in the length of the path and the size of the tree (nested predicates excepted, which cost the
+// product of their levels' matches), also where joins in a row share what follows them.
+struct Effort {
+    uint64_t steps = 0;
+};
+
+// find (see above). `take` is `vorn_result(const Match<Tree>&)`. `effort`, when given, learns what the run did.
 template <class Tree, class Take>
 vorn_result find(const Program& program, typename Tree::Node start, typename Tree::Variables variables,
-                 uint32_t ordinal, Take&& take);
+                 uint32_t ordinal, Take&& take, Effort* effort = nullptr);
 
 template <class Tree>
 vorn_result count(const Program& program, typename Tree::Node start, typename Tree::Variables variables,
-                  uint32_t* count);
+                  uint32_t* count, Effort* effort = nullptr);
 
 // The same, compiling the text first.
 template <class Tree, class Take>
 vorn_result find(std::string_view path, typename Tree::Node start, typename Tree::Variables variables, uint32_t ordinal,
-                 Take&& take);
+                 Take&& take, Effort* effort = nullptr);
 
 template <class Tree>
-vorn_result count(std::string_view path, typename Tree::Node start, typename Tree::Variables variables,
-                  uint32_t* count);
+vorn_result count(std::string_view path, typename Tree::Node start, typename Tree::Variables variables, uint32_t* count,
+                  Effort* effort = nullptr);
 
 }  // namespace vorn::path
 

@@ -300,6 +300,7 @@ private:
     uint32_t join(std::string_view text, uint32_t depth) {
         if (dialect_.trims_blanks) text = trim_blanks(text);
         const uint32_t step = add(Kind::join);
+        program_.joins_ = true;
         uint32_t last = Program::none;
         while (step != Program::none) {
             const size_t separator = text.find_first_of("&|");

@@ -59,6 +59,8 @@ public:
 
     // The first step of the whole path; none for an empty path.
     uint32_t first() const { return first_; }
+    // Whether some step is a join, whose operands share what follows it.
+    bool joins() const { return joins_; }
     const Step& step(uint32_t index) const;
 
     static constexpr uint32_t none = UINT32_MAX;
@@ -76,6 +78,7 @@ private:
     uint64_t text_used_ = 0;
     uint64_t text_capacity_ = 0;
     uint32_t first_ = none;
+    bool joins_ = false;
     alignas(8) unsigned char local_steps_[local_steps * 48];
     char local_text_[local_text];
 };

@@ -8,12 +8,119 @@
 #include <cstdint>
 
 #include "datatree/path/step.h"
+#include "runtime/core/guards.h"
 #include "runtime/text/numbers.h"
 #include "runtime/text/string.h"
 
 namespace vorn::path {
 
 namespace run {
+
+// What running the path from one step at one position did to its context, kept when running it there again in the
+// same state can only do the same.
+struct Outcome {
+    vorn_result result = ok;
+    uint32_t matches = 0;  // added
+    bool found = false;
+    bool wrote_text = false;
+    bool literal = false;
+    const char* text = nullptr;
+};
+
+// The outcomes of one query, by position, step and the state that step reads. The operands of a join share their
+// rest, so without it a chain of joins runs that rest once for every combination of operands: a cost exponential in
+// the length of the path.
+//
+// A run is kept when it did not stop, and used again where it cannot stop either: a count never depends on the
+// matches before it; a query for one match that has more than the kept run's matches still to go skips past them as
+// the run did (a run for the first match that counts none is the same from any state); in a side path every match
+// went to a sink that did not stop, which the same texts do again, so a side path's outcomes are its own.
+class Memo {
+public:
+    struct Key {
+        const void* node;
+        const void* value;
+        uint64_t owner;  // the side path that it ran in, or 0
+        uint32_t step;
+        uint32_t depth;
+        uint32_t state;
+        bool operator==(const Key&) const = default;
+    };
+
+    // The steps run so far, memo hits included.
+    uint64_t evaluations = 0;
+    // Side paths are told apart by a number each.
+    uint64_t side_paths = 0;
+
+    const Outcome* find(const Key& key) const {
+        const Entry* entry = kept(key);
+        return entry ? &entry->outcome : nullptr;
+    }
+
+    // Without memory the outcome is only not kept.
+    void keep(const Key& key, const Outcome& outcome) {
+        if (Entry* entry = kept(key)) {
+            entry->outcome = outcome;
+            return;
+        }
+        if ((used_ + 1) * 2 > capacity_ && !grow()) return;
+        place(entries_.get(), capacity_, {.key = key, .outcome = outcome, .used = true});
+        ++used_;
+    }
+
+private:
+    struct Entry {
+        Key key;
+        Outcome outcome;
+        bool used;
+    };
+
+    Entry* kept(const Key& key) const {
+        if (used_ == 0) return nullptr;
+        for (uint64_t at = hash(key) & (capacity_ - 1);; at = (at + 1) & (capacity_ - 1)) {
+            Entry& entry = entries_.get()[at];
+            if (!entry.used) return nullptr;
+            if (entry.key == key) return &entry;
+        }
+    }
+
+    static uint64_t hash(const Key& key) {
+        uint64_t h = reinterpret_cast<uintptr_t>(key.node) * 0x9E3779B97F4A7C15ULL;
+        h ^= reinterpret_cast<uintptr_t>(key.value) + 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
+        h ^= key.owner + 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
+        h ^= ((uint64_t{key.step} << 32) | (uint64_t{key.depth} << 8) | key.state) + (h << 6) + (h >> 2);
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ULL;
+        return h ^ (h >> 32);
+    }
+
+    static void place(Entry* entries, uint64_t capacity, const Entry& entry) {
+        uint64_t at = hash(entry.key) & (capacity - 1);
+        while (entries[at].used) at = (at + 1) & (capacity - 1);
+        entries[at] = entry;
+    }
+
+    bool grow() {
+        const uint64_t capacity = capacity_ ? capacity_ * 2 : 256;
+        Block<Entry> grown = allocate<Entry>(capacity);
+        if (!grown) return false;
+        for (uint64_t at = 0; at < capacity; ++at) grown.get()[at].used = false;
+        for (uint64_t at = 0; at < capacity_; ++at) {
+            if (entries_.get()[at].used) place(grown.get(), capacity, entries_.get()[at]);
+        }
+        entries_ = std::move(grown);
+        capacity_ = capacity;
+        return true;
+    }
+
+    Block<Entry> entries_;
+    uint64_t capacity_ = 0;
+    uint64_t used_ = 0;
+};
+
+// Short paths finish before this many steps and never pay for the memo, nor do paths without a join, which cannot
+// come back to a step at a position in the same state but through a predicate's sides.
+inline constexpr uint64_t memo_after = 1024;
 
 enum class Mode : uint8_t {
     get,    // up to the match `wanted`
@@ -34,6 +141,8 @@ struct Context {
     Sink sink = nullptr;
     void* sink_data = nullptr;
     uint32_t depth = 0;
+    Memo* memo = nullptr;
+    uint64_t owner = 0;  // a side path's number
 
     uint32_t matches = 0;
     bool found = false;          // the last step of the path has been run at the current position
@@ -41,10 +150,17 @@ struct Context {
     bool literal = false;        // `text` is a literal's
     const char* text = nullptr;  // the latest match's text, or the literal's: what a predicate compares
     uint32_t ordinal = 0;        // set by an ordinal step, from 1
+    uint32_t text_writes = 0;    // how often `text` was set
 
     // A context for a side path or a test, on the same tree and variables.
     Context sub(Mode sub_mode) const {
-        return Context{.program = program, .start = start, .variables = variables, .mode = sub_mode, .depth = depth};
+        return Context{.program = program,
+                       .start = start,
+                       .variables = variables,
+                       .mode = sub_mode,
+                       .depth = depth,
+                       .memo = memo,
+                       .owner = sub_mode == Mode::side ? ++memo->side_paths : 0};
     }
 
     // An ordinal step counts only as the first match of a run that wants the first.
@@ -55,6 +171,7 @@ struct Context {
         if (match.text) {
             text = match.text;
             literal = false;
+            ++text_writes;
         }
         if (sink) {
             if (sink(sink_data, *this, match)) stopped = true;
@@ -237,6 +354,7 @@ vorn_result literal_step(const Step& step, Context<Tree>& context) {
     if (context.mode == Mode::count || (context.mode == Mode::get && context.wanted > 1)) return not_found;
     context.text = step.text.text;
     context.literal = true;
+    ++context.text_writes;
     return ok;
 }
 
@@ -411,7 +529,7 @@ private:
 };
 
 template <class Tree>
-vorn_result evaluate(Position<Tree> at, uint32_t first, Context<Tree>& context) {
+vorn_result evaluate_once(Position<Tree> at, uint32_t first, Context<Tree>& context) {
     const Level<Tree> level(context);
     if (level.too_deep() || first == Program::none || (!at.node && at.value == nullptr)) return invalid_path;
     const Step& step = context.program.step(first);
@@ -445,17 +563,68 @@ vorn_result evaluate(Position<Tree> at, uint32_t first, Context<Tree>& context) 
     return result;
 }
 
+template <class Tree>
+vorn_result evaluate_remembered(Position<Tree> at, uint32_t first, Context<Tree>& context);
+
+// Runs the path from `first` at `at`, or does at once what an earlier run there in the same state did.
+template <class Tree>
+vorn_result evaluate(Position<Tree> at, uint32_t first, Context<Tree>& context) {
+    Memo& memo = *context.memo;
+    if (++memo.evaluations <= memo_after || !context.program.joins() || context.stopped) [[likely]] {
+        return evaluate_once(at, first, context);
+    }
+    return evaluate_remembered(at, first, context);
+}
+
+template <class Tree>
+[[gnu::noinline]] vorn_result evaluate_remembered(Position<Tree> at, uint32_t first, Context<Tree>& context) {
+    Memo& memo = *context.memo;
+    // What a run may read of its context besides the matches it makes.
+    const uint32_t state = static_cast<uint32_t>(context.mode) | (context.matches == 0 ? 4U : 0U) |
+                           (context.wanted == 1 ? 8U : 0U) | (context.found ? 16U : 0U);
+    const Memo::Key key{.node = at.node,
+                        .value = at.value,
+                        .owner = context.mode == Mode::side ? context.owner : 0,
+                        .step = first,
+                        .depth = context.depth,
+                        .state = state};
+    const Outcome* known = memo.find(key);
+    if (known && (context.mode != Mode::get || context.wanted - context.matches > known->matches)) {
+        context.matches += known->matches;
+        context.found = known->found;
+        if (known->wrote_text) {
+            context.text = known->text;
+            context.literal = known->literal;
+            ++context.text_writes;
+        }
+        return known->result;
+    }
+    const uint32_t matches = context.matches, text_writes = context.text_writes;
+    const vorn_result result = evaluate_once(at, first, context);
+    if (!context.stopped) {
+        memo.keep(key, {.result = result,
+                        .matches = context.matches - matches,
+                        .found = context.found,
+                        .wrote_text = context.text_writes != text_writes,
+                        .literal = context.literal,
+                        .text = context.text});
+    }
+    return result;
+}
+
 }  // namespace run
 
 template <class Tree, class Take>
 vorn_result find(const Program& program, typename Tree::Node start, typename Tree::Variables variables,
-                 uint32_t ordinal, Take&& take) {
+                 uint32_t ordinal, Take&& take, Effort* effort) {
     if (ordinal == UINT32_MAX) return not_found;
     struct Wanted {
         Take& take;
         vorn_result answer = ok;
     } wanted{take};
-    run::Context<Tree> context{.program = program, .start = start, .variables = variables, .wanted = ordinal + 1};
+    run::Memo memo;
+    run::Context<Tree> context{
+        .program = program, .start = start, .variables = variables, .wanted = ordinal + 1, .memo = &memo};
     context.sink = [](void* data, run::Context<Tree>& at, const Match<Tree>& match) {
         if (at.matches != at.wanted) return false;
         auto& self = *static_cast<Wanted*>(data);
@@ -464,16 +633,23 @@ vorn_result find(const Program& program, typename Tree::Node start, typename Tre
     };
     context.sink_data = &wanted;
     const vorn_result result = run::evaluate<Tree>({start, {}}, program.first(), context);
+    if (effort) effort->steps = memo.evaluations;
     if (context.stopped) return wanted.answer;
     return result == ok ? not_found : result;
 }
 
 template <class Tree>
 vorn_result count(const Program& program, typename Tree::Node start, typename Tree::Variables variables,
-                  uint32_t* count) {
-    run::Context<Tree> context{
-        .program = program, .start = start, .variables = variables, .mode = run::Mode::count, .wanted = UINT32_MAX};
+                  uint32_t* count, Effort* effort) {
+    run::Memo memo;
+    run::Context<Tree> context{.program = program,
+                               .start = start,
+                               .variables = variables,
+                               .mode = run::Mode::count,
+                               .wanted = UINT32_MAX,
+                               .memo = &memo};
     const vorn_result result = run::evaluate<Tree>({start, {}}, program.first(), context);
+    if (effort) effort->steps = memo.evaluations;
     if (vorn_failed(result)) return result;
     *count = context.matches;
     return ok;
@@ -481,18 +657,18 @@ vorn_result count(const Program& program, typename Tree::Node start, typename Tr
 
 template <class Tree, class Take>
 vorn_result find(std::string_view path, typename Tree::Node start, typename Tree::Variables variables, uint32_t ordinal,
-                 Take&& take) {
+                 Take&& take, Effort* effort) {
     Program program;
     if (const vorn_result result = program.compile(path, Tree::dialect)) return result;
-    return find<Tree>(program, start, variables, ordinal, take);
+    return find<Tree>(program, start, variables, ordinal, take, effort);
 }
 
 template <class Tree>
-vorn_result count(std::string_view path, typename Tree::Node start, typename Tree::Variables variables,
-                  uint32_t* count) {
+vorn_result count(std::string_view path, typename Tree::Node start, typename Tree::Variables variables, uint32_t* count,
+                  Effort* effort) {
     Program program;
     if (const vorn_result result = program.compile(path, Tree::dialect)) return result;
-    return path::count<Tree>(program, start, variables, count);
+    return path::count<Tree>(program, start, variables, count, effort);
 }
 
 }  // namespace vorn::path

@@ -98,13 +98,15 @@ struct PathDialect : support::Fixture {
     }
 
     // The text of the match, its node's name, or the code in hex.
-    std::string find(const char* path, uint32_t ordinal = 0) {
+    std::string find(const char* path, uint32_t ordinal = 0, vorn::path::Effort* effort = nullptr) {
         std::string answer;
         const vorn_result result = vorn::path::find<NamedTree>(
-            path, &root, &variables, ordinal, [&](const vorn::path::Match<NamedTree>& match) -> vorn_result {
+            path, &root, &variables, ordinal,
+            [&](const vorn::path::Match<NamedTree>& match) -> vorn_result {
                 answer = match.text ? std::string(match.text) : std::string("<").append(match.node->name).append(">");
                 return 0;
-            });
+            },
+            effort);
         if (result != 0) {
             char code[16];
             std::snprintf(code, sizeof code, "0x%08X", result);
@@ -162,6 +164,53 @@ TEST_F(PathDialect, AProgramRunsAgainAndAgain) {
             return 0;
         }));
         EXPECT_STREQ(text, "y");
+    }
+}
+
+// `levels` copies of `level`, then `last`.
+std::string repeated(const char* level, uint32_t levels, const char* last) {
+    std::string path;
+    for (uint32_t i = 0; i < levels; ++i) path.append(level);
+    return path.append(last);
+}
+
+// The operands of a join share what follows it. Each level here doubles or triples the ways through it, so that run
+// way by way 22 levels take millions of steps. They answer as their short forms do, which end before any shortcut.
+TEST_F(PathDialect, JoinsInARowCostWhatTheirLengthDoes) {
+    Element* chain = &root;
+    for (int i = 0; i < 24; ++i) chain = &chain->add("N", "n");
+    const struct {
+        const char* level;
+        const char* last;
+        uint32_t ordinal;
+    } cases[] = {
+        {"B|C|D(", "Z", 0},    // each operand asks the ordinal behind the join again
+        {"!X|!Y/", "Z", 0},    // a negation runs the rest where it stands
+        {"@k|@j/", "Z", 0},    // and so do attributes
+        {"[N]|[C]/", "Z", 0},  // and predicates
+        {"N|n/", "Z", 2},      // the same node down two names
+        {"N|n/", "N", 3},      // found at last
+        {"[N|n/", "N=z]", 0},  // in a predicate's side
+    };
+    for (const auto& [level, last, ordinal] : cases) {
+        const std::string path = repeated(level, 22, last);
+        vorn::path::Effort effort;
+        EXPECT_EQ(find(path.c_str(), ordinal, &effort), find(repeated(level, 2, last).c_str(), ordinal)) << path;
+        EXPECT_LT(effort.steps, 50 * path.size()) << path;
+    }
+
+    // A count sees every way, and pays for each step once.
+    const std::string path = repeated("N|n/", 20, "N");
+    uint32_t count = 0;
+    vorn::path::Effort effort;
+    ASSERT_OK(vorn::path::count<NamedTree>(path, &root, nullptr, &count, &effort));
+    EXPECT_EQ(count, 1U << 20);
+    EXPECT_LT(effort.steps, 50 * path.size());
+
+    // So does a query for a late match.
+    for (const auto& [ordinal, answer] : {std::pair{(1U << 20) - 1, "n"}, std::pair{1U << 20, "0x10110003"}}) {
+        EXPECT_EQ(find(path.c_str(), ordinal, &effort), answer);
+        EXPECT_LT(effort.steps, 50 * path.size());
     }
 }
 
