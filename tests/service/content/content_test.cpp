@@ -124,7 +124,14 @@ const FetchCase fetch_cases[] = {
     {"odd", support::response("", "600 Odd"), {0x90150089, ""}},
     {"unmeasured", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\npicture", {0x90150089, ""}},
     {"cut", "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 10\r\n\r\npic", {0x9014008B, ""}},
-    {"huge", "HTTP/1.1 200 OK\r\nContent-Length: 4294967297\r\n\r\n", {0x90150002, ""}},
+    {"huge", "HTTP/1.1 200 OK\r\nContent-Length: 4294967297\r\n\r\n", {0x90150048, ""}},
+    {"large",
+     "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
+         std::to_string(vorn::settings::content_answer_limit + 1) + "\r\n\r\npic",
+     {0x90150048, ""}},
+    {"long",
+     "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n" + std::string(200000, 'p'),
+     {0, std::string(200000, 'p')}},
     {"relative", "HTTP/1.1 302 Found\r\nLocation: /content?id=plain\r\nContent-Length: 0\r\n\r\n", {0x90140087, ""}},
 };
 
