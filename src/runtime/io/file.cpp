@@ -153,6 +153,16 @@ vorn_result vorn_fs_exists(const char* path, bool* exists) {
     return kind == os::PathKind::folder ? VORN_FAIL(invalid_file_name) : vorn::ok;
 }
 
+vorn_result vorn_fs_is_device(const char* path, bool* device) {
+    VORN_TRY(check_path(path));
+    if (!device) return VORN_FAIL(invalid_argument);
+
+    os::PathKind kind{};
+    VORN_TRY(os::path_kind(path, &kind));
+    *device = kind == os::PathKind::device;
+    return vorn::ok;
+}
+
 vorn_result vorn_fs_delete(const char* path) {
     VORN_TRY(check_path(path));
     return os::file_delete(path);
