@@ -154,8 +154,13 @@ vorn_result vorn_fs_exists(const char* path, bool* exists) {
 }
 
 vorn_result vorn_fs_is_device(const char* path, bool* device) {
-    VORN_TRY(check_path(path));
     if (!device) return VORN_FAIL(invalid_argument);
+    // A standard stream has a name of its own, where no path is looked at.
+    if (!vorn_string_is_empty(path) && standard_stream_named(path)) {
+        *device = true;
+        return vorn::ok;
+    }
+    VORN_TRY(check_path(path));
 
     os::PathKind kind{};
     VORN_TRY(os::path_kind(path, &kind));
