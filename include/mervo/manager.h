@@ -148,8 +148,8 @@ typedef void (*mervo_log_callback)(void* data, uint16_t package, uint32_t level,
 /*
  * Writes the lines of a package (or a group) of the given levels into the file at `path`, opening it unless another
  * package writes there already. `options` add columns, daily rolling and synchronous writing; a file rolls when it
- * reaches `max_size` bytes (0: never), moving the old lines to a dated name with `archive`. Answers 0,
- * MERVO_ERR_NOT_INITIALIZED, or the failure to open the file.
+ * reaches `max_size` bytes (0: never), moving the old lines to a dated name with `archive`. A pipe or another device
+ * never rolls. Answers 0, MERVO_ERR_NOT_INITIALIZED, or the failure to open the file.
  */
 MERVO_API mervo_result mervo_manager_logging_enable(const char* path, uint16_t package, uint32_t levels,
                                                     uint32_t options, uint64_t max_size, uint8_t archive);
