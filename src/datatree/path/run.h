@@ -49,6 +49,8 @@ public:
 
     // The steps run so far, memo hits included.
     uint64_t evaluations = 0;
+    // The run took more than max_steps and stopped.
+    bool exhausted = false;
     // Side paths are told apart by a number each.
     uint64_t side_paths = 0;
 
@@ -121,6 +123,9 @@ private:
 // Short paths finish before this many steps and never pay for the memo, nor do paths without a join, which cannot
 // come back to a step at a position in the same state but through a predicate's sides.
 inline constexpr uint64_t memo_after = 1024;
+
+// The state under which a predicate's own outcome is kept; the states of steps stay below it.
+inline constexpr uint32_t predicate_state = 32;
 
 enum class Mode : uint8_t {
     get,    // up to the match `wanted`
@@ -473,11 +478,59 @@ private:
     vorn_result answer_ = not_found;
 };
 
+// The node at which a leading "/" starts from `node`.
+template <class Tree>
+typename Tree::Node root_of(typename Tree::Node node, const Context<Tree>& context) {
+    if constexpr (Tree::dialect.rooted_by_name) {
+        return context.start;
+    } else {
+        while (node != context.start) {
+            const auto parent = Tree::parent(node);
+            if (!parent) break;
+            node = parent;
+        }
+        return node;
+    }
+}
+
+// Where a predicate's outcome is filed. Its sides read nothing of the tree below the root when each starts with a "/"
+// or reads no tree at all, so it holds alike at every node: nested predicates of that kind are run once a query.
+template <class Tree>
+Position<Tree> predicate_place(Position<Tree> at, const Step& step, const Context<Tree>& context) {
+    const auto anywhere = [&](uint32_t side) {
+        const Step& first = context.program.step(side);
+        return first.rooted || first.kind == Kind::literal || first.kind == Kind::variable;
+    };
+    if (!at.node || !anywhere(step.sub) || (step.right != Program::none && !anywhere(step.right))) return at;
+    return {root_of<Tree>(at.node, context), {}};
+}
+
+// Whether the predicate holds at `at`, and the answer that goes with it. Its outcome depends on the place alone, so
+// beyond the first steps of a query it is kept and reused, as the memo keeps the steps of joins.
+template <class Tree>
+bool predicate_holds(Position<Tree> at, const Step& step, Context<Tree>& context, vorn_result* answer) {
+    Memo& memo = *context.memo;
+    if (memo.evaluations <= memo_after) return Predicate<Tree>(at, step, context).run(answer);
+    const Position<Tree> place = predicate_place(at, step, context);
+    const Memo::Key key{.node = place.node,
+                        .value = place.value,
+                        .owner = 0,
+                        .step = static_cast<uint32_t>(&step - &context.program.step(0)),
+                        .depth = context.depth,
+                        .state = predicate_state};
+    if (const Outcome* known = memo.find(key)) {
+        *answer = known->result;
+        return known->found;
+    }
+    const bool holds = Predicate<Tree>(at, step, context).run(answer);
+    memo.keep(key, {.result = *answer, .found = holds});
+    return holds;
+}
+
 template <class Tree>
 vorn_result predicate_step(Position<Tree> at, const Step& step, Context<Tree>& context) {
     vorn_result answer = ok;
-    Predicate<Tree> predicate(at, step, context);
-    if (!predicate.run(&answer)) return answer;
+    if (!predicate_holds(at, step, context, &answer)) return answer;
     return step.next == Program::none ? answer : evaluate<Tree>(at, step.next, context);
 }
 
@@ -548,13 +601,7 @@ vorn_result evaluate_once(Position<Tree> at, uint32_t first, Context<Tree>& cont
             }
             return evaluate<Tree>({context.start, {}}, step.next, context);
         } else {
-            auto node = at.node;
-            while (node != context.start) {
-                const auto parent = Tree::parent(node);
-                if (!parent) break;
-                node = parent;
-            }
-            at = {node, {}};
+            at = {root_of<Tree>(at.node, context), {}};
         }
     }
 
@@ -570,7 +617,11 @@ vorn_result evaluate_remembered(Position<Tree> at, uint32_t first, Context<Tree>
 template <class Tree>
 vorn_result evaluate(Position<Tree> at, uint32_t first, Context<Tree>& context) {
     Memo& memo = *context.memo;
-    if (++memo.evaluations <= memo_after || !context.program.joins() || context.stopped) [[likely]] {
+    if (++memo.evaluations > max_steps) [[unlikely]] {
+        memo.exhausted = true;
+        return invalid_path;
+    }
+    if (memo.evaluations <= memo_after || !context.program.joins() || context.stopped) [[likely]] {
         return evaluate_once(at, first, context);
     }
     return evaluate_remembered(at, first, context);
@@ -635,6 +686,7 @@ vorn_result find(const Program& program, typename Tree::Node start, typename Tre
     const vorn_result result = run::evaluate<Tree>({start, {}}, program.first(), context);
     if (effort) effort->steps = memo.evaluations;
     if (context.stopped) return wanted.answer;
+    if (memo.exhausted) return invalid_path;
     return result == ok ? not_found : result;
 }
 
@@ -650,6 +702,7 @@ vorn_result count(const Program& program, typename Tree::Node start, typename Tr
                                .memo = &memo};
     const vorn_result result = run::evaluate<Tree>({start, {}}, program.first(), context);
     if (effort) effort->steps = memo.evaluations;
+    if (memo.exhausted) return invalid_path;
     if (vorn_failed(result)) return result;
     *count = context.matches;
     return ok;

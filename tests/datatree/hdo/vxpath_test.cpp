@@ -188,6 +188,31 @@ TEST_F(HdoPath, TheLastOfManyIsFoundDirectly) {
     EXPECT_EQ(count_of(root.get(), "T"), 2000U);
 }
 
+// `size` X and `size` Y under R, each with a T; X and Y meet only at the last X and the first Y.
+std::string crossing(int size) {
+    std::string document = "<R>";
+    for (int i = 0; i < size; ++i) {
+        document += "<X><T>" + std::to_string(i) + "</T></X><Y><T>" + std::to_string(i + size - 1) + "</T></Y>";
+    }
+    return document + "</R>";
+}
+
+TEST_F(HdoPath, NestedPredicatesFromTheStartAnswerAtEveryNode) {
+    Node root = read_xml(crossing(120).c_str());
+    EXPECT_EQ(count_of(root.get(), "X[/X[/X/T=/Y/T]/T=/Y/T]"), 120U);
+    EXPECT_EQ(text_at(root.get(), "X[/X[/X/T=/Y/T]/T=/Y/T]/T", 119), "119");
+    EXPECT_EQ(count_of(root.get(), "X[/X[/X/T=/Y/T/Q]/T=/Y/T]"), 0U);
+}
+
+// Comparing every match of one side with every match of the other takes more steps than a run may.
+TEST_F(HdoPath, ARunStopsAtItsBoundOfSteps) {
+    Node root = read_xml(crossing(3000).c_str());
+    uint32_t count = 0;
+    EXPECT_RESULT(vorn_hdo_vxpath_count(root.get(), "[X/T=Y/@Q]", nullptr, &count), 0x90110366);
+    EXPECT_EQ(text_at(root.get(), "X[T=/Y/@Q]"), "0x90110366");
+    EXPECT_EQ(text_at(root.get(), "X/T", 2999), "2999");
+}
+
 TEST_F(HdoPath, ReadsWhileAnotherThreadAdds) {
     Node root = read_xml("<R><V>0</V></R>");
     std::vector<const char*> first_texts(4, nullptr);
