@@ -68,8 +68,10 @@ vorn_result vorn_hdo2_from_xml(const char* text, uint64_t length, vorn_hdo2_node
 vorn_result vorn_hdo2_from_xml_stream(vorn_stream_record* stream, vorn_hdo2_node** root);
 
 // Writes the tree below `node` as a new text that the caller frees with vorn_hdo2_free; `length` leaves out the NUL.
-// With `line_breaks` every element has a line of its own, indented by two blanks a level. 0x90110001, 0x90110321,
-// 0x90110002, 0x90110007.
+// With `line_breaks` every element has a line of its own, indented by two blanks a level. Texts are escaped so that
+// vorn_hdo2_from_xml reads each back as it was: the carriage return, control bytes, an attribute's line break and tab
+// and the blanks in front of a value are written as character references; U+FFFE, U+FFFF and each sequence that is no
+// UTF-8 as U+FFFD. 0x90110001, 0x90110321, 0x90110002, 0x90110007.
 vorn_result vorn_hdo2_render_xml(const vorn_hdo2_node* node, char** text, uint64_t* length, bool with_declaration,
                                  bool line_breaks);
 

@@ -44,11 +44,19 @@ inline constexpr std::string_view declaration = R"(<?xml version="1.0" encoding=
 // attribute's value also the line break and the tab, which it reads as blanks.
 inline constexpr std::string_view carriage_return = "&#13;", line_feed = "&#10;", tab = "&#9;";
 
-// XML has no way to write the other control bytes, even as references, nor U+FFFE, U+FFFF or bytes that are no
-// UTF-8: each control byte, each such character and each ill-formed sequence becomes U+FFFD, so that the document stays
-// readable. A valid text is written byte for byte but for the references.
-void append_escaped(auto& out, std::string_view text, bool in_attribute = false) {
+// What becomes of the control bytes that XML 1.0 cannot hold, even as references.
+enum class Controls : uint8_t {
+    replaced,    // U+FFFD, so that every parser reads the document
+    referenced,  // "&#N;", which the library's own reader gives back as the byte: for trees that it alone reads
+};
+
+// For a text or an attribute's value, up to its end. Neither U+FFFE, U+FFFF nor bytes that are no UTF-8 can be written
+// in XML: each such character and each ill-formed sequence becomes U+FFFD. A valid text is written byte for byte but
+// for the references.
+void append_escaped(auto& out, std::string_view text, bool in_attribute = false,
+                    Controls controls = Controls::replaced) {
     size_t run = 0;
+    char reference[8] = "&#";
     for (size_t i = 0; i < text.size();) {
         const auto byte = static_cast<uint8_t>(text[i]);
         size_t length = 1;
@@ -68,7 +76,15 @@ void append_escaped(auto& out, std::string_view text, bool in_attribute = false)
         } else if (in_attribute && (byte == '\n' || byte == '\t')) {
             replacement = byte == '\n' ? line_feed : tab;
         } else if (byte < 0x20 && byte != '\n' && byte != '\t') {
-            replacement = utf8::replacement_character;
+            if (controls == Controls::referenced) {
+                size_t at = 2;
+                if (byte >= 10) reference[at++] = static_cast<char>('0' + byte / 10);
+                reference[at++] = static_cast<char>('0' + byte % 10);
+                reference[at++] = ';';
+                replacement = {reference, at};
+            } else {
+                replacement = utf8::replacement_character;
+            }
         } else {
             ++i;
             continue;
