@@ -61,8 +61,9 @@ namespace vorn::path {
 
 // How much a run did: each step that it ran at one position counts once, sub-paths and steps taken from the memo
 // included. A run costs at most a small polynomial in the length of the path and the size of the tree, also where joins
-// in a row share what follows them and where predicates nest: a predicate decided at a node is decided there once, and
-// one whose sides each start with "/" (or read a literal or a variable) once for the whole query.
+// in a row share what follows them and where predicates nest: beyond its first thousand steps, a run decides a
+// predicate at a node once, and one whose sides each start with "/" (or read a literal or a variable) once for the
+// whole query.
 struct Effort {
     uint64_t steps = 0;
 };
