@@ -493,8 +493,8 @@ typename Tree::Node root_of(typename Tree::Node node, const Context<Tree>& conte
     }
 }
 
-// Where a predicate's outcome is filed. Its sides read nothing of the tree below the root when each starts with a "/"
-// or reads no tree at all, so it holds alike at every node: nested predicates of that kind are run once a query.
+// Where a predicate's outcome is filed. When each of its sides starts with a "/" or reads no tree at all, neither reads
+// the node it stands on, so it holds alike at every node: nested predicates of that kind are run once a query.
 template <class Tree>
 Position<Tree> predicate_place(Position<Tree> at, const Step& step, const Context<Tree>& context) {
     const auto anywhere = [&](uint32_t side) {
