@@ -54,6 +54,13 @@ public:
     // Side paths are told apart by a number each.
     uint64_t side_paths = 0;
 
+    // Counts steps; false once the run has taken more than max_steps, from when on it only unwinds.
+    bool spend(uint64_t steps = 1) {
+        evaluations += steps;
+        if (evaluations > max_steps) exhausted = true;
+        return !exhausted;
+    }
+
     const Outcome* find(const Key& key) const {
         const Entry* entry = kept(key);
         return entry ? &entry->outcome : nullptr;
@@ -440,7 +447,9 @@ private:
         if (step_.right == Program::none) return conclude(true, ok);
         if (!left_text || !*left_text) return conclude(false, invalid_path);
         left_text_ = left_text;
-        if (view_of(left_text) == "*") return conclude(true, ok);
+        const std::string_view left = view_of(left_text);
+        if (left == "*") return conclude(true, ok);
+        compare_cost_ = 1 + left.size() / 16;
 
         auto right = context_.sub(Mode::side);
         right.sink = [](void* self, Context<Tree>& side, const Match<Tree>&) {
@@ -459,8 +468,11 @@ private:
         return false;
     }
 
-    // One match of the right side against the left text.
+    // One match of the right side against the left text. Each comparison counts as a step, and one more for every 16
+    // bytes of the left text that it may read: a side's last step hands over all its matches within one step, so the
+    // steps alone do not bound a side that compares many long texts with many.
     bool compare(const char* right_text) {
+        if (!context_.memo->spend(compare_cost_)) return conclude(false, invalid_path);
         const std::string_view text = view_of(right_text);
         if (right_text && vorn_string_equal(left_text_, right_text, true)) return conclude(true, ok);
         if (text == "*") return conclude(true, ok);
@@ -472,6 +484,7 @@ private:
     const Step& step_;
     const Context<Tree>& context_;
     const char* left_text_ = nullptr;
+    uint64_t compare_cost_ = 1;
     bool compared_ = false;
     bool decided_ = false;
     bool holds_ = false;
@@ -617,10 +630,7 @@ vorn_result evaluate_remembered(Position<Tree> at, uint32_t first, Context<Tree>
 template <class Tree>
 vorn_result evaluate(Position<Tree> at, uint32_t first, Context<Tree>& context) {
     Memo& memo = *context.memo;
-    if (++memo.evaluations > max_steps) [[unlikely]] {
-        memo.exhausted = true;
-        return invalid_path;
-    }
+    if (!memo.spend()) return invalid_path;
     if (memo.evaluations <= memo_after || !context.program.joins() || context.stopped) [[likely]] {
         return evaluate_once(at, first, context);
     }
@@ -677,8 +687,13 @@ vorn_result find(const Program& program, typename Tree::Node start, typename Tre
     run::Context<Tree> context{
         .program = program, .start = start, .variables = variables, .wanted = ordinal + 1, .memo = &memo};
     context.sink = [](void* data, run::Context<Tree>& at, const Match<Tree>& match) {
-        if (at.matches != at.wanted) return false;
         auto& self = *static_cast<Wanted*>(data);
+        // A predicate or a negation cut short by the bound may have let through a match that is none.
+        if (at.memo->exhausted) {
+            self.answer = invalid_path;
+            return true;
+        }
+        if (at.matches != at.wanted) return false;
         self.answer = self.take(match);
         return true;
     };

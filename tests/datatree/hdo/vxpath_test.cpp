@@ -213,6 +213,31 @@ TEST_F(HdoPath, ARunStopsAtItsBoundOfSteps) {
     EXPECT_EQ(text_at(root.get(), "X/T", 2999), "2999");
 }
 
+// Each comparison of two texts counts against the bound, the more the longer the texts: a side's last step hands over
+// all its matches at once. And a predicate that the bound cut short lets through no match.
+TEST_F(HdoPath, ComparisonsCountAgainstTheBoundAndWhatItCutsIsNoMatch) {
+    std::string short_texts = "<R>", long_texts = "<R>", meeting = "<R>";
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = std::to_string(i);
+        short_texts += "<X>" + n + "</X><Y>" + std::to_string(i + 3000) + "</Y>";
+        if (i < 400) {
+            const std::string prefix(1000, 'a');
+            long_texts += "<X>" + prefix + n + "</X><Y>" + prefix + std::to_string(i + 400) + "</Y>";
+        }
+        meeting += "<X><T>" + n + "</T></X><Y><T>" + n + "</T></Y>";
+    }
+    for (const std::string& document : {short_texts, long_texts}) {
+        Node root = read_xml((document + "</R>").c_str());
+        uint32_t count = 0;
+        EXPECT_RESULT(vorn_hdo_vxpath_count(root.get(), "[X=Y]", nullptr, &count), 0x90110366) << document.size();
+    }
+    // Every X has a T that some Y has, so "!" holds at none of them.
+    Node root = read_xml((meeting + "</R>").c_str());
+    Node found;
+    EXPECT_RESULT(vorn_hdo_vxpath_get_node(root.get(), "X[![T=/Y/T]]", nullptr, 0, found.out()), 0x90110366);
+    EXPECT_FALSE(found);
+}
+
 TEST_F(HdoPath, ReadsWhileAnotherThreadAdds) {
     Node root = read_xml("<R><V>0</V></R>");
     std::vector<const char*> first_texts(4, nullptr);
