@@ -72,6 +72,7 @@ public:
             entry->outcome = outcome;
             return;
         }
+        if (used_ == max_kept) forget();
         if ((used_ + 1) * 2 > capacity_ && !grow()) return;
         place(entries_.get(), capacity_, {.key = key, .outcome = outcome, .used = true});
         ++used_;
@@ -109,6 +110,13 @@ private:
         entries[at] = entry;
     }
 
+    // A run comes back to positions near where it is, so a full memo starts afresh: kept to the end, the outcomes of a
+    // run up to its bound would take some hundreds of megabytes.
+    void forget() {
+        for (uint64_t at = 0; at < capacity_; ++at) entries_.get()[at].used = false;
+        used_ = 0;
+    }
+
     bool grow() {
         const uint64_t capacity = capacity_ ? capacity_ * 2 : 256;
         Block<Entry> grown = allocate<Entry>(capacity);
@@ -121,6 +129,9 @@ private:
         capacity_ = capacity;
         return true;
     }
+
+    // Some megabytes of entries, and a table that stays in the cache.
+    static constexpr uint64_t max_kept = uint64_t{1} << 14;
 
     Block<Entry> entries_;
     uint64_t capacity_ = 0;
@@ -154,7 +165,8 @@ struct Context {
     void* sink_data = nullptr;
     uint32_t depth = 0;
     Memo* memo = nullptr;
-    uint64_t owner = 0;  // a side path's number
+    uint64_t owner = 0;   // a side path's number
+    bool nested = false;  // a side path or a test, which may run again at a node where it ran before
 
     uint32_t matches = 0;
     bool found = false;          // the last step of the path has been run at the current position
@@ -172,7 +184,8 @@ struct Context {
                        .mode = sub_mode,
                        .depth = depth,
                        .memo = memo,
-                       .owner = sub_mode == Mode::side ? ++memo->side_paths : 0};
+                       .owner = sub_mode == Mode::side ? ++memo->side_paths : 0,
+                       .nested = true};
     }
 
     // An ordinal step counts only as the first match of a run that wants the first.
@@ -519,12 +532,16 @@ Position<Tree> predicate_place(Position<Tree> at, const Step& step, const Contex
 }
 
 // Whether the predicate holds at `at`, and the answer that goes with it. Its outcome depends on the place alone, so
-// beyond the first steps of a query it is kept and reused, as the memo keeps the steps of joins.
+// beyond the first steps of a query it is kept and reused, as the memo keeps the steps of joins. It is kept only where
+// it can be asked for again: at a place that stands for every node, or where the step may come back to a node (in a
+// side path or a test, or behind a join); a step of the path itself meets each node once.
 template <class Tree>
 bool predicate_holds(Position<Tree> at, const Step& step, Context<Tree>& context, vorn_result* answer) {
     Memo& memo = *context.memo;
     if (memo.evaluations <= memo_after) return Predicate<Tree>(at, step, context).run(answer);
     const Position<Tree> place = predicate_place(at, step, context);
+    const bool again = context.nested || context.program.joins() || place.node != at.node;
+    if (!again) return Predicate<Tree>(at, step, context).run(answer);
     const Memo::Key key{.node = place.node,
                         .value = place.value,
                         .owner = 0,

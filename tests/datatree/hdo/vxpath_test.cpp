@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/memory.h"
 #include "trees.h"
 
 namespace {
@@ -236,6 +237,16 @@ TEST_F(HdoPath, ComparisonsCountAgainstTheBoundAndWhatItCutsIsNoMatch) {
     Node found;
     EXPECT_RESULT(vorn_hdo_vxpath_get_node(root.get(), "X[![T=/Y/T]]", nullptr, 0, found.out()), 0x90110366);
     EXPECT_FALSE(found);
+}
+
+// A path with a join keeps what its steps did; a run up to its bound keeps some megabytes of it at most.
+TEST_F(HdoPath, ARunUpToItsBoundKeepsLittle) {
+    Node root = read_xml(crossing(2000).c_str());
+    const uint64_t before = vorn_memory_stats_current_bytes();
+    vorn_memory_stats_peak_bytes(true);
+    uint32_t count = 0;
+    EXPECT_RESULT(vorn_hdo_vxpath_count(root.get(), "X[T=/Y/T|/Y/@Q]", nullptr, &count), 0x90110366);
+    EXPECT_LT(vorn_memory_stats_peak_bytes(false) - before, uint64_t{8} << 20);
 }
 
 TEST_F(HdoPath, ReadsWhileAnotherThreadAdds) {
