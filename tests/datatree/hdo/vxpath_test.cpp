@@ -223,17 +223,18 @@ TEST_F(HdoPath, ComparisonsCountAgainstTheBoundAndWhatItCutsIsNoMatch) {
         short_texts += "<X>" + n + "</X><Y>" + std::to_string(i + 3000) + "</Y>";
         if (i < 400) {
             const std::string prefix(1000, 'a');
-            long_texts += "<X>" + prefix + n + "</X><Y>" + prefix + std::to_string(i + 400) + "</Y>";
+            long_texts += support::joined("<X>", prefix, n, "</X><Y>", prefix, std::to_string(i + 400), "</Y>");
         }
-        meeting += "<X><T>" + n + "</T></X><Y><T>" + n + "</T></Y>";
+        meeting += support::joined("<X><T>", n, "</T></X><Y><T>", n, "</T></Y>");
     }
+    for (std::string* document : {&short_texts, &long_texts, &meeting}) document->append("</R>");
     for (const std::string& document : {short_texts, long_texts}) {
-        Node root = read_xml((document + "</R>").c_str());
+        Node root = read_xml(document.c_str());
         uint32_t count = 0;
         EXPECT_RESULT(vorn_hdo_vxpath_count(root.get(), "[X=Y]", nullptr, &count), 0x90110366) << document.size();
     }
     // Every X has a T that some Y has, so "!" holds at none of them.
-    Node root = read_xml((meeting + "</R>").c_str());
+    Node root = read_xml(meeting.c_str());
     Node found;
     EXPECT_RESULT(vorn_hdo_vxpath_get_node(root.get(), "X[![T=/Y/T]]", nullptr, 0, found.out()), 0x90110366);
     EXPECT_FALSE(found);
