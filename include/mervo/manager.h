@@ -384,7 +384,11 @@ MERVO_API mervo_result mervo_manager_kmo_deserialize(const char* serialized, mer
 /* The object as a text to keep, read back by mervo_manager_kmo_deserialize. */
 MERVO_API mervo_result mervo_manager_kmo_serialize(mervo_kmo_handle kmo, const char** serialized);
 /* The object as XML or JSON (MERVO_KMO_RENDER_...); only the low 20 bits of `flags` are the caller's. A kind of
- * object that has no rendering is MERVO_ERR_UNSUPPORTED. The two are one function. */
+ * object that has no rendering is MERVO_ERR_UNSUPPORTED. The two are one function. Both are UTF-8 that standard
+ * parsers read whole: in a value, each sequence that is no UTF-8 and each character that XML 1.0 cannot hold (control
+ * bytes in XML, U+FFFE and U+FFFF in both) is written as U+FFFD. A value that an application's own object enumerates
+ * under a key that is no XML name (an ASCII letter or "_", then letters, digits, "_", "-", ".") is left out of the XML,
+ * with a debug line in the log, and written to JSON as it is. */
 MERVO_API mervo_result mervo_manager_kmo_render(mervo_kmo_handle kmo, uint32_t flags, const char** text);
 MERVO_API mervo_result mervo_manager_kmo_render_to_xml(mervo_kmo_handle kmo, uint32_t flags, const char** text);
 
