@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "listmgr/locks.h"
 #include "lists.h"
@@ -73,6 +75,38 @@ TEST_F(Sources, TheStoreSourceOpensTheFirstWordOfANameAndReadsOnlyFromALoadConte
     EXPECT_RESULT(sdkmgr_lists_store_source.group_data_get(nullptr, "MOODS-VX-DEFAULT", 1, &data, &size, &stream,
                                                            &free_context, &free_function, &format),
                   0x90800001);
+    EXPECT_OK(_sdkmgr_lists_load_ctx_release(context, 0));
+}
+
+TEST_F(Sources, TheStoreSourceListsTheKeysOfExactlyTheGroupsItHolds) {
+    release(retrieve(user()));  // now stored
+    sdkmgr_list_load_ctx* context = context_for(nullptr);
+    ASSERT_OK(sdkmgr_lists_store_source.open(context, "MOODS-VX-DEFAULT", "1", 0));
+    std::vector<uint32_t> keys;
+    const auto each = [](void* walk_data, uint32_t key) -> vorn_result {
+        static_cast<std::vector<uint32_t>*>(walk_data)->push_back(key);
+        return 0;
+    };
+    ASSERT_OK(sdkmgr_lists_store_source.group_keys_get(context, "MOODS-VX-DEFAULT", each, &keys));
+    ASSERT_FALSE(keys.empty());
+    const auto size_of_group = [&](uint32_t key) {
+        void* data = nullptr;
+        uint64_t size = 0;
+        vorn_stream_record* stream = nullptr;
+        void* free_context = nullptr;
+        sdkmgr_lists_free_function free_function = nullptr;
+        uint32_t format = 0;
+        EXPECT_OK(sdkmgr_lists_store_source.group_data_get(context, "MOODS-VX-DEFAULT", key, &data, &size, &stream,
+                                                           &free_context, &free_function, &format));
+        if (free_function) free_function(free_context, data, stream);
+        return size;
+    };
+    for (const uint32_t key : keys) EXPECT_GT(size_of_group(key), 0u) << key;
+    const uint32_t unlisted = *std::max_element(keys.begin(), keys.end()) + 1;
+    EXPECT_EQ(size_of_group(unlisted), 0u);
+    // A failure of the caller's ends the walk with that failure.
+    const auto refuse = [](void*, uint32_t) -> vorn_result { return 0x90170002; };
+    EXPECT_RESULT(sdkmgr_lists_store_source.group_keys_get(context, "MOODS-VX-DEFAULT", refuse, nullptr), 0x90170002);
     EXPECT_OK(_sdkmgr_lists_load_ctx_release(context, 0));
 }
 
