@@ -117,6 +117,17 @@ const bool sparse = bench::compare({
     .at_most = 2,
 });
 
+// Writes the list of the XML text, read with the load flags, into `kept`, as the list store would keep it.
+void store_list(const std::string& text, Kept& kept, uint32_t flags = 0) {
+    const vorn_lists_load_context full{"BENCH", nullptr, vorn_lists_full_model(), flags};
+    vorn::lists::Lists written;
+    bench::require(vorn_lists_parser_xml_read_text(nullptr, text.data(), text.size(), &written, &full) == 0,
+                   "the list XML is read");
+    bench::require(
+        vorn_lists_storage_write(written.at(0), nullptr, 0, 0x100, &kept, &keeping_sink, nullptr, nullptr) == 0,
+        "the records are written");
+}
+
 // Heap bytes of 100,000 elements, as the library counts them (the process's heap reuses what the write freed): as a
 // partial list after one look-up, or in the full model.
 void heap_of(benchmark::State& state, bool partial) {
@@ -126,14 +137,7 @@ void heap_of(benchmark::State& state, bool partial) {
     const vorn_lists_load_context stored{"BENCH", &keeping_source, vorn_lists_partial_model(),
                                          vorn::lists::load_flags::fuzzy | vorn::lists::load_flags::partial};
     Kept kept;
-    if (partial) {
-        vorn::lists::Lists written;
-        bench::require(vorn_lists_parser_xml_read_text(nullptr, text.data(), text.size(), &written, &full) == 0,
-                       "the list XML is read");
-        bench::require(
-            vorn_lists_storage_write(written.at(0), nullptr, 0, 0x100, &kept, &keeping_sink, nullptr, nullptr) == 0,
-            "the records are written");
-    }
+    if (partial) store_list(text, kept, vorn::lists::load_flags::fuzzy);
     for (auto _ : state) {
         const auto before = static_cast<double>(vorn_memory_stats_current_bytes());
         vorn::lists::Lists lists;
@@ -161,17 +165,6 @@ const bool partial_heap = bench::compare({
     .at_most = 0.1,
     .measure = bench::Measure::bytes,
 });
-
-// Writes the list of the XML text into `kept`, as the list store would keep it.
-void store_list(const std::string& text, Kept& kept) {
-    const vorn_lists_load_context full{"BENCH", nullptr, vorn_lists_full_model(), 0};
-    vorn::lists::Lists written;
-    bench::require(vorn_lists_parser_xml_read_text(nullptr, text.data(), text.size(), &written, &full) == 0,
-                   "the list XML is read");
-    bench::require(
-        vorn_lists_storage_write(written.at(0), nullptr, 0, 0x100, &kept, &keeping_sink, nullptr, nullptr) == 0,
-        "the records are written");
-}
 
 const vorn_lists_load_context stored_context{"BENCH", &keeping_source, vorn_lists_partial_model(),
                                              vorn::lists::load_flags::partial};

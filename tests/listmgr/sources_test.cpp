@@ -8,6 +8,16 @@
 
 namespace {
 
+// What a get of a source hands over.
+struct Got {
+    void* data = nullptr;
+    uint64_t size = 0;
+    vorn_stream_record* stream = nullptr;
+    void* free_context = nullptr;
+    sdkmgr_lists_free_function free_function = nullptr;
+    uint32_t format = 0;
+};
+
 struct Sources : support::Lists {
     Sources() { service.serve("MOODS-VX-DEFAULT", 1, support::moods(1)); }
 
@@ -51,30 +61,27 @@ TEST_F(Sources, TheStoreSourceOpensTheFirstWordOfANameAndReadsOnlyFromALoadConte
     EXPECT_STREQ(context->entries.at(0)->name.get(), "MOODS-VX-DEFAULT");
     EXPECT_NE(context->entries.at(0)->reader, nullptr);
 
-    void* data = nullptr;
-    uint64_t size = 0;
-    vorn_stream_record* stream = nullptr;
-    void* free_context = nullptr;
-    sdkmgr_lists_free_function free_function = nullptr;
-    uint32_t format = 0;
-    ASSERT_OK(sdkmgr_lists_store_source.init_data_get(context, "MOODS-VX-DEFAULT RATINGS", &data, &size, &stream,
-                                                      &free_context, &free_function, &format));
-    EXPECT_NE(data, nullptr);
-    EXPECT_GT(size, 0u);
-    EXPECT_EQ(stream, nullptr);
-    EXPECT_EQ(format, 2u);
-    ASSERT_NE(free_function, nullptr);
-    free_function(free_context, data, stream);
+    Got got;
+    ASSERT_OK(sdkmgr_lists_store_source.init_data_get(context, "MOODS-VX-DEFAULT RATINGS", &got.data, &got.size,
+                                                      &got.stream, &got.free_context, &got.free_function, &got.format));
+    EXPECT_NE(got.data, nullptr);
+    EXPECT_GT(got.size, 0u);
+    EXPECT_EQ(got.stream, nullptr);
+    EXPECT_EQ(got.format, 2u);
+    ASSERT_NE(got.free_function, nullptr);
+    got.free_function(got.free_context, got.data, got.stream);
 
     int not_a_context = 0;
     EXPECT_RESULT(sdkmgr_lists_store_source.open(&not_a_context, "MOODS-VX-DEFAULT", "1", 0), 0x90800001);
     EXPECT_RESULT(sdkmgr_lists_store_source.open(context, "   ", "1", 0), 0x90800001);
-    EXPECT_RESULT(sdkmgr_lists_store_source.group_data_get(&not_a_context, "MOODS-VX-DEFAULT", 1, &data, &size, &stream,
-                                                           &free_context, &free_function, &format),
-                  0x90800003);
-    EXPECT_RESULT(sdkmgr_lists_store_source.group_data_get(nullptr, "MOODS-VX-DEFAULT", 1, &data, &size, &stream,
-                                                           &free_context, &free_function, &format),
-                  0x90800001);
+    EXPECT_RESULT(
+        sdkmgr_lists_store_source.group_data_get(&not_a_context, "MOODS-VX-DEFAULT", 1, &got.data, &got.size,
+                                                 &got.stream, &got.free_context, &got.free_function, &got.format),
+        0x90800003);
+    EXPECT_RESULT(
+        sdkmgr_lists_store_source.group_data_get(nullptr, "MOODS-VX-DEFAULT", 1, &got.data, &got.size, &got.stream,
+                                                 &got.free_context, &got.free_function, &got.format),
+        0x90800001);
     EXPECT_OK(_sdkmgr_lists_load_ctx_release(context, 0));
 }
 
@@ -90,16 +97,12 @@ TEST_F(Sources, TheStoreSourceListsTheKeysOfExactlyTheGroupsItHolds) {
     ASSERT_OK(sdkmgr_lists_store_source.group_keys_get(context, "MOODS-VX-DEFAULT", each, &keys));
     ASSERT_FALSE(keys.empty());
     const auto size_of_group = [&](uint32_t key) {
-        void* data = nullptr;
-        uint64_t size = 0;
-        vorn_stream_record* stream = nullptr;
-        void* free_context = nullptr;
-        sdkmgr_lists_free_function free_function = nullptr;
-        uint32_t format = 0;
-        EXPECT_OK(sdkmgr_lists_store_source.group_data_get(context, "MOODS-VX-DEFAULT", key, &data, &size, &stream,
-                                                           &free_context, &free_function, &format));
-        if (free_function) free_function(free_context, data, stream);
-        return size;
+        Got got;
+        EXPECT_OK(sdkmgr_lists_store_source.group_data_get(context, "MOODS-VX-DEFAULT", key, &got.data, &got.size,
+                                                           &got.stream, &got.free_context, &got.free_function,
+                                                           &got.format));
+        if (got.free_function) got.free_function(got.free_context, got.data, got.stream);
+        return got.size;
     };
     for (const uint32_t key : keys) EXPECT_GT(size_of_group(key), 0u) << key;
     const uint32_t unlisted = *std::max_element(keys.begin(), keys.end()) + 1;

@@ -135,6 +135,15 @@ struct StorageRecords : support::Fixture {
         return record;
     }
 
+    // A record that the test changed, packed into the bytes that the store keeps.
+    static void repack(const vorn_pb_message& record, std::string& bytes) {
+        void* data = nullptr;
+        uint64_t size = 0;
+        ASSERT_OK(vorn::lists::storage::pack(&record, &data, &size));
+        bytes.assign(static_cast<char*>(data), size);
+        vorn_memory_free(data);
+    }
+
     std::string display_of(vorn_list* list, uint32_t id, uint32_t level = 0) {
         Element* found = nullptr;
         if (list->model_table->find_by_id(list->model, nullptr, id, level, &found) != 0) return "<none>";
@@ -237,18 +246,12 @@ TEST_F(StorageRecords, HeaderWithoutLanguageOrWithLanguageZero) {
     record.lowest = 0;
     record.highest = 0;
     record.has_range_data = 0u;
-    void* data = nullptr;
-    uint64_t size = 0;
-    ASSERT_OK(vorn::lists::storage::pack(&record.header, &data, &size));
-    store.header.assign(static_cast<char*>(data), size);
-    vorn_memory_free(data);
+    repack(record.header, store.header);
     EXPECT_EQ(read_back(), 0x10170003u);
     EXPECT_TRUE(lists.empty());
 
     record.language_id = 0u;
-    ASSERT_OK(vorn::lists::storage::pack(&record.header, &data, &size));
-    store.header.assign(static_cast<char*>(data), size);
-    vorn_memory_free(data);
+    repack(record.header, store.header);
     ASSERT_OK(read_back());
     EXPECT_EQ(lists.at(0)->language_id.get(), nullptr);
 }
@@ -306,11 +309,7 @@ TEST_F(StorageRecords, HeaderWithGroupSizeZeroFails) {
     ASSERT_OK(write(list));
     auto record = header();
     record->group_size = 0u;
-    void* data = nullptr;
-    uint64_t size = 0;
-    ASSERT_OK(vorn::lists::storage::pack(&record->header, &data, &size));
-    store.header.assign(static_cast<char*>(data), size);
-    vorn_memory_free(data);
+    repack(record->header, store.header);
     EXPECT_EQ(read_back(), 0x90170009u);
     EXPECT_EQ(lists.size(), 1u);
 }
@@ -323,11 +322,7 @@ TEST_F(StorageRecords, ElementsAboveTheStoredRangeDoNotLengthenTheRead) {
     // A damaged header: its one group holds elements far above its highest value, one value to a group.
     record->highest = record->lowest.value;
     record->group_size = 1u;
-    void* data = nullptr;
-    uint64_t size = 0;
-    ASSERT_OK(vorn::lists::storage::pack(&record->header, &data, &size));
-    store.header.assign(static_cast<char*>(data), size);
-    vorn_memory_free(data);
+    repack(record->header, store.header);
     ASSERT_OK(read_back());
     EXPECT_EQ(store.fetches.size(), 1u) << "the keys of the stored range alone are fetched";
     EXPECT_EQ(display_of(lists.at(1), 3000), "item3000");
@@ -766,11 +761,7 @@ TEST_F(PartialModel, EveryGroupIsReadFromWhatTheStoreHoldsWhateverTheHeaderSays)
     auto record = header();
     record->group_size = 1u;
     record->highest = 0xFFFFFFF0u;
-    void* data = nullptr;
-    uint64_t size = 0;
-    ASSERT_OK(vorn::lists::storage::pack(&record->header, &data, &size));
-    store.header.assign(static_cast<char*>(data), size);
-    vorn_memory_free(data);
+    repack(record->header, store.header);
     store.fetch_limit = stored + 1;
 
     const char* const readings[] = {"full", "partial, every group", "partial, a find above the highest"};
@@ -834,11 +825,7 @@ TEST_F(PartialModel, AParentCycleInStoredRecordsEndsAtARoot) {
         auto& element = *group->elements.items[at];
         if (element.id.value == 1) element.parent_id = 3u;
     }
-    void* data = nullptr;
-    uint64_t size = 0;
-    ASSERT_OK(vorn::lists::storage::pack(&group->header, &data, &size));
-    bytes.assign(static_cast<char*>(data), size);
-    vorn_memory_free(data);
+    repack(group->header, bytes);
 
     EXPECT_EQ(read_back(), 0x90170009u) << "the full model refuses a list whose parents loop";
     vorn_list* list = read_partial();
