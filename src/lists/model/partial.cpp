@@ -342,6 +342,8 @@ vorn_result child_get(vorn_lists_model* instance, vorn_lists_element* e, void*, 
     if (!id) return VORN_STATUS(index_out_of_range);
     Element* found = nullptr;
     VORN_TRY(with_id(model, *id, &found));
+    // A child no deeper than its parent is the trace of a loop in damaged records: a walk down ends there.
+    if (found->level <= parent.level) return VORN_STATUS(not_found);
     *child = found;
     return ok;
 }

@@ -812,18 +812,22 @@ TEST_F(PartialModel, AnIdThatIsAnMcAnswersTheElementOfTheLevelElseTheDeepest) {
     }
 }
 
-TEST_F(PartialModel, AParentCycleInStoredRecordsEndsAtARoot) {
+TEST_F(PartialModel, LoopsInStoredRecordsEndAWalkUpOrDown) {
     ASSERT_OK(write(read_xml(R"(<ITEM ID="1" ORD="1"><DISPLAY>one</DISPLAY>
         <ITEM ID="2" ORD="1"><DISPLAY>two</DISPLAY>
             <ITEM ID="3" ORD="1"><DISPLAY>three</DISPLAY></ITEM></ITEM></ITEM>)")));
     ASSERT_EQ(store.groups.size(), 1u);
-    // The top element names the leaf as its parent: 3 > 2 > 1 > 3.
+    // The top element names the leaf as its parent, 3 > 2 > 1 > 3, and the middle one the top as its child.
     vorn::pb::Unpacked<vorn::lists::storage::GroupRecord> group;
     std::string& bytes = store.groups.begin()->second;
     ASSERT_OK(vorn::pb::unpack(bytes.data(), bytes.size(), group.out()));
     for (uint64_t at = 0; at < group->elements.count; ++at) {
         auto& element = *group->elements.items[at];
         if (element.id.value == 1) element.parent_id = 3u;
+        if (element.id.value == 2) {
+            ASSERT_EQ(element.child_ids.count, 1u);
+            element.child_ids.items[0] = 1;
+        }
     }
     repack(group->header, bytes);
 
@@ -840,6 +844,15 @@ TEST_F(PartialModel, AParentCycleInStoredRecordsEndsAtARoot) {
         EXPECT_EQ(result, 0x10170003u) << "the walk up from " << id << " reaches a root";
         EXPECT_LT(steps, 3u) << id;
     }
+    Element* element = nullptr;
+    ASSERT_OK(list->model_table->find_by_id(list->model, nullptr, 1, 0, &element));
+    uint32_t steps = 0;
+    vorn_result result = 0;
+    while (steps < 10 && (result = list->model_table->child_get(list->model, element, nullptr, 0, 0, &element)) == 0) {
+        ++steps;
+    }
+    EXPECT_EQ(result & 0xFFFF, 0x0003u) << "the walk down reaches a leaf";
+    EXPECT_EQ(steps, 1u);
 }
 
 TEST_F(PartialModel, RangeFindsAnswerAsInMemoryAcrossGroups) {
