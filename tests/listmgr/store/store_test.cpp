@@ -427,7 +427,8 @@ TEST_F(ListStore, AGroupReadOvertakenByADeletionFails) {
             return _sdkmgr_lists_reader_group_read(reader, 1, &view);
         },
         [](sdkmgr_lists_store_reader* reader) {
-            return _sdkmgr_lists_reader_group_keys(reader, [](void*, uint32_t) -> vorn_result { return 0; }, nullptr);
+            return _sdkmgr_lists_reader_group_keys(
+                reader, [](void*, uint32_t) -> vorn_result { return 0; }, nullptr);
         },
     };
     for (const auto& reading : reads) {
