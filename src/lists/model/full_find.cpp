@@ -92,9 +92,18 @@ vorn_result by_id(Model* model, uint32_t id, uint32_t level, Element** found) {
         }
         element = kept;
     } else if (!element) {
+        // An id that only names an mc: of its elements, the one of the wanted level, else the deepest, so that a
+        // stored list, which cannot know which of them came first, answers alike.
         const auto same = sharing_mc(model, id);
         if (same.empty()) return VORN_STATUS(not_found);
         element = same.front();
+        for (Element* other : same) {
+            if (level != 0 && other->level == level) {
+                element = other;
+                break;
+            }
+            if (other->level > element->level) element = other;
+        }
     }
     VORN_TRY(reach_level(model, &element, level));
     VORN_TRY(past_stubs(&element));

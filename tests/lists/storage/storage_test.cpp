@@ -1,6 +1,7 @@
 #include "lists/storage/storage.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -791,23 +792,39 @@ TEST_F(PartialModel, EveryGroupIsReadFromWhatTheStoreHoldsWhateverTheHeaderSays)
 }
 
 TEST_F(PartialModel, AnIdThatIsAnMcAnswersTheElementOfTheLevelElseTheDeepest) {
-    vorn_list* full = read_xml(R"(<ITEM ID="1" ORD="1"><DISPLAY>one</DISPLAY>
-        <ITEM ID="2" ORD="1"><DISPLAY>two</DISPLAY>
-            <ITEM ID="3" MC="30" ORD="1"><DISPLAY>three</DISPLAY></ITEM>
-            <ITEM ID="4" ORD="2"><DISPLAY>four</DISPLAY></ITEM></ITEM></ITEM>)");
-    ASSERT_OK(write(full));
-    vorn_list* partial = read_partial();
-    // (level, id answered)
-    const std::pair<uint32_t, uint32_t> rows[] = {{0, 3}, {1, 1}, {2, 2}, {3, 3}};
-    for (const auto& [level, id] : rows) {
-        for (vorn_list* list : {full, partial}) {
-            Element* found = nullptr;
-            const vorn_result result = list->model_table->find_by_id(list->model, nullptr, 30, level, &found);
-            uint32_t got = 0;
-            if (result == 0) {
-                EXPECT_OK(list->model_table->id_get(list->model, found, &got));
+    // Each list with the id answered for levels 0 to 3. The second has mc 30 at two levels, in either order, so that
+    // neither the first element of the mc nor the first loaded decides.
+    const std::pair<const char*, std::array<uint32_t, 4>> cases[] = {
+        {R"(<ITEM ID="1" ORD="1"><DISPLAY>one</DISPLAY>
+            <ITEM ID="2" ORD="1"><DISPLAY>two</DISPLAY>
+                <ITEM ID="3" MC="30" ORD="1"><DISPLAY>three</DISPLAY></ITEM>
+                <ITEM ID="4" ORD="2"><DISPLAY>four</DISPLAY></ITEM></ITEM></ITEM>)",
+         {3, 1, 2, 3}},
+        {R"(<ITEM ID="5" MC="30" ORD="1"><DISPLAY>five</DISPLAY><ITEM ID="3" ORD="1"><DISPLAY>three</DISPLAY></ITEM></ITEM>
+            <ITEM ID="6" ORD="2"><DISPLAY>six</DISPLAY><ITEM ID="7" MC="30" ORD="1"><DISPLAY>seven</DISPLAY></ITEM></ITEM>)",
+         {7, 5, 7, 7}},
+        {R"(<ITEM ID="6" ORD="2"><DISPLAY>six</DISPLAY><ITEM ID="7" MC="30" ORD="1"><DISPLAY>seven</DISPLAY></ITEM></ITEM>
+            <ITEM ID="5" MC="30" ORD="1"><DISPLAY>five</DISPLAY><ITEM ID="3" ORD="1"><DISPLAY>three</DISPLAY></ITEM></ITEM>)",
+         {7, 5, 7, 7}},
+    };
+    for (const auto& [body, answers] : cases) {
+        SCOPED_TRACE(body);
+        store.header.clear();
+        store.groups.clear();
+        vorn_list* full = read_xml(body);
+        ASSERT_OK(write(full));
+        vorn_list* partial = read_partial();
+        for (uint32_t level = 0; level < answers.size(); ++level) {
+            for (vorn_list* list : {full, partial}) {
+                Element* found = nullptr;
+                const vorn_result result = list->model_table->find_by_id(list->model, nullptr, 30, level, &found);
+                uint32_t got = 0;
+                if (result == 0) {
+                    EXPECT_OK(list->model_table->id_get(list->model, found, &got));
+                }
+                EXPECT_EQ(got, answers[level])
+                    << "level " << level << (list == full ? " in memory" : " from the store");
             }
-            EXPECT_EQ(got, id) << "level " << level << (list == full ? " in memory" : " from the store");
         }
     }
 }
