@@ -163,6 +163,13 @@ TEST_F(Correlates, ASecondCallerOfStoredCorrelatesReadsThroughTheFirstLoadAfterI
     // Item records that nobody read yet come through the reader of the first load.
     EXPECT_EQ(set_of(second, 200), (Pairs{{1, 40}, {2, 70}, {9, 1}}));
     EXPECT_EQ(set_of(second, 1), genre::item_1());
+    // The whole document walks the items that the store holds, through the same reader.
+    char* text = nullptr;
+    ASSERT_OK(_sdkmgr_lists_correlates_render_text(second, 0, &text));
+    const std::string document = text;
+    vorn_memory_free(text);
+    EXPECT_NE(document.find("<ELEMENT ID=\"1\">"), std::string::npos) << document;
+    EXPECT_NE(document.find("<ELEMENT ID=\"200\">"), std::string::npos) << document;
     EXPECT_OK(table->correlates_release(second));
 }
 

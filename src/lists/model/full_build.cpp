@@ -348,7 +348,7 @@ int32_t by_mc(Element* const& a, Element* const& b) {
 
 int32_t by_low(Element* const& a, Element* const& b) {
     if (a->low != b->low) return container::three_way(a->low, b->low);
-    return container::three_way(b->order, a->order);
+    return container::three_way(b->id, a->id);
 }
 
 const char* text_of(Model* model, uint32_t id) {

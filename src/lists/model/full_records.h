@@ -22,7 +22,8 @@ struct Element;
 // Ties of an order go to the element added first.
 int32_t by_index(Element* const& a, Element* const& b);
 int32_t by_mc(Element* const& a, Element* const& b);
-// Low bounds rise; of equal ones the element added first comes last, so that a walk downwards meets it first.
+// Low bounds rise; of equal ones the smaller id comes last, so that a walk downwards meets it first. A stored list
+// reads its elements back in another order, and answers alike.
 int32_t by_low(Element* const& a, Element* const& b);
 
 using Children = Vector<Element, by_index>;

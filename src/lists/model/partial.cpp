@@ -107,7 +107,7 @@ vorn_result enter(Model* model, Element* element, bool has_range) {
         VORN_TRY(first(model->by_mapped, at_level(element->level, mc), element));
     // An element left out of its level has no index, and stays out of the level.
     if (element->has_index) VORN_TRY(first(model->by_level_index, at_level(element->level, element->index), element));
-    if (has_range) VORN_TRY(model->ranged.add(element));
+    if (has_range && element->children.empty()) VORN_TRY(model->ranges.add(element));
     const bool match_values = (model->list->catalog_flags & vorn::lists::catalog_flags::match_values) != 0;
     if (element->display) VORN_TRY(enter_text(model, element, element->display.get()));
     if (match_values) {
@@ -136,6 +136,22 @@ vorn_result prepare_words(const Model* model, Element* element) {
     return ok;
 }
 
+// Stored parent ids may come back to where they began. Each loaded element's chain of loaded parents ends, so a cycle
+// among them closes at the element that comes last, which then keeps no parent: a walk up ends at the root. A chain
+// deeper than levels go is cut alike. Called under the lock.
+void cut_cycle(Model* model, Element* element) {
+    uint32_t up = element->parent;
+    for (uint32_t steps = 0; up != 0; ++steps) {
+        if (up == element->id || steps > deepest_level) {
+            element->parent = 0;
+            return;
+        }
+        const Element* parent = model->by_id.find(up);
+        if (!parent) return;
+        up = parent->parent;
+    }
+}
+
 vorn_result element_add(vorn_lists_model* instance, vorn_lists_element** given, uint8_t has_range) {
     Model* model = model_of(instance);
     vorn::Owned<Element> element(given ? element_of(*given) : nullptr);
@@ -157,6 +173,7 @@ vorn_result element_add(vorn_lists_model* instance, vorn_lists_element** given, 
         return ok;
     }
     Element* added = element.get();
+    cut_cycle(model, added);
     VORN_TRY(model->by_id.insert(added->id, std::move(element)));
     *given = added;
     return enter(model, added, has_range != 0);
@@ -325,6 +342,8 @@ vorn_result child_get(vorn_lists_model* instance, vorn_lists_element* e, void*, 
     if (!id) return VORN_STATUS(index_out_of_range);
     Element* found = nullptr;
     VORN_TRY(with_id(model, *id, &found));
+    // A child no deeper than its parent is the trace of a loop in damaged records: a walk down ends there.
+    if (found->level <= parent.level) return VORN_STATUS(not_found);
     *child = found;
     return ok;
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -417,24 +418,36 @@ TEST_F(ListStore, DeletingAKindWhileOpenEmptiesItAndSparesTheOther) {
     EXPECT_EQ(reread("GENRES-US-DETAILED", "1"), content("eng", 4, 2));
 }
 
-// A group read that a deletion overtakes between its check and its query fails; it never reads as an absent group.
+// A group read, or a walk over the group keys, that a deletion overtakes between its check and its query fails; it
+// never reads as an absent group, nor as a list without groups.
 TEST_F(ListStore, AGroupReadOvertakenByADeletionFails) {
-    sdkmgr_lists_store* lists = open();
-    ASSERT_OK(write(lists, "GENRES-US-DETAILED", 7, "1", content("eng", 4)));
-    sdkmgr_lists_store_reader* reader = nullptr;
-    ASSERT_OK(_sdkmgr_lists_reader_open(lists, "GENRES-US-DETAILED", "1", &reader));
-    bool deleting = false;
-    provider.before_each([&deleting](const char* slot) {
-        if (deleting || std::string(slot) != "query") return;
-        deleting = true;
-        EXPECT_OK(_sdkmgr_lists_store_lists_delete());
-    });
-    sdkmgr_lists_store_view* view = nullptr;
-    EXPECT_EQ(_sdkmgr_lists_reader_group_read(reader, 1, &view), 0x90800500u);
-    provider.before_each(nullptr);
-    EXPECT_TRUE(deleting);
-    EXPECT_OK(_sdkmgr_lists_reader_release(reader, 0));
-    _sdkmgr_lists_store_release(lists);
+    const std::function<mervo_result(sdkmgr_lists_store_reader*)> reads[] = {
+        [](sdkmgr_lists_store_reader* reader) {
+            sdkmgr_lists_store_view* view = nullptr;
+            return _sdkmgr_lists_reader_group_read(reader, 1, &view);
+        },
+        [](sdkmgr_lists_store_reader* reader) {
+            return _sdkmgr_lists_reader_group_keys(
+                reader, [](void*, uint32_t) -> vorn_result { return 0; }, nullptr);
+        },
+    };
+    for (const auto& reading : reads) {
+        sdkmgr_lists_store* lists = open();
+        ASSERT_OK(write(lists, "GENRES-US-DETAILED", 7, "1", content("eng", 4)));
+        sdkmgr_lists_store_reader* reader = nullptr;
+        ASSERT_OK(_sdkmgr_lists_reader_open(lists, "GENRES-US-DETAILED", "1", &reader));
+        bool deleting = false;
+        provider.before_each([&deleting](const char* slot) {
+            if (deleting || std::string(slot) != "query") return;
+            deleting = true;
+            EXPECT_OK(_sdkmgr_lists_store_lists_delete());
+        });
+        EXPECT_EQ(reading(reader), 0x90800500u);
+        provider.before_each(nullptr);
+        EXPECT_TRUE(deleting);
+        EXPECT_OK(_sdkmgr_lists_reader_release(reader, 0));
+        _sdkmgr_lists_store_release(lists);
+    }
 }
 
 // A store keeps the folder that it opened in; a new folder gets a store of its own.
