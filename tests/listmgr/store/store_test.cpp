@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -531,17 +532,22 @@ TEST_F(ListStore, StorageExportsReachTheListStore) {
 // The file is validated once for each kind; a pass that fails is answered, and no result is handed out.
 TEST_F(ListStore, AFailedValidationPassIsAnsweredWithoutAResult) {
     ASSERT_OK(write("GENRES-US-DETAILED", 7, "1", content("eng", 4)));
-    std::vector<uint64_t> passes;
-    uint64_t calls = 0;
-    provider.before_each([&](const char* slot) {
-        static const std::set<std::string> releasing{"table_close", "schema_free", "record_free", "cursor_free"};
-        if (releasing.contains(slot)) return;
-        ++calls;
-        if (std::string(slot) == "validate") passes.push_back(calls);
-    });
+    // The calls, counted as the provider counts them, at which `validate` runs each pass.
+    const auto passes_of = [&](const std::function<vorn_result()>& validate) {
+        std::vector<uint64_t> passes;
+        uint64_t calls = 0;
+        provider.before_each([&](const char* slot) {
+            static const std::set<std::string> releasing{"table_close", "schema_free", "record_free", "cursor_free"};
+            if (releasing.contains(slot)) return;
+            ++calls;
+            if (std::string(slot) == "validate") passes.push_back(calls);
+        });
+        EXPECT_OK(validate());
+        provider.before_each(nullptr);
+        return passes;
+    };
     mervo_storage_validation validation{};
-    ASSERT_OK(_sdkmgr_lists_storage_validate(&validation));
-    provider.before_each(nullptr);
+    const std::vector<uint64_t> passes = passes_of([&] { return _sdkmgr_lists_storage_validate(&validation); });
     EXPECT_EQ(validation.code, 0u);
     ASSERT_EQ(passes.size(), 2u);
     for (const uint64_t pass : passes) {
@@ -552,6 +558,17 @@ TEST_F(ListStore, AFailedValidationPassIsAnsweredWithoutAResult) {
         EXPECT_EQ(validation.code, 0u);
     }
     EXPECT_EQ(_sdkmgr_lists_storage_validate(nullptr), 0x90800001u);
+
+    // The export hands a failed pass back over zeroed words too.
+    const std::vector<uint64_t> exported =
+        passes_of([&] { return mervo_manager_storage_validate(MERVO_STORAGE_LISTSCACHE, &validation); });
+    ASSERT_FALSE(exported.empty());
+    provider.fail_call(exported.front(), store_full);
+    validation.code = 7;
+    validation.description = "left over";
+    EXPECT_NE(mervo_manager_storage_validate(MERVO_STORAGE_LISTSCACHE, &validation), 0u);
+    EXPECT_EQ(validation.code, 0u);
+    EXPECT_EQ(validation.description, nullptr);
 
     // A problem that only the first pass finds is what is answered: here the file appears between the passes.
     support::TemporaryFolder empty;
@@ -606,6 +623,36 @@ TEST_F(ListStore, ManifestsTableIsCheckedByItsFields) {
         _sdkmgr_lists_store_release(store);
         EXPECT_EQ(reread("GENRES-US-DETAILED", "1"), content("eng", 4));
     }
+}
+
+// A save that cannot open or check the manifests table answers why, and does not try to make a second one.
+TEST_F(ListStore, ASaveAnswersWhyItCouldNotOpenTheManifestsTable) {
+    sdkmgr_lists_store* store = open();
+    ASSERT_OK(write(store, "GENRES-US-DETAILED", 7, "1", content("eng", 1)));
+    std::vector<uint64_t> opens;
+    uint64_t calls = 0;
+    provider.before_each([&](const char* slot) {
+        static const std::set<std::string> releasing{"table_close", "schema_free", "record_free", "cursor_free"};
+        if (releasing.contains(slot)) return;
+        ++calls;
+        if (std::string(slot) == "table_open") opens.push_back(calls);
+    });
+    ASSERT_OK(write(store, "GENRES-US-DETAILED", 7, "1", content("eng", 2)));
+    provider.before_each(nullptr);
+    ASSERT_FALSE(opens.empty());
+    for (const uint64_t n : opens) {
+        SCOPED_TRACE(n);
+        provider.fail_call(n, store_full);
+        EXPECT_EQ(write(store, "GENRES-US-DETAILED", 7, "1", content("eng", 3)), store_full);
+        provider.fail_call(0, 0);
+    }
+
+    // A manifests table that no longer fits, replaced while the store is open.
+    storage->table_drop(storage, "vx_lists.vxdb", "mervo_list_manifests_table", where());
+    storage->table_close(create("vx_lists.vxdb", "mervo_list_manifests_table",
+                                {{"key", MERVO_STORAGE_FIELD_INTEGER}, {"blob", MERVO_STORAGE_FIELD_BINARY}}));
+    EXPECT_EQ(write(store, "GENRES-US-DETAILED", 7, "1", content("eng", 4)), 0x90800502u);
+    _sdkmgr_lists_store_release(store);
 }
 
 // The manifest is a stored format: these bytes are what older stores hold.
