@@ -319,10 +319,14 @@ vorn_result add_filing(Writer& writer, Group& group, const Filing& filing, bool*
     return ok;
 }
 
-// Calls `each` with every group that is not empty, with its key, while it answers 0. `fits` turns false when a group
-// outgrew the budget; the walk then stops.
-vorn_result cut(Writer& writer, uint64_t budget, uint32_t size, bool* fits, auto each) {
-    *fits = true;
+// How a cut went: every group fitted, a group outgrew the budget, or the groups together outgrew `spread_limit`.
+enum class Cut { fits, group_full, spread };
+
+// Calls `each` with every group that is not empty, with its key, while it answers 0. The walk stops at the first group
+// that outgrows the budget, or once the groups' bytes together pass `spread_limit`.
+vorn_result cut(Writer& writer, uint64_t budget, uint32_t size, uint64_t spread_limit, Cut* how, auto each) {
+    *how = Cut::fits;
+    uint64_t spread = 0;
     const auto all = writer.filings.span();
     for (size_t at = 0; at < all.size();) {
         const uint64_t key = all[at].at / size * uint64_t{size};
@@ -332,23 +336,43 @@ vorn_result cut(Writer& writer, uint64_t budget, uint32_t size, bool* fits, auto
             bool full = false;
             VORN_TRY(add_filing(writer, group, all[at], &full));
             if (full) {
-                *fits = false;
+                *how = Cut::group_full;
+                return ok;
+            }
+            if (spread + group.allocator.bytes > spread_limit) {
+                *how = Cut::spread;
                 return ok;
             }
         }
+        spread += group.allocator.bytes;
         VORN_TRY(each(static_cast<uint32_t>(key), group));
     }
     return ok;
 }
 
-// The largest power-of-two size that fits every group in the budget, which doubles only when single values do not fit.
-vorn_result choose_size(Writer& writer, uint64_t* budget, uint32_t* size) {
+// An element is stored in every group that files it, and an ancestor in the group of each of its descendants. Groups
+// so small that these copies take more than this many times the bytes of the largest groups make the budget double:
+// otherwise a parent of many children is copied into a group for each few of them, and the records grow with the
+// square of the children.
+constexpr uint64_t spread_factor = 4;
+
+// The largest power-of-two size that fits every group in the budget, which doubles when single values do not fit or
+// when the copies spread too far.
+vorn_result choose_size(Writer& writer, uint64_t* budget, uint32_t* size, uint64_t* spread_limit) {
+    uint64_t least = 0;
+    Cut how = Cut::fits;
+    VORN_TRY(cut(writer, UINT64_MAX, largest_group, UINT64_MAX, &how, [&](uint32_t, Group& group) {
+        least += group.allocator.bytes;
+        return ok;
+    }));
+    *spread_limit = std::max<uint64_t>(least, first_budget) * spread_factor;
     for (*budget = first_budget;; *budget *= 2) {
         for (*size = largest_group; *size >= 1; *size /= 2) {
-            bool fits = false;
-            VORN_TRY(cut(writer, *budget, *size, &fits, [](uint32_t, Group&) { return ok; }));
-            if (fits) return ok;
+            VORN_TRY(cut(writer, *budget, *size, *spread_limit, &how, [](uint32_t, Group&) { return ok; }));
+            // Smaller groups would only spread further.
+            if (how != Cut::group_full) break;
         }
+        if (how == Cut::fits) return ok;
         if (*budget > UINT64_MAX / 4) return VORN_FAIL(out_of_memory);
     }
 }
@@ -418,10 +442,10 @@ vorn_result write(Writer& writer, void* sink_data, const sdkmgr_lists_sink* sink
     const char* name = list->name.get();
     VORN_TRY(vorn::lists::sink_begin(sink, sink_data, name, list->id, list->language_id.get(), list->revision));
     VORN_TRY(gather_filings(writer));
-    uint64_t budget = 0;
+    uint64_t budget = 0, spread_limit = 0;
     uint32_t size = 0;
-    VORN_TRY(choose_size(writer, &budget, &size));
-    bool fits = false;
+    VORN_TRY(choose_size(writer, &budget, &size, &spread_limit));
+    Cut how = Cut::fits;
     const auto write_group = [&](uint32_t key, Group& group) -> vorn_result {
         vorn::Block<char> data;
         uint64_t data_size = 0;
@@ -429,8 +453,8 @@ vorn_result write(Writer& writer, void* sink_data, const sdkmgr_lists_sink* sink
         if (data_size == 0) return ok;
         return vorn::lists::sink_group_write(sink, sink_data, name, key, data.get(), data_size);
     };
-    VORN_TRY(cut(writer, budget, size, &fits, write_group));
-    if (!fits) return VORN_FAIL(unfathomable);
+    VORN_TRY(cut(writer, budget, size, spread_limit, &how, write_group));
+    if (how != Cut::fits) return VORN_FAIL(unfathomable);
     vorn::Block<char> header;
     uint64_t header_size = 0;
     VORN_TRY(write_header(writer, size, sink_data, sink, header, header_size));

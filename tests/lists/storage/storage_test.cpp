@@ -181,6 +181,33 @@ TEST_F(StorageRecords, BigListTakesASmallerPowerOfTwo) {
     }
 }
 
+// Each group that files a child holds a copy of the parent with all its child ids: the groups stay few enough that the
+// copies do not outweigh the children.
+TEST_F(StorageRecords, AWideParentIsCopiedIntoFewGroups) {
+    constexpr uint32_t children = 2000;
+    std::string body = "<ITEM ID=\"1\" ORD=\"1\"><DISPLAY>parent</DISPLAY>";
+    for (uint32_t n = 2; n <= children + 1; ++n) {
+        body += support::joined("<ITEM ID=\"", std::to_string(n), "\" ORD=\"", std::to_string(n), "\"><DISPLAY>child",
+                                std::to_string(n), "</DISPLAY></ITEM>");
+    }
+    ASSERT_OK(write(read_xml(body + "</ITEM>")));
+    size_t copies = 0, bytes = 0;
+    for (const auto& [key, group] : store.groups) {
+        vorn::pb::Unpacked<vorn::lists::storage::GroupRecord> record;
+        ASSERT_OK(vorn::pb::unpack(group.data(), group.size(), record.out()));
+        for (auto* element : record->elements) copies += element->id.value == 1 ? 1 : 0;
+        bytes += group.size();
+    }
+    EXPECT_LE(copies, 64u);
+    EXPECT_LT(bytes, size_t{children} * 200) << copies << " copies of the parent";
+    ASSERT_OK(read_back());
+    Element* parent = nullptr;
+    ASSERT_OK(table->find_by_id(lists.at(1)->model, nullptr, 1, 0, &parent));
+    uint32_t count = 0;
+    ASSERT_OK(table->child_count_get(lists.at(1)->model, parent, 1, &count));
+    EXPECT_EQ(count, children);
+}
+
 TEST_F(StorageRecords, AncestorCarriesDescendantIdAsMappedMc) {
     vorn_list* list = read_xml(R"(<ITEM ID="1" ORD="1"><DISPLAY>top</DISPLAY>
         <ITEM ID="5000" ORD="1"><DISPLAY>deep</DISPLAY></ITEM></ITEM>)");
