@@ -422,11 +422,11 @@ vorn_result child_add(vorn_lists_model*, vorn_lists_element* e, vorn_lists_eleme
     vorn::destroy(element_of(c));
     return ok;
 }
-// Children come in the order of their ids.
+// Children keep the order of the record, which lists each child once: a search for a repeat would make a parent of
+// many children cost the square of their number.
 vorn_result child_id_add(vorn_lists_model*, vorn_lists_element* e, void*, uint32_t id) {
     if (!e) return VORN_FAIL(invalid_argument);
-    Element& element = *element_of(e);
-    return element.children.find(id) ? ok : element.children.add(id);
+    return element_of(e)->children.add(id);
 }
 // A repeated name is dropped.
 vorn_result value_add(vorn_lists_model*, vorn_lists_element* e, const char* name, const char* text) {

@@ -19,73 +19,15 @@
 #include "lists/storage/records.h"
 #include "lists/xml/reader.h"
 #include "lists/xml/writer.h"
+#include "memory_store.h"
 #include "support/fixture.h"
 
 namespace {
 
 using Element = vorn_lists_element;
-
-// A store in memory: the sink writes into it, the source reads it back.
-struct Store {
-    std::string header;
-    std::map<uint32_t, std::string> groups;
-    std::map<uint32_t, uint32_t> formats;  // by key, where not records
-    int commits = 0;
-    std::map<uint32_t, int> fetches;  // of groups, by key
-    std::mutex mutex;
-};
-
-Store& store_of(void* data) { return *static_cast<Store*>(data); }
-
-constexpr sdkmgr_lists_sink sink{
-    .begin = [](void*, const char*, uint32_t, const char*, uint32_t) -> vorn_result { return 0; },
-    .commit = [](void* data, const char*) -> vorn_result {
-        ++store_of(data).commits;
-        return 0;
-    },
-    .init_data_write = [](void* data, const char*, const void* bytes, uint64_t size) -> vorn_result {
-        store_of(data).header.assign(static_cast<const char*>(bytes), size);
-        return 0;
-    },
-    .group_write = [](void* data, const char*, uint32_t key, void* bytes, uint64_t size) -> vorn_result {
-        store_of(data).groups[key].assign(static_cast<const char*>(bytes), size);
-        return 0;
-    },
-};
-
-constexpr sdkmgr_lists_source source{
-    .init_data_get = [](void* data, const char*, void** bytes, uint64_t* size, vorn_stream_record** stream,
-                        void** free_context, sdkmgr_lists_free_function* free_function,
-                        uint32_t* format) -> vorn_result {
-        Store& store = store_of(data);
-        *bytes = store.header.data();
-        *size = store.header.size();
-        *stream = nullptr;
-        *free_context = nullptr;
-        *free_function = nullptr;
-        *format = 2;
-        return 0;
-    },
-    .group_data_get = [](void* data, const char*, uint32_t key, void** bytes, uint64_t* size,
-                         vorn_stream_record** stream, void** free_context, sdkmgr_lists_free_function* free_function,
-                         uint32_t* format) -> vorn_result {
-        Store& store = store_of(data);
-        const std::lock_guard<std::mutex> held(store.mutex);
-        ++store.fetches[key];
-        *bytes = nullptr;
-        *size = 0;
-        *stream = nullptr;
-        *free_context = nullptr;
-        *free_function = nullptr;
-        *format = 2;
-        const auto found = store.groups.find(key);
-        if (found == store.groups.end()) return 0;
-        if (store.formats.count(key)) *format = store.formats[key];
-        *bytes = found->second.data();
-        *size = found->second.size();
-        return 0;
-    },
-};
+using storage_test::sink;
+using storage_test::source;
+using storage_test::Store;
 
 std::string items(uint32_t count, uint32_t step = 1, const std::string& padding = "") {
     std::string text;
@@ -645,7 +587,7 @@ TEST_F(PartialModel, FuzzySearchSeesOnlyTheLoadedGroups) {
     EXPECT_EQ(answer(list, 0, found), std::to_string(unloaded) + "/1/item" + std::to_string(unloaded));
 }
 
-TEST_F(PartialModel, EqualFuzzyScoresGoToTheWantedLevelAndChildrenComeById) {
+TEST_F(PartialModel, EqualFuzzyScoresGoToTheWantedLevelAndChildrenKeepTheirOrder) {
     // Children listed against the order of their ids; two texts that a query scores alike, one level apart.
     ASSERT_OK(write(read_xml(R"(<ITEM ID="10" ORD="1"><DISPLAY>alpha one</DISPLAY>
         <ITEM ID="30" ORD="1"><DISPLAY>alpha two</DISPLAY></ITEM>
@@ -669,7 +611,8 @@ TEST_F(PartialModel, EqualFuzzyScoresGoToTheWantedLevelAndChildrenComeById) {
         EXPECT_LT(score, 100u);
     }
 
-    for (const auto& [list, expected] : {std::pair{full, "30 20"}, std::pair{partial, "20 30"}}) {
+    // Both models give the children in the order of the list, not of their ids.
+    for (vorn_list* list : {full, partial}) {
         const vorn_lists_ram_model* model = list->model_table;
         Element* top = nullptr;
         ASSERT_OK(model->find_by_id(list->model, nullptr, 10, 1, &top));
@@ -681,7 +624,7 @@ TEST_F(PartialModel, EqualFuzzyScoresGoToTheWantedLevelAndChildrenComeById) {
             ASSERT_OK(model->id_get(list->model, child, &id));
             children += (at ? " " : "") + std::to_string(id);
         }
-        EXPECT_EQ(children, expected);
+        EXPECT_EQ(children, "30 20");
     }
 }
 
