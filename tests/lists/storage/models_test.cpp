@@ -1,6 +1,7 @@
 // The full model and the partial model over the same stored list answer every look-up alike: lists of several shapes,
 // made at random from a seed, asked shuffled queries by id, range, level index, text, parent and child.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -47,6 +48,10 @@ constexpr Shape shapes[] = {
      .mcs = true,
      .held = "the partial model picks a mapped mc before an mc of the wanted level"},
 };
+
+// Finds above a list's highest value are left out while they walk every group key below them in the partial model (a
+// fault mended elsewhere): here they answer alike, but take many seconds.
+constexpr const char* above_highest_held = "a find above the highest value walks every group key below it";
 
 struct Item {
     uint32_t id = 0;
@@ -130,7 +135,7 @@ const char* name_of(Kind kind) {
 }
 
 // Ids, mcs and mapped ids with misses between them, range values, positions and texts, at every level and one below
-// the deepest; parents and children of what ids find. Nothing above the list's highest value.
+// the deepest; parents and children of what ids find; values above the list's highest.
 std::vector<Query> make_queries(const Shape& shape, const std::vector<Item>& items, Random& random) {
     std::vector<uint32_t> values;
     uint32_t highest = 0;
@@ -146,6 +151,11 @@ std::vector<Query> make_queries(const Shape& shape, const std::vector<Item>& ite
             for (const Kind kind : {Kind::id, Kind::parent, Kind::child}) queries.push_back({kind, value, level, {}});
         }
         for (int miss = 0; miss < 40; ++miss) queries.push_back({Kind::id, 1 + below(random, highest), level, {}});
+        for (const uint32_t above : {highest + 1, highest + 1 + below(random, 1'000'000)}) {
+            if (above_highest_held) break;
+            queries.push_back({Kind::id, above, level, {}});
+            queries.push_back({Kind::range, above, level, {}});
+        }
         for (const Item& item : items) {
             if (item.high == 0) continue;
             queries.push_back({Kind::range, item.low + below(random, item.high - item.low + 1), level, {}});
@@ -246,11 +256,13 @@ TEST_F(TwoModels, AnswerShuffledQueriesAlikeOnListsOfEveryShape) {
     const vorn_lists_load_context full{"TEST", nullptr, vorn_lists_full_model(), 0};
     const vorn_lists_load_context partial{"TEST", &storage_test::source, vorn_lists_partial_model(),
                                           vorn::lists::load_flags::partial};
+    if (above_highest_held) std::printf("left out: queries above the highest value (%s)\n", above_highest_held);
     for (const Shape& shape : shapes) {
         if (shape.held) {
             std::printf("left out: %s (%s)\n", shape.name, shape.held);
             continue;
         }
+
         for (const uint32_t seed : seeds) {
             SCOPED_TRACE(std::string(shape.name) + ", seed " + std::to_string(seed));
             Random random(seed);
