@@ -147,12 +147,25 @@ struct ListStore : support::Stores {
         return names;
     }
 
-    // Counts the calls of the storage slots that can fail.
-    void count_calls(uint64_t* count) {
-        provider.before_each([count](const char* slot) {
+    // Counts the calls of the storage slots that can fail, as `fail_call` counts them; with `slot`, `at` takes the
+    // numbers of its calls.
+    void count_calls(uint64_t* count, const char* slot = nullptr, std::vector<uint64_t>* at = nullptr) {
+        provider.before_each([count, slot, at](const char* called) {
             static const std::set<std::string> releasing{"table_close", "schema_free", "record_free", "cursor_free"};
-            if (!releasing.contains(slot)) ++*count;
+            if (releasing.contains(called)) return;
+            ++*count;
+            if (slot && std::string(called) == slot) at->push_back(*count);
         });
+    }
+
+    // The numbers of the calls of `slot` that `run` makes.
+    std::vector<uint64_t> calls_of(const char* slot, const std::function<vorn_result()>& run) {
+        uint64_t count = 0;
+        std::vector<uint64_t> at;
+        count_calls(&count, slot, &at);
+        EXPECT_OK(run());
+        provider.before_each(nullptr);
+        return at;
     }
 };
 
@@ -532,22 +545,9 @@ TEST_F(ListStore, StorageExportsReachTheListStore) {
 // The file is validated once for each kind; a pass that fails is answered, and no result is handed out.
 TEST_F(ListStore, AFailedValidationPassIsAnsweredWithoutAResult) {
     ASSERT_OK(write("GENRES-US-DETAILED", 7, "1", content("eng", 4)));
-    // The calls, counted as the provider counts them, at which `validate` runs each pass.
-    const auto passes_of = [&](const std::function<vorn_result()>& validate) {
-        std::vector<uint64_t> passes;
-        uint64_t calls = 0;
-        provider.before_each([&](const char* slot) {
-            static const std::set<std::string> releasing{"table_close", "schema_free", "record_free", "cursor_free"};
-            if (releasing.contains(slot)) return;
-            ++calls;
-            if (std::string(slot) == "validate") passes.push_back(calls);
-        });
-        EXPECT_OK(validate());
-        provider.before_each(nullptr);
-        return passes;
-    };
     mervo_storage_validation validation{};
-    const std::vector<uint64_t> passes = passes_of([&] { return _sdkmgr_lists_storage_validate(&validation); });
+    const std::vector<uint64_t> passes =
+        calls_of("validate", [&] { return _sdkmgr_lists_storage_validate(&validation); });
     EXPECT_EQ(validation.code, 0u);
     ASSERT_EQ(passes.size(), 2u);
     for (const uint64_t pass : passes) {
@@ -561,7 +561,7 @@ TEST_F(ListStore, AFailedValidationPassIsAnsweredWithoutAResult) {
 
     // The export hands a failed pass back over zeroed words too.
     const std::vector<uint64_t> exported =
-        passes_of([&] { return mervo_manager_storage_validate(MERVO_STORAGE_LISTSCACHE, &validation); });
+        calls_of("validate", [&] { return mervo_manager_storage_validate(MERVO_STORAGE_LISTSCACHE, &validation); });
     ASSERT_FALSE(exported.empty());
     provider.fail_call(exported.front(), store_full);
     validation.code = 7;
@@ -629,16 +629,8 @@ TEST_F(ListStore, ManifestsTableIsCheckedByItsFields) {
 TEST_F(ListStore, ASaveAnswersWhyItCouldNotOpenTheManifestsTable) {
     sdkmgr_lists_store* store = open();
     ASSERT_OK(write(store, "GENRES-US-DETAILED", 7, "1", content("eng", 1)));
-    std::vector<uint64_t> opens;
-    uint64_t calls = 0;
-    provider.before_each([&](const char* slot) {
-        static const std::set<std::string> releasing{"table_close", "schema_free", "record_free", "cursor_free"};
-        if (releasing.contains(slot)) return;
-        ++calls;
-        if (std::string(slot) == "table_open") opens.push_back(calls);
-    });
-    ASSERT_OK(write(store, "GENRES-US-DETAILED", 7, "1", content("eng", 2)));
-    provider.before_each(nullptr);
+    const std::vector<uint64_t> opens =
+        calls_of("table_open", [&] { return write(store, "GENRES-US-DETAILED", 7, "1", content("eng", 2)); });
     ASSERT_FALSE(opens.empty());
     for (const uint64_t n : opens) {
         SCOPED_TRACE(n);

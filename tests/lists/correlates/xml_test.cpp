@@ -142,9 +142,7 @@ TEST_F(CorrelatesXml, SetsExpandMacroCorrelationsAndMicroOnesOverride) {
         EXPECT_OK(vorn_lists_correlates_get_revision_part(handle.handle, part, &value));
         EXPECT_EQ(value, expected) << part;
     }
-    char* text = nullptr;
-    ASSERT_OK(vorn_lists_correlates_render_item(handle.handle, 1, &text));
-    EXPECT_EQ(support::take_text(text),
+    EXPECT_EQ(correlates_test::item_text(handle.handle, 1),
               "<CORRELATES VERSION=\"3153925\" ID=\"1\">\n"
               "  <CORR WEIGHT=\"5\">2</CORR>\n"
               "  <CORR WEIGHT=\"90\">3</CORR>\n"
@@ -163,9 +161,7 @@ TEST_F(CorrelatesXml, EachMicroPairOverridesItsIdOnceInMemoryAndInTheStore) {
     ASSERT_OK(vorn_lists_correlates_render(handle.handle, 2, 0, &copy, &correlates_test::sink, &correlates_test::source,
                                            stored.out()));
     EXPECT_EQ(set_of(stored.handle, 100), expected);
-    char* text = nullptr;
-    ASSERT_OK(vorn_lists_correlates_render_item(handle.handle, 100, &text));
-    EXPECT_EQ(support::take_text(text),
+    EXPECT_EQ(correlates_test::item_text(handle.handle, 100),
               "<CORRELATES VERSION=\"3153925\" ID=\"100\">\n"
               "  <CORR WEIGHT=\"6\">2</CORR>\n"
               "  <CORR WEIGHT=\"80\">3</CORR>\n"

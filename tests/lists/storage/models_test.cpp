@@ -180,17 +180,7 @@ struct Asker {
     vorn_list* list;
     void* context;
 
-    std::string element(vorn_result result, Element* found) const {
-        if (result != 0) return "result " + std::to_string(result & 0xFFFF);
-        if (!found) return "no element";
-        const vorn_lists_ram_model* model = list->model_table;
-        uint32_t id = 0, level = 0;
-        const char* display = nullptr;
-        EXPECT_OK(model->id_get(list->model, found, &id));
-        EXPECT_OK(model->level_get(list->model, found, &level));
-        EXPECT_OK(model->display_get(list->model, found, &display));
-        return std::to_string(id) + "/" + std::to_string(level) + "/" + (display ? display : "");
-    }
+    std::string element(vorn_result result, Element* found) const { return storage_test::answer(list, result, found); }
 
     // `find` fills the element that it is given.
     std::string element(auto find) const {
