@@ -116,7 +116,8 @@ std::string wide_parent_xml(uint32_t count) {
         R"(<LIST NAME="GENRES-US-DETAILED" REV="1" LANG="1"><ITEM ID="1"><DISPLAY>parent</DISPLAY></ITEM>)";
     for (uint32_t n = 2; n <= count + 1; ++n) {
         const std::string id = std::to_string(n);
-        text += "<ITEM ID=\"" + id + "\"><DISPLAY>child" + id + "</DISPLAY><PARENT_ID>1</PARENT_ID></ITEM>";
+        text.append("<ITEM ID=\"").append(id).append("\"><DISPLAY>child").append(id);
+        text.append("</DISPLAY><PARENT_ID>1</PARENT_ID></ITEM>");
     }
     return text + "</LIST>";
 }
