@@ -195,6 +195,17 @@ TEST_F(ListStore, FirstWriteCreatesTheStoreAndReadsBackInTwoLanguages) {
     EXPECT_EQ(opened, 0x10800003u);
 }
 
+// A language-free list is read without a language; one that an earlier store filed under a language is read there,
+// the newest of its languages.
+TEST_F(ListStore, AListAskedForWithoutALanguageIsReadFromAnyLanguageWhenItHasNoneOfItsOwn) {
+    ASSERT_OK(write("GENREMAPS", 7, "1", content("eng", 4)));
+    ASSERT_OK(write("GENREMAPS", 7, "30", content("ger", 5)));
+    EXPECT_EQ(reread("GENREMAPS", sdkmgr::lists_store::no_language), content("ger", 5));
+    ASSERT_OK(write("GENREMAPS", 7, sdkmgr::lists_store::no_language, content("none", 6)));
+    EXPECT_EQ(reread("GENREMAPS", sdkmgr::lists_store::no_language), content("none", 6));
+    EXPECT_EQ(reread("GENREMAPS", "1"), content("eng", 4));
+}
+
 TEST_F(ListStore, AbsentStoreOrProviderIsReportedWithoutCreating) {
     sdkmgr_lists_store* store = nullptr;
     const mervo_result absent = _sdkmgr_lists_store_lists_get(&store, 0, nullptr);
