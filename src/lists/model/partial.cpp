@@ -146,12 +146,14 @@ vorn_result element_add(vorn_lists_model* instance, vorn_lists_element** given, 
     // Groups overlap: an element that a group filed already stays, and takes the newcomer's mapped mcs.
     if (Element* kept = model->by_id.find(element->id)) {
         for (const uint32_t mc : element->mapped.span()) {
+            // The index answers for the mcs that the element took first; only an mc that another element holds there
+            // is looked for among its own, so that a parent met in many groups is not searched through each time.
+            const Element* holder = model->by_mapped.find(at_level(kept->level, mc));
+            if (holder == kept) continue;
             const auto present = kept->mapped.span();
-            if (std::find(present.begin(), present.end(), mc) != present.end()) continue;
+            if (holder && std::find(present.begin(), present.end(), mc) != present.end()) continue;
             VORN_TRY(kept->mapped.add(mc));
-            VORN_TRY(model->by_mapped.find(at_level(kept->level, mc))
-                         ? ok
-                         : model->by_mapped.insert(at_level(kept->level, mc), kept));
+            if (!holder) VORN_TRY(model->by_mapped.insert(at_level(kept->level, mc), kept));
         }
         *given = kept;
         return ok;
