@@ -128,6 +128,57 @@ void store_list(const std::string& text, Kept& kept, uint32_t flags = 0) {
         "the records are written");
 }
 
+// One parent of `count` children, stored and then walked from the store child by child.
+std::string wide_parent_xml(uint32_t count) {
+    std::string text =
+        R"(<LIST NAME="GENRES-US-DETAILED" REV="1" LANG="1"><ITEM ID="1"><DISPLAY>parent</DISPLAY></ITEM>)";
+    for (uint32_t n = 2; n <= count + 1; ++n) {
+        const std::string id = std::to_string(n);
+        text.append("<ITEM ID=\"").append(id).append("\"><DISPLAY>child").append(id);
+        text.append("</DISPLAY><PARENT_ID>1</PARENT_ID></ITEM>");
+    }
+    return text + "</LIST>";
+}
+
+void store_wide_parent(benchmark::State& state, uint32_t count) {
+    const bench::Running running{vorn::steps::lists};
+    const std::string text = wide_parent_xml(count);
+    const vorn_lists_load_context full{"BENCH", nullptr, vorn_lists_full_model(), 0};
+    const vorn_lists_load_context stored{"BENCH", &keeping_source, vorn_lists_partial_model(),
+                                         vorn::lists::load_flags::partial};
+    vorn::lists::Lists lists;
+    bench::require(vorn_lists_parser_xml_read_text(nullptr, text.data(), text.size(), &lists, &full) == 0,
+                   "the list XML is read");
+    for (auto _ : state) {
+        Kept kept;
+        bench::require(
+            vorn_lists_storage_write(lists.at(0), nullptr, 0, 0x100, &kept, &keeping_sink, nullptr, nullptr) == 0,
+            "the records are written");
+        vorn::lists::Lists read;
+        bench::require(
+            vorn_lists_parser_storage_read(&kept, kept.header.data(), kept.header.size(), &read, &stored) == 0,
+            "the header is read");
+        vorn_list* list = read.at(0);
+        vorn_lists_element* parent = nullptr;
+        bench::require(list->model_table->find_by_id(list->model, &kept, 1, 0, &parent) == 0, "the parent is found");
+        uint32_t children = 0;
+        for (uint32_t position = 0;; ++position) {
+            vorn_lists_element* child = nullptr;
+            if (list->model_table->child_get(list->model, parent, &kept, position, 1, &child) != 0 || !child) break;
+            ++children;
+        }
+        bench::require(children == count, "every child is fetched");
+    }
+}
+
+const bool wide_parent = bench::compare({
+    .title = "Store one parent of 10,000 children and fetch each child from the store",
+    .library = [](benchmark::State& state) { store_wide_parent(state, 10'000); },
+    .reference_title = "1,000 children",
+    .reference = [](benchmark::State& state) { store_wide_parent(state, 1'000); },
+    .at_most = 15,
+});
+
 // Heap bytes of 100,000 elements, as the library counts them (the process's heap reuses what the write freed): as a
 // partial list after one look-up, or in the full model.
 void heap_of(benchmark::State& state, bool partial) {

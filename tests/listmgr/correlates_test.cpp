@@ -148,6 +148,35 @@ TEST_F(Correlates, ServiceCorrelatesAreWrittenBackAndReadFromTheStoreAfterwards)
     EXPECT_OK(table->correlates_release(again));
 }
 
+TEST_F(Correlates, AnyOneOfTheThreeListsMayBeMissingFromTheService) {
+    struct Case {
+        const char* missing;
+        Pairs item_1;
+        Pairs item_200;
+    };
+    const Case cases[] = {
+        {genre::macro, genre::item_1(), {{2, 70}, {9, 1}}},
+        {genre::maps, genre::item_1(), {{2, 70}, {9, 1}}},
+        {genre::micro, {}, {{1, 40}, {2, 40}}},
+    };
+    int row = 0;
+    for (const Case& each : cases) {
+        const std::string own = folder.path("missing" + std::to_string(row++));
+        std::filesystem::create_directories(own);
+        ASSERT_OK(_sdkmgr_lists_store_location_set(own.c_str()));
+        serve();
+        {
+            const std::lock_guard held(bare.mutex);
+            bare.lists.erase(each.missing);
+        }
+        void* correlates = retrieve_correlates(user());
+        ASSERT_NE(correlates, nullptr) << each.missing;
+        EXPECT_EQ(set_of(correlates, 1), each.item_1) << each.missing;
+        EXPECT_EQ(set_of(correlates, 200), each.item_200) << each.missing;
+        EXPECT_OK(table->correlates_release(correlates));
+    }
+}
+
 TEST_F(Correlates, ASecondCallerOfStoredCorrelatesReadsThroughTheFirstLoadAfterItIsReleased) {
     const mervo_user_handle online = user();
     ASSERT_OK(table->correlates_release(retrieve_correlates(online)));  // now in the store only

@@ -35,7 +35,10 @@ vorn_result _sdkmgr_lists_reader_open(sdkmgr_lists_store* store, const char* nam
     const vorn::Lock reading(locks.manifest);
     if (!store->manifest) return VORN_STATUS(not_found);
     const list_manifest* entry = entry_find(*store->manifest, name);
-    const int64_t newest = entry ? newest_instance(*entry, language) : -1;
+    int64_t newest = entry ? newest_instance(*entry, language) : -1;
+    // A language-free list that an earlier store filed under the language the service tagged it with is read there.
+    if (newest < 0 && entry && vorn_string_compare(language, no_language) == 0)
+        newest = newest_instance(*entry, nullptr);
     if (newest < 0) return VORN_STATUS(not_found);
     const list_instance& instance = *entry->instances.items[newest];
     const uint32_t revision = instance.revision.present ? instance.revision.value : 0;

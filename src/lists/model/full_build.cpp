@@ -30,6 +30,7 @@ vorn_result list_child(Element* parent, Element* child) {
     unlist(child);
     VORN_TRY(parent->children.add(child));
     child->listed_under = parent;
+    parent->stub_children += child->stub;
     return ok;
 }
 
@@ -49,6 +50,7 @@ vorn_result replace_listing(Element* leaving, Element* survivor) {
     if (survivor->listed_under == parent || survivor->listed_under) return ok;
     VORN_TRY(parent->children.insert_at(at, survivor));
     survivor->listed_under = parent;
+    parent->stub_children += survivor->stub;
     return ok;
 }
 
@@ -315,6 +317,8 @@ vorn_result finish(Model* model) {
     for (Element* element : model->elements.span()) {
         element->leaf = is_leaf(element) ? 1 : 0;
         if (!element->children.empty()) VORN_TRY(sort_unless_sorted(element->children, by_index));
+        element->stub_children = static_cast<uint32_t>(
+            std::ranges::count_if(element->children.span(), [](const Element* child) { return child->stub != 0; }));
         if (!element->values.empty()) {
             std::sort(element->values.begin(), element->values.end(),
                       [](const Value& a, const Value& b) { return by_name(a, b) < 0; });

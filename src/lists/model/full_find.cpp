@@ -366,7 +366,11 @@ vorn_result child_count_get(vorn_lists_model*, vorn_lists_element* element, uint
     const Element& parent = *element_of(element);
     *count = 0;
     if (parent.stub) return ok;
-    for (Element* child : parent.children.span()) *count += (all || !child->stub) ? 1 : 0;
+    if (all || parent.stub_children == 0) {
+        *count = parent.children.size();
+        return ok;
+    }
+    for (Element* child : parent.children.span()) *count += child->stub ? 0 : 1;
     return ok;
 }
 vorn_result child_get(vorn_lists_model*, vorn_lists_element* element, void*, uint32_t position, uint8_t all,
@@ -374,6 +378,11 @@ vorn_result child_get(vorn_lists_model*, vorn_lists_element* element, void*, uin
     if (!element || !child) return VORN_FAIL(invalid_argument);
     const Element& parent = *element_of(element);
     if (parent.stub || parent.children.empty()) return VORN_STATUS(not_found);
+    if (all || parent.stub_children == 0) {
+        if (position >= parent.children.size()) return VORN_STATUS(index_out_of_range);
+        *child = parent.children.at(position);
+        return ok;
+    }
     for (Element* each : parent.children.span()) {
         if (!all && each->stub) continue;
         if (position-- == 0) {

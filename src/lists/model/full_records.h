@@ -41,6 +41,9 @@ struct Element : vorn_lists_element {
     Element* parent = nullptr;
     Children children;
     Element* listed_under = nullptr;  // whose children hold this element
+    // Never fewer than the stubs among the children: counted at the finish, raised as stubs are listed. With none, a
+    // child is found by its position alone.
+    uint32_t stub_children = 0;
     Array<Value> values;
 
     uint32_t id = 0;

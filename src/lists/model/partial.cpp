@@ -162,12 +162,14 @@ vorn_result element_add(vorn_lists_model* instance, vorn_lists_element** given, 
     // Groups overlap: an element that a group filed already stays, and takes the newcomer's mapped mcs.
     if (Element* kept = model->by_id.find(element->id)) {
         for (const uint32_t mc : element->mapped.span()) {
+            // The index answers for the mcs that the element took first; only an mc that another element holds there
+            // is looked for among its own, so that a parent met in many groups is not searched through each time.
+            const Element* holder = model->by_mapped.find(at_level(kept->level, mc));
+            if (holder == kept) continue;
             const auto present = kept->mapped.span();
-            if (std::find(present.begin(), present.end(), mc) != present.end()) continue;
+            if (holder && std::find(present.begin(), present.end(), mc) != present.end()) continue;
             VORN_TRY(kept->mapped.add(mc));
-            VORN_TRY(model->by_mapped.find(at_level(kept->level, mc))
-                         ? ok
-                         : model->by_mapped.insert(at_level(kept->level, mc), kept));
+            if (!holder) VORN_TRY(model->by_mapped.insert(at_level(kept->level, mc), kept));
         }
         *given = kept;
         return ok;
@@ -441,11 +443,11 @@ vorn_result child_add(vorn_lists_model*, vorn_lists_element* e, vorn_lists_eleme
     vorn::destroy(element_of(c));
     return ok;
 }
-// Children come in the order of their ids.
+// Children keep the order of the record, which lists each child once: a search for a repeat would make a parent of
+// many children cost the square of their number.
 vorn_result child_id_add(vorn_lists_model*, vorn_lists_element* e, void*, uint32_t id) {
     if (!e) return VORN_FAIL(invalid_argument);
-    Element& element = *element_of(e);
-    return element.children.find(id) ? ok : element.children.add(id);
+    return element_of(e)->children.add(id);
 }
 // A repeated name is dropped.
 vorn_result value_add(vorn_lists_model*, vorn_lists_element* e, const char* name, const char* text) {

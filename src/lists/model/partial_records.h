@@ -37,8 +37,8 @@ struct Element : vorn_lists_element {
     uint32_t level = 0;
     bool has_index = false;
     vorn::Block<char> display;
-    vorn::Block<char> normal;                                 // of the display text, for fuzzy search
-    vorn::Array<uint32_t> children{vorn::container::sorted};  // ids, each once
+    vorn::Block<char> normal;        // of the display text, for fuzzy search
+    vorn::Array<uint32_t> children;  // ids, in the order of the stored record, as the full model orders them
     vorn::Array<uint32_t> mapped;
     vorn::Array<Value> values;
 

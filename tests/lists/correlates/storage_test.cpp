@@ -266,16 +266,13 @@ TEST_F(StoredCorrelates, RendersTheDocumentAndItemTexts) {
               "  <ELEMENT ID=\"5\"/>\n"
               "</LIST>\n");
 
-    char* text = nullptr;
-    ASSERT_OK(vorn_lists_correlates_render_item(handle.handle, 3, &text));
-    EXPECT_EQ(support::take_text(text),
+    EXPECT_EQ(correlates_test::item_text(handle.handle, 3),
               "<CORRELATES VERSION=\"3153925\" ID=\"3\">\n"
               "  <CORR WEIGHT=\"7\">20</CORR>\n"
               "  <CORR WEIGHT=\"0\">10</CORR>\n"
               "  <CORR WEIGHT=\"2\">30</CORR>\n"
               "</CORRELATES>\n");
-    ASSERT_OK(vorn_lists_correlates_render_item(handle.handle, 4, &text));
-    EXPECT_EQ(support::take_text(text), "<CORRELATES VERSION=\"3153925\" ID=\"4\"/>\n");
+    EXPECT_EQ(correlates_test::item_text(handle.handle, 4), "<CORRELATES VERSION=\"3153925\" ID=\"4\"/>\n");
 }
 
 TEST_F(StoredCorrelates, AWalkOverTheItemsReadsTheRecordsThereAreWhateverTheHeaderSays) {

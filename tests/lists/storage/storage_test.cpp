@@ -20,82 +20,15 @@
 #include "lists/storage/records.h"
 #include "lists/xml/reader.h"
 #include "lists/xml/writer.h"
+#include "memory_store.h"
 #include "support/fixture.h"
 
 namespace {
 
 using Element = vorn_lists_element;
-
-// A store in memory: the sink writes into it, the source reads it back.
-struct Store {
-    std::string header;
-    std::map<uint32_t, std::string> groups;
-    std::map<uint32_t, uint32_t> formats;  // by key, where not records
-    int commits = 0;
-    std::map<uint32_t, int> fetches;  // of groups, by key
-    size_t fetch_limit = SIZE_MAX;    // fetches past it fail, so that a walk that runs away ends
-    std::mutex mutex;
-};
-
-Store& store_of(void* data) { return *static_cast<Store*>(data); }
-
-constexpr sdkmgr_lists_sink sink{
-    .begin = [](void*, const char*, uint32_t, const char*, uint32_t) -> vorn_result { return 0; },
-    .commit = [](void* data, const char*) -> vorn_result {
-        ++store_of(data).commits;
-        return 0;
-    },
-    .init_data_write = [](void* data, const char*, const void* bytes, uint64_t size) -> vorn_result {
-        store_of(data).header.assign(static_cast<const char*>(bytes), size);
-        return 0;
-    },
-    .group_write = [](void* data, const char*, uint32_t key, void* bytes, uint64_t size) -> vorn_result {
-        store_of(data).groups[key].assign(static_cast<const char*>(bytes), size);
-        return 0;
-    },
-};
-
-constexpr sdkmgr_lists_source source{
-    .init_data_get = [](void* data, const char*, void** bytes, uint64_t* size, vorn_stream_record** stream,
-                        void** free_context, sdkmgr_lists_free_function* free_function,
-                        uint32_t* format) -> vorn_result {
-        Store& store = store_of(data);
-        *bytes = store.header.data();
-        *size = store.header.size();
-        *stream = nullptr;
-        *free_context = nullptr;
-        *free_function = nullptr;
-        *format = 2;
-        return 0;
-    },
-    .group_data_get = [](void* data, const char*, uint32_t key, void** bytes, uint64_t* size,
-                         vorn_stream_record** stream, void** free_context, sdkmgr_lists_free_function* free_function,
-                         uint32_t* format) -> vorn_result {
-        Store& store = store_of(data);
-        const std::lock_guard<std::mutex> held(store.mutex);
-        if (store.fetches.size() >= store.fetch_limit) return 0x90170002;
-        ++store.fetches[key];
-        *bytes = nullptr;
-        *size = 0;
-        *stream = nullptr;
-        *free_context = nullptr;
-        *free_function = nullptr;
-        *format = 2;
-        const auto found = store.groups.find(key);
-        if (found == store.groups.end()) return 0;
-        if (store.formats.count(key)) *format = store.formats[key];
-        *bytes = found->second.data();
-        *size = found->second.size();
-        return 0;
-    },
-    .group_keys_get = [](void* data, const char*, vorn_result (*each)(void*, uint32_t),
-                         void* walk_data) -> vorn_result {
-        for (const auto& [key, group] : store_of(data).groups) {
-            if (const vorn_result result = each(walk_data, key)) return result;
-        }
-        return 0;
-    },
-};
+using storage_test::sink;
+using storage_test::source;
+using storage_test::Store;
 
 std::string items(uint32_t count, uint32_t step = 1, const std::string& padding = "") {
     std::string text;
@@ -198,6 +131,33 @@ TEST_F(StorageRecords, BigListTakesASmallerPowerOfTwo) {
     for (uint32_t id : {1u, 1500u, 3000u}) {
         EXPECT_EQ(display_of(lists.at(1), id), "item" + std::to_string(id) + std::string(60, 'x'));
     }
+}
+
+// Each group that files a child holds a copy of the parent with all its child ids: the groups stay few enough that the
+// copies do not outweigh the children.
+TEST_F(StorageRecords, AWideParentIsCopiedIntoFewGroups) {
+    constexpr uint32_t children = 2000;
+    std::string body = "<ITEM ID=\"1\" ORD=\"1\"><DISPLAY>parent</DISPLAY>";
+    for (uint32_t n = 2; n <= children + 1; ++n) {
+        body += support::joined("<ITEM ID=\"", std::to_string(n), "\" ORD=\"", std::to_string(n), "\"><DISPLAY>child",
+                                std::to_string(n), "</DISPLAY></ITEM>");
+    }
+    ASSERT_OK(write(read_xml(body + "</ITEM>")));
+    size_t copies = 0, bytes = 0;
+    for (const auto& [key, group] : store.groups) {
+        vorn::pb::Unpacked<vorn::lists::storage::GroupRecord> record;
+        ASSERT_OK(vorn::pb::unpack(group.data(), group.size(), record.out()));
+        for (auto* element : record->elements) copies += element->id.value == 1 ? 1 : 0;
+        bytes += group.size();
+    }
+    EXPECT_LE(copies, 64u);
+    EXPECT_LT(bytes, size_t{children} * 200) << copies << " copies of the parent";
+    ASSERT_OK(read_back());
+    Element* parent = nullptr;
+    ASSERT_OK(table->find_by_id(lists.at(1)->model, nullptr, 1, 0, &parent));
+    uint32_t count = 0;
+    ASSERT_OK(table->child_count_get(lists.at(1)->model, parent, 1, &count));
+    EXPECT_EQ(count, children);
 }
 
 TEST_F(StorageRecords, AncestorCarriesDescendantIdAsMappedMc) {
@@ -360,17 +320,8 @@ struct PartialModel : StorageRecords {
         return lists.at(lists.size() - 1);
     }
 
-    // What a look-up answers, as text: the result, or the id, level and display of the element.
     static std::string answer(vorn_list* list, vorn_result result, Element* element) {
-        if (result != 0) return "result " + std::to_string(result & 0xFFFF);
-        if (!element) return "no element";
-        const vorn_lists_ram_model* model = list->model_table;
-        uint32_t id = 0, level = 0;
-        const char* display = nullptr;
-        EXPECT_OK(model->id_get(list->model, element, &id));
-        EXPECT_OK(model->level_get(list->model, element, &level));
-        EXPECT_OK(model->display_get(list->model, element, &display));
-        return std::to_string(id) + "/" + std::to_string(level) + "/" + (display ? display : "");
+        return storage_test::answer(list, result, element);
     }
 };
 
@@ -623,7 +574,7 @@ TEST_F(PartialModel, FuzzySearchSeesOnlyTheLoadedGroups) {
     EXPECT_EQ(answer(list, 0, found), std::to_string(unloaded) + "/1/item" + std::to_string(unloaded));
 }
 
-TEST_F(PartialModel, EqualFuzzyScoresGoToTheWantedLevelAndChildrenComeById) {
+TEST_F(PartialModel, EqualFuzzyScoresGoToTheWantedLevelAndChildrenKeepTheirOrder) {
     // Children listed against the order of their ids; two texts that a query scores alike, one level apart.
     ASSERT_OK(write(read_xml(R"(<ITEM ID="10" ORD="1"><DISPLAY>alpha one</DISPLAY>
         <ITEM ID="30" ORD="1"><DISPLAY>alpha two</DISPLAY></ITEM>
@@ -647,7 +598,8 @@ TEST_F(PartialModel, EqualFuzzyScoresGoToTheWantedLevelAndChildrenComeById) {
         EXPECT_LT(score, 100u);
     }
 
-    for (const auto& [list, expected] : {std::pair{full, "30 20"}, std::pair{partial, "20 30"}}) {
+    // Both models give the children in the order of the list, not of their ids.
+    for (vorn_list* list : {full, partial}) {
         const vorn_lists_ram_model* model = list->model_table;
         Element* top = nullptr;
         ASSERT_OK(model->find_by_id(list->model, nullptr, 10, 1, &top));
@@ -659,7 +611,7 @@ TEST_F(PartialModel, EqualFuzzyScoresGoToTheWantedLevelAndChildrenComeById) {
             ASSERT_OK(model->id_get(list->model, child, &id));
             children += (at ? " " : "") + std::to_string(id);
         }
-        EXPECT_EQ(children, expected);
+        EXPECT_EQ(children, "30 20");
     }
 }
 
