@@ -25,12 +25,12 @@ using Random = std::mt19937;
 struct Shape {
     const char* name;
     uint32_t roots;
-    uint32_t levels;   // deepest level
-    uint32_t fanout;   // most children of an element above the deepest level
-    uint32_t gap;      // most distance between neighbouring ids
-    uint32_t wide;     // children of the first root beyond the fanout
-    bool mcs;          // some elements have an mc of their own
-    bool ranges;       // leaves have ranges and mapped ids
+    uint32_t levels;  // deepest level
+    uint32_t fanout;  // most children of an element above the deepest level
+    uint32_t gap;     // most distance between neighbouring ids
+    uint32_t wide;    // children of the first root beyond the fanout
+    bool mcs;         // some elements have an mc of their own
+    bool ranges;      // leaves have ranges and mapped ids
 };
 
 constexpr Shape shapes[] = {
@@ -39,12 +39,7 @@ constexpr Shape shapes[] = {
     {.name = "four levels, sparse ids", .roots = 5, .levels = 4, .fanout = 4, .gap = 1'000'000},
     {.name = "a wide parent", .roots = 3, .levels = 2, .fanout = 3, .gap = 3, .wide = 1500},
     {.name = "ranges and mapped ids", .roots = 6, .levels = 3, .fanout = 5, .gap = 7, .ranges = true},
-    {.name = "mcs of their own",
-     .roots = 6,
-     .levels = 3,
-     .fanout = 4,
-     .gap = 2,
-     .mcs = true},
+    {.name = "mcs of their own", .roots = 6, .levels = 3, .fanout = 4, .gap = 2, .mcs = true},
 };
 
 struct Item {
