@@ -347,7 +347,8 @@ int32_t by_index(Element* const& a, Element* const& b) {
 
 int32_t by_mc(Element* const& a, Element* const& b) {
     if (a->mc != b->mc) return container::three_way(a->mc, b->mc);
-    return container::three_way(a->order, b->order);
+    if (a->position != b->position) return container::three_way(a->position, b->position);
+    return container::three_way(a->id, b->id);
 }
 
 int32_t by_low(Element* const& a, Element* const& b) {

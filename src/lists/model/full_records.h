@@ -21,6 +21,8 @@ struct Element;
 
 // Ties of an order go to the element added first.
 int32_t by_index(Element* const& a, Element* const& b);
+// Of the elements of one mc, those of a level follow their positions in it, and those without one their ids: what a
+// stored list keeps, so that its elements answer for an mc as these do, in whatever order they are read.
 int32_t by_mc(Element* const& a, Element* const& b);
 // Low bounds rise; of equal ones the smaller id comes last, so that a walk downwards meets it first. A stored list
 // reads its elements back in another order, and answers alike.

@@ -97,14 +97,23 @@ vorn_result enter_text(Model* model, Element* element, const char* text) {
     return model->display_index.insert(text, element);
 }
 
-// Files the element in each index that has no element there yet. Called under the lock.
+// Of the elements of one level under one mc, the first in the level, else the one with the smaller id: the one that
+// the full model answers, whichever group was loaded first. Called under the lock.
+vorn_result file_first(vorn::Map64<Element>& index, uint64_t key, Element* element) {
+    const auto place = [](const Element* e) { return e->has_index ? e->index : UINT32_MAX; };
+    const Element* held = index.find(key);
+    if (held && (place(held) != place(element) ? place(held) < place(element) : held->id < element->id)) return ok;
+    return index.insert(key, element);
+}
+
+// Files the element in each index that has no element there yet, or none before it. Called under the lock.
 vorn_result enter(Model* model, Element* element, bool has_range) {
     const auto first = [](vorn::Map64<Element>& index, uint64_t key, Element* e) -> vorn_result {
         return index.find(key) ? ok : index.insert(key, e);
     };
-    VORN_TRY(first(model->by_mc, at_level(element->level, element->mc), element));
+    VORN_TRY(file_first(model->by_mc, at_level(element->level, element->mc), element));
     for (const uint32_t mc : element->mapped.span())
-        VORN_TRY(first(model->by_mapped, at_level(element->level, mc), element));
+        VORN_TRY(file_first(model->by_mapped, at_level(element->level, mc), element));
     // An element left out of its level has no index, and stays out of the level.
     if (element->has_index) VORN_TRY(first(model->by_level_index, at_level(element->level, element->index), element));
     if (has_range && element->children.empty()) VORN_TRY(model->ranges.add(element));
@@ -169,7 +178,7 @@ vorn_result element_add(vorn_lists_model* instance, vorn_lists_element** given, 
             const auto present = kept->mapped.span();
             if (holder && std::find(present.begin(), present.end(), mc) != present.end()) continue;
             VORN_TRY(kept->mapped.add(mc));
-            if (!holder) VORN_TRY(model->by_mapped.insert(at_level(kept->level, mc), kept));
+            VORN_TRY(file_first(model->by_mapped, at_level(kept->level, mc), kept));
         }
         *given = kept;
         return ok;

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -777,6 +778,28 @@ TEST_F(PartialModel, AnIdThatIsAnMcAnswersTheElementOfTheLevelElseTheDeepest) {
                 EXPECT_EQ(got, answers[level])
                     << "level " << level << (list == full ? " in memory" : " from the store");
             }
+        }
+    }
+}
+
+TEST_F(PartialModel, ElementsOfOneLevelSharingAnMcAnswerTheFirstOfTheLevelWhicheverLoadsFirst) {
+    // 4000 comes first in the list, 8000 first in the level. Each id's group holds its element alone, and the mc's
+    // group the one that it answers, so that either element can be loaded before the other.
+    const std::string body = items(3000, 1, std::string(60, 'x')) +
+                             R"(<ITEM ID="4000" MC="9000" ORD="5001"><DISPLAY>late</DISPLAY></ITEM>
+                                <ITEM ID="8000" MC="9000" ORD="5000"><DISPLAY>early</DISPLAY></ITEM>)";
+    vorn_list* full = read_xml(body);
+    ASSERT_OK(write(full));
+    const uint32_t size = header()->group_size.value;
+    ASSERT_NE(size, 0u);
+    ASSERT_EQ(std::set<uint32_t>({4000 / size, 8000 / size, 9000 / size, 3000 / size}).size(), 4u);
+    for (const uint32_t first : {4000u, 8000u}) {
+        SCOPED_TRACE(first);
+        vorn_list* partial = read_partial();
+        EXPECT_EQ(display_of(partial, first), first == 4000 ? "late" : "early");
+        for (uint32_t level = 0; level <= 2; ++level) {
+            EXPECT_EQ(display_of(full, 9000, level), "early") << "level " << level << " in memory";
+            EXPECT_EQ(display_of(partial, 9000, level), "early") << "level " << level << " from the store";
         }
     }
 }
