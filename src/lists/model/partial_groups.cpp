@@ -180,6 +180,18 @@ vorn_result by_range(Model* model, uint32_t value, uint32_t level, Element** fou
 vorn_result by_id(Model* model, uint32_t id, uint32_t level, Element** found) {
     VORN_TRY(load_for(model, id));
     Element* element = exact_id(model, id);
+    if (element && level != 0 && level < element->level) {
+        // A shallower level takes an element of its mc there, else the shallowest of those deeper, before the
+        // element's own ancestors: the group of the mc holds the first of each of its levels.
+        VORN_TRY(load_for(model, element->mc));
+        const vorn::Lock held(model->lock.get());
+        for (uint32_t depth = level; depth < element->level; ++depth) {
+            if (Element* shallower = model->by_mc.find(at_level(depth, element->mc))) {
+                element = shallower;
+                break;
+            }
+        }
+    }
     if (!element) element = under(model, {&model->by_mc, &model->by_mapped}, id, level);
     if (!element) return by_range(model, id, level, found);
     VORN_TRY(reach_level(model, &element, level));
