@@ -38,21 +38,34 @@ std::span<Element* const> sharing_mc(Model* model, uint32_t mc) {
     return {low, high};
 }
 
+// Of the elements that share an mc, the one of `level` (0: none is wanted) when there is one, else the deepest; of
+// several, the one with the smallest id, so that a stored list, which meets them in the order its groups load, picks
+// the same. NULL for none.
+Element* of_level_else_deepest(std::span<Element* const> same, uint32_t level) {
+    Element* kept = nullptr;
+    for (Element* other : same) {
+        if (!kept) {
+            kept = other;
+            continue;
+        }
+        const bool exact = level != 0 && other->level == level, kept_exact = level != 0 && kept->level == level;
+        if (exact != kept_exact) {
+            if (exact) kept = other;
+        } else if (other->level != kept->level ? other->level > kept->level : other->id < kept->id) {
+            kept = other;
+        }
+    }
+    return kept;
+}
+
 vorn_result reach_level(Model* model, Element** element, uint32_t level) {
     Element* at = *element;
     if (level == 0 || level == at->level) return ok;
     if (level < at->level) return walk_up(element, [&](Element* e) { return e->level != level; });
 
-    Element* deepest = at;
-    for (Element* other : sharing_mc(model, at->mc)) {
-        if (other->level == level) {
-            deepest = other;
-            break;
-        }
-        if (other->level > deepest->level) deepest = other;
-    }
-    *element = deepest;
-    if (deepest->level <= level) return ok;
+    Element* deepest = of_level_else_deepest(sharing_mc(model, at->mc), level);
+    if (deepest && deepest->level > at->level) *element = deepest;
+    if ((*element)->level <= level) return ok;
     return walk_up(element, [&](Element* e) { return e->level > level; });
 }
 
@@ -92,18 +105,9 @@ vorn_result by_id(Model* model, uint32_t id, uint32_t level, Element** found) {
         }
         element = kept;
     } else if (!element) {
-        // An id that only names an mc: of its elements, the one of the wanted level, else the deepest, so that a
-        // stored list, which cannot know which of them came first, answers alike.
-        const auto same = sharing_mc(model, id);
-        if (same.empty()) return VORN_STATUS(not_found);
-        element = same.front();
-        for (Element* other : same) {
-            if (level != 0 && other->level == level) {
-                element = other;
-                break;
-            }
-            if (other->level > element->level) element = other;
-        }
+        // An id that only names an mc, as a stored list answers it.
+        element = of_level_else_deepest(sharing_mc(model, id), level);
+        if (!element) return VORN_STATUS(not_found);
     }
     VORN_TRY(reach_level(model, &element, level));
     VORN_TRY(past_stubs(&element));

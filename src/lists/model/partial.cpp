@@ -102,7 +102,10 @@ vorn_result enter(Model* model, Element* element, bool has_range) {
     const auto first = [](vorn::Map64<Element>& index, uint64_t key, Element* e) -> vorn_result {
         return index.find(key) ? ok : index.insert(key, e);
     };
-    VORN_TRY(first(model->by_mc, at_level(element->level, element->mc), element));
+    // Of the elements of one mc at one level, the one with the smallest id, whichever group came first, as in memory.
+    const Element* same_mc = model->by_mc.find(at_level(element->level, element->mc));
+    if (!same_mc || element->id < same_mc->id)
+        VORN_TRY(model->by_mc.insert(at_level(element->level, element->mc), element));
     for (const uint32_t mc : element->mapped.span())
         VORN_TRY(first(model->by_mapped, at_level(element->level, mc), element));
     // An element left out of its level has no index, and stays out of the level.

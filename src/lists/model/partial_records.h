@@ -68,7 +68,7 @@ struct Model {
 
     vorn::Map64<vorn::Owned<Element>> by_id;  // owns every element
     vorn::Map64<Element> by_level_index;      // at_level(level, index)
-    vorn::Map64<Element> by_mc;               // at_level(level, mc): the first of that level
+    vorn::Map64<Element> by_mc;               // at_level(level, mc): the smallest id of that level
     vorn::Map64<Element> by_mapped;           // at_level(level, mapped mc)
     vorn::lists::RangeRuns<Element> ranges;   // the leaves with a range
     vorn::Table<Element> display_index{vorn::container::multi_value | vorn::container::borrowed_keys};

@@ -792,28 +792,45 @@ TEST_F(PartialModel, EveryGroupIsReadFromWhatTheStoreHoldsWhateverTheHeaderSays)
 }
 
 TEST_F(PartialModel, AnIdThatIsAnMcAnswersTheElementOfTheLevelElseTheDeepest) {
-    // Each list with the id answered for levels 0 to 3. The second has mc 30 at two levels, in either order, so that
-    // neither the first element of the mc nor the first loaded decides.
-    const std::pair<const char*, std::array<uint32_t, 4>> cases[] = {
+    struct Case {
+        const char* body;
+        uint32_t loaded_first;            // an id whose group the partial model loads before the finds, or 0
+        std::array<uint32_t, 4> answers;  // the id answered for levels 0 to 3
+    };
+    // Mc 30 at two levels, in either order, so that neither the first element of the mc nor the first loaded decides;
+    // and at one level in two groups, the larger id first both in the document and in loading.
+    const Case cases[] = {
         {R"(<ITEM ID="1" ORD="1"><DISPLAY>one</DISPLAY>
             <ITEM ID="2" ORD="1"><DISPLAY>two</DISPLAY>
                 <ITEM ID="3" MC="30" ORD="1"><DISPLAY>three</DISPLAY></ITEM>
                 <ITEM ID="4" ORD="2"><DISPLAY>four</DISPLAY></ITEM></ITEM></ITEM>)",
+         0,
          {3, 1, 2, 3}},
         {R"(<ITEM ID="5" MC="30" ORD="1"><DISPLAY>five</DISPLAY><ITEM ID="3" ORD="1"><DISPLAY>three</DISPLAY></ITEM></ITEM>
             <ITEM ID="6" ORD="2"><DISPLAY>six</DISPLAY><ITEM ID="7" MC="30" ORD="1"><DISPLAY>seven</DISPLAY></ITEM></ITEM>)",
+         0,
          {7, 5, 7, 7}},
         {R"(<ITEM ID="6" ORD="2"><DISPLAY>six</DISPLAY><ITEM ID="7" MC="30" ORD="1"><DISPLAY>seven</DISPLAY></ITEM></ITEM>
             <ITEM ID="5" MC="30" ORD="1"><DISPLAY>five</DISPLAY><ITEM ID="3" ORD="1"><DISPLAY>three</DISPLAY></ITEM></ITEM>)",
+         0,
          {7, 5, 7, 7}},
+        {R"(<ITEM ID="6" ORD="1"><DISPLAY>six</DISPLAY>
+                <ITEM ID="900007" MC="30" ORD="1"><DISPLAY>seven</DISPLAY></ITEM></ITEM>
+            <ITEM ID="5" ORD="2"><DISPLAY>five</DISPLAY><ITEM ID="3" MC="30" ORD="1"><DISPLAY>three</DISPLAY></ITEM></ITEM>)",
+         900007,
+         {3, 5, 3, 3}},
     };
-    for (const auto& [body, answers] : cases) {
+    for (const auto& [body, loaded_first, answers] : cases) {
         SCOPED_TRACE(body);
         store.header.clear();
         store.groups.clear();
         vorn_list* full = read_xml(body);
         ASSERT_OK(write(full));
         vorn_list* partial = read_partial();
+        if (loaded_first != 0) {
+            Element* found = nullptr;
+            ASSERT_OK(partial->model_table->find_by_id(partial->model, nullptr, loaded_first, 0, &found));
+        }
         for (uint32_t level = 0; level < answers.size(); ++level) {
             for (vorn_list* list : {full, partial}) {
                 Element* found = nullptr;
