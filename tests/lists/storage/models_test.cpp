@@ -82,7 +82,11 @@ std::vector<Item> make_items(const Shape& shape, Random& random) {
     }
     uint32_t highest_id = next_id;
     for (Item& item : items) {
-        if (shape.mcs && below(random, 3) == 0) item.mc = highest_id + 1 + below(random, 50);
+        // An mc of its own is mostly shared with other elements, and sometimes the id of another element.
+        if (shape.mcs && below(random, 3) == 0) {
+            item.mc = below(random, 4) == 0 ? items[below(random, static_cast<uint32_t>(items.size()))].id
+                                            : highest_id + 1 + below(random, 50);
+        }
         const bool leaf = item.level == shape.levels;
         if (shape.ranges && leaf) {
             item.low = item.id * 4;
