@@ -128,21 +128,25 @@ void store_list(const std::string& text, Kept& kept, uint32_t flags = 0) {
         "the records are written");
 }
 
-// One parent of `count` children, stored and then walked from the store child by child.
-std::string wide_parent_xml(uint32_t count) {
-    std::string text =
-        R"(<LIST NAME="GENRES-US-DETAILED" REV="1" LANG="1"><ITEM ID="1"><DISPLAY>parent</DISPLAY></ITEM>)";
+// One parent of `count` children, stored and then walked from the store child by child. Nested, the children are
+// written inside the parent, and the first is known only by its mc: a stub among them.
+std::string wide_parent_xml(uint32_t count, bool nested) {
+    std::string text = R"(<LIST NAME="GENRES-US-DETAILED" REV="1" LANG="1"><ITEM ID="1"><DISPLAY>parent</DISPLAY>)";
+    if (nested)
+        text.append(R"(<ITEM MC="99999999"><DISPLAY>stub</DISPLAY></ITEM>)");
+    else
+        text.append("</ITEM>");
     for (uint32_t n = 2; n <= count + 1; ++n) {
         const std::string id = std::to_string(n);
         text.append("<ITEM ID=\"").append(id).append("\"><DISPLAY>child").append(id);
-        text.append("</DISPLAY><PARENT_ID>1</PARENT_ID></ITEM>");
+        text.append(nested ? "</DISPLAY></ITEM>" : "</DISPLAY><PARENT_ID>1</PARENT_ID></ITEM>");
     }
-    return text + "</LIST>";
+    return text + (nested ? "</ITEM></LIST>" : "</LIST>");
 }
 
-void store_wide_parent(benchmark::State& state, uint32_t count) {
+void store_wide_parent(benchmark::State& state, uint32_t count, bool nested = false) {
     const bench::Running running{vorn::steps::lists};
-    const std::string text = wide_parent_xml(count);
+    const std::string text = wide_parent_xml(count, nested);
     const vorn_lists_load_context full{"BENCH", nullptr, vorn_lists_full_model(), 0};
     const vorn_lists_load_context stored{"BENCH", &keeping_source, vorn_lists_partial_model(),
                                          vorn::lists::load_flags::partial};
@@ -176,6 +180,14 @@ const bool wide_parent = bench::compare({
     .library = [](benchmark::State& state) { store_wide_parent(state, 10'000); },
     .reference_title = "1,000 children",
     .reference = [](benchmark::State& state) { store_wide_parent(state, 1'000); },
+    .at_most = 15,
+});
+
+const bool nested_wide_parent = bench::compare({
+    .title = "The same with the children nested in the parent and a stub among them",
+    .library = [](benchmark::State& state) { store_wide_parent(state, 10'000, true); },
+    .reference_title = "1,000 children",
+    .reference = [](benchmark::State& state) { store_wide_parent(state, 1'000, true); },
     .at_most = 15,
 });
 

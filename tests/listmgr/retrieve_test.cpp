@@ -330,4 +330,20 @@ TEST_F(Companions, ALanguageFreeCompanionTaggedWithALanguageIsStoredWithoutOneAn
     _sdkmgr_lists_store_release(store);
 }
 
+// Asked for by its own descriptor, in a language, the companion is the one that the genres brought in and stored.
+TEST_F(Companions, ALanguageFreeCompanionAskedForInALanguageIsTheOneHeldWithout) {
+    EXPECT_EQ(found_by_text(user(), "Cool Bop Mapping"), "26501");
+    const int fetched = service.fetches();
+    for (const char* mode : {mervo_lookupmode_online, mervo_lookupmode_local}) {
+        void* list = nullptr;
+        EXPECT_OK(table->list_retrieve("mervo_list_type_genres", "eng", nullptr, "mervo_desc_map", user(mode), nullptr,
+                                       nullptr, &list))
+            << mode;
+        if (list) {
+            EXPECT_OK(table->list_release(list));
+        }
+    }
+    EXPECT_EQ(service.fetches(), fetched) << "the registry and then the store answer";
+}
+
 }  // namespace

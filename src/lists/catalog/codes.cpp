@@ -152,8 +152,11 @@ vorn_result vorn_lists_maps_catalog_info(const char* name, const char** list_key
     return vorn::ok;
 }
 
-bool vorn_lists_maps_is_companion(const char* name) {
-    if (vorn_string_is_empty(name)) return false;
+bool vorn_lists_maps_is_language_free(const char* name) {
+    uint32_t flags = 0;
+    if (vorn_lists_maps_catalog_info(name, nullptr, nullptr, nullptr, nullptr, &flags, nullptr) != vorn::ok)
+        return false;
+    if (flags & vorn::lists::catalog_flags::per_language) return false;
     const vorn_lists_companion_table& table = vorn::lists::catalog::genre_companions;
     return std::any_of(table.rows, table.rows + table.count,
                        [&](const vorn_lists_companion& row) { return vorn_string_equal(row.name, name, true); });

@@ -34,8 +34,7 @@ vorn_result vorn_list_catalog_resolve(vorn_list* list) {
     }
     // A language-free companion is registered and stored without a language, whatever LANG the service tagged it
     // with: its retrieve asks for it without one.
-    if (!(list->catalog_flags & vorn::lists::catalog_flags::per_language) &&
-        vorn_lists_maps_is_companion(list->name.get())) {
+    if (vorn_lists_maps_is_language_free(list->name.get())) {
         list->language_id.reset();
         list->language_code = nullptr;
         return vorn::ok;

@@ -247,12 +247,16 @@ vorn_result build_element(Writer& writer, Group& group, vorn_lists_element* elem
     VORN_TRY(mc_of(writer, element, &mc));
     stored->id = id;
     stored->mc = mc;
-    VORN_TRY(ask(list, &Model::child_count_get, element, uint8_t{0}, &count));
+    VORN_TRY(ask(list, &Model::child_count_get, element, uint8_t{1}, &count));
     VORN_TRY(level_of(writer, element, &level));
-    // Child ids are kept also on the last level written; a reader gives that level no children.
+    // Child ids are kept also on the last level written; a reader gives that level no children. Stub children are
+    // passed over here: asked for by their place among the others, a child is found by a walk from the first.
     for (uint32_t n = 0; n < count; ++n) {
         vorn_lists_element* child = nullptr;
-        VORN_TRY(ask(list, &Model::child_get, element, writer.context, n, uint8_t{0}, &child));
+        VORN_TRY(ask(list, &Model::child_get, element, writer.context, n, uint8_t{1}, &child));
+        uint8_t stub = 0;
+        VORN_TRY(ask(list, &Model::stub_get, child, &stub));
+        if (stub) continue;
         uint32_t child_id = 0;
         VORN_TRY(ask(list, &Model::id_get, child, &child_id));
         if (!append(allocator, stored->child_ids, child_id)) return VORN_FAIL(out_of_memory);
