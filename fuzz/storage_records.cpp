@@ -1,5 +1,6 @@
 // The input as a stored list: a header record (its length in the first two bytes) and one group record, which the
-// source hands out under the lowest key. Whatever reads is written again, and the written records read back.
+// source hands out under the lowest key. However wide the header says the values are, a read fetches that one group.
+// Whatever reads is written again, and the written records read back.
 #include <map>
 #include <string>
 
@@ -33,6 +34,13 @@ constexpr sdkmgr_lists_source source{
         *format = 2;
         return 0;
     },
+    .group_keys_get = [](void* data, const char*, vorn_result (*each)(void*, uint32_t),
+                         void* walk_data) -> vorn_result {
+        for (const auto& [key, group] : store_of(data).groups) {
+            if (const vorn_result result = each(walk_data, key)) return result;
+        }
+        return 0;
+    },
 };
 
 constexpr sdkmgr_lists_sink sink{
@@ -54,7 +62,8 @@ const vorn_lists_load_context partial{"FUZZ", &source, vorn_lists_partial_model(
 // Look-ups of a partial list fetch what they need, and answer an element or a result.
 void look_up(vorn_list* list) {
     const vorn_lists_ram_model* model = list->model_table;
-    for (uint32_t value = 0; value < 8; ++value) {
+    // The last is far above any highest value that a store of this size holds.
+    for (const uint32_t value : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 0xFFFFFFF5u}) {
         for (uint32_t level = 0; level < 3; ++level) {
             vorn_lists_element* found = nullptr;
             if (model->find_by_id(list->model, nullptr, value, level, &found) == 0) FUZZ_CHECK(found);
@@ -73,13 +82,10 @@ void look_up(vorn_list* list) {
     }
 }
 
-// A header that asks for more groups than a store of this size can hold is passed over: every key is one fetch.
-bool few_groups(std::string_view header) {
-    vorn::pb::Unpacked<vorn::lists::storage::HeaderRecord> record;
-    if (vorn::pb::unpack(header.data(), header.size(), record.out()) != 0) return false;
-    const uint64_t size = record->group_size.value;
-    return size == 0 ||
-           (uint64_t{record->highest.value} - std::min(record->lowest.value, record->highest.value)) / size < 4096;
+// The writer files a range under each of its values up to the highest value, so a list whose header claims values far
+// beyond what a store of this size can hold is read, but not written again.
+bool few_values(const vorn::lists::storage::HeaderRecord* record) {
+    return record && uint64_t{record->highest.value} - std::min(record->lowest.value, record->highest.value) < 1 << 20;
 }
 
 }  // namespace
@@ -89,7 +95,6 @@ FUZZ_TARGET(input, vorn::steps::lists) {
     const size_t length =
         std::min<size_t>(input.size() - 2, static_cast<uint8_t>(input[0]) * 256u + static_cast<uint8_t>(input[1]));
     const std::string_view header = input.substr(2, length);
-    if (!few_groups(header)) return;
     Store store;
     vorn::pb::Unpacked<vorn::lists::storage::HeaderRecord> record;
     static_cast<void>(vorn::pb::unpack(header.data(), header.size(), record.out()));
@@ -104,6 +109,7 @@ FUZZ_TARGET(input, vorn::steps::lists) {
     FUZZ_CHECK(result == 0 || lists.empty());
     if (result != 0) return;
     FUZZ_CHECK(lists.size() == 1);
+    if (!few_values(record.get())) return;
     Store written;
     FUZZ_CHECK(vorn_lists_storage_write(lists.at(0), &store, 0, 0x100, &written, &sink, nullptr, nullptr) == 0);
     vorn::lists::Lists again;

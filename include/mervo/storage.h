@@ -190,7 +190,8 @@ MERVO_API mervo_result mervo_manager_storage_location_set(const char* store, con
 
 /*
  * Checks a store on the caller's thread. A cache that cannot be opened is reported in `validation`, and the call
- * succeeds. The description in `validation` is a static text.
+ * succeeds. The description in `validation` is a static text. `validation` is zeroed first, so a failed call leaves
+ * it all zero.
  */
 MERVO_API mervo_result mervo_manager_storage_validate(const char* store, mervo_storage_validation* validation);
 

@@ -220,6 +220,16 @@ vorn_result store_group_get(void* data, const char* name, uint32_t key, void** b
     return vorn::ok;
 }
 
+vorn_result store_group_keys(void* data, const char* name, vorn_result (*each)(void* walk_data, uint32_t key),
+                             void* walk_data) {
+    sdkmgr_list_load_ctx* context = sdkmgr_load_ctx_of(data);
+    if (!context || !each) return VORN_FAIL(invalid_argument);
+    sdkmgr_list_load_entry* entry = nullptr;
+    VORN_TRY(_sdkmgr_lists_load_entry_get(context, name, &entry));
+    if (!entry->reader) return VORN_FAIL(invalid_argument);
+    return _sdkmgr_lists_reader_group_keys(entry->reader, each, walk_data);
+}
+
 // ---- The store as a sink ----
 
 vorn_result sink_begin(void* data, const char* name, uint32_t list_id, const char* language, uint32_t revision) {
@@ -322,8 +332,11 @@ constinit const sdkmgr_lists_source sdkmgr_lists_online_source{
     .open = online_open, .init_data_get = nullptr, .whole_data_get = online_whole_get, .group_data_get = nullptr};
 constinit const sdkmgr_lists_source sdkmgr_lists_text_source{
     .open = text_open, .init_data_get = nullptr, .whole_data_get = text_whole_get, .group_data_get = nullptr};
-constinit const sdkmgr_lists_source sdkmgr_lists_store_source{
-    .open = store_open, .init_data_get = store_init_get, .whole_data_get = nullptr, .group_data_get = store_group_get};
+constinit const sdkmgr_lists_source sdkmgr_lists_store_source{.open = store_open,
+                                                              .init_data_get = store_init_get,
+                                                              .whole_data_get = nullptr,
+                                                              .group_data_get = store_group_get,
+                                                              .group_keys_get = store_group_keys};
 constinit const sdkmgr_lists_sink sdkmgr_lists_store_sink{
     .begin = sink_begin, .commit = sink_commit, .init_data_write = sink_init_write, .group_write = sink_group_write};
 constinit const sdkmgr_lists_sink sdkmgr_lists_capture_sink{

@@ -22,8 +22,9 @@ inline constexpr uint32_t records = 2;
 vorn_result vorn_lists_model_get(uint32_t load_flags, const vorn_lists_ram_model** model);
 
 // The list that serves a list key for a region and descriptor, in a language (an ISO 639-2 code, or NULL), from the
-// registry or else through `source`; the catalog's companions come with it. 0x10170003 when neither has it, or when
-// the language is none that lists exist in. The caller releases the handle.
+// registry or else through `source`; the catalog's companions come with it. A language-free companion is retrieved
+// without a language, whatever language is given. 0x10170003 when neither has it, or when the language is none that
+// lists exist in. The caller releases the handle.
 vorn_result vorn_lists_retrieve(const char* list_key, const char* language, const char* region, const char* descriptor,
                                 void* source_data, const sdkmgr_lists_source* source, uint32_t load_flags,
                                 vorn_list_handle** handle);

@@ -148,6 +148,35 @@ TEST_F(Correlates, ServiceCorrelatesAreWrittenBackAndReadFromTheStoreAfterwards)
     EXPECT_OK(table->correlates_release(again));
 }
 
+TEST_F(Correlates, AnyOneOfTheThreeListsMayBeMissingFromTheService) {
+    struct Case {
+        const char* missing;
+        Pairs item_1;
+        Pairs item_200;
+    };
+    const Case cases[] = {
+        {genre::macro, genre::item_1(), {{2, 70}, {9, 1}}},
+        {genre::maps, genre::item_1(), {{2, 70}, {9, 1}}},
+        {genre::micro, {}, {{1, 40}, {2, 40}}},
+    };
+    int row = 0;
+    for (const Case& each : cases) {
+        const std::string own = folder.path("missing" + std::to_string(row++));
+        std::filesystem::create_directories(own);
+        ASSERT_OK(_sdkmgr_lists_store_location_set(own.c_str()));
+        serve();
+        {
+            const std::lock_guard held(bare.mutex);
+            bare.lists.erase(each.missing);
+        }
+        void* correlates = retrieve_correlates(user());
+        ASSERT_NE(correlates, nullptr) << each.missing;
+        EXPECT_EQ(set_of(correlates, 1), each.item_1) << each.missing;
+        EXPECT_EQ(set_of(correlates, 200), each.item_200) << each.missing;
+        EXPECT_OK(table->correlates_release(correlates));
+    }
+}
+
 TEST_F(Correlates, ASecondCallerOfStoredCorrelatesReadsThroughTheFirstLoadAfterItIsReleased) {
     const mervo_user_handle online = user();
     ASSERT_OK(table->correlates_release(retrieve_correlates(online)));  // now in the store only
@@ -163,6 +192,13 @@ TEST_F(Correlates, ASecondCallerOfStoredCorrelatesReadsThroughTheFirstLoadAfterI
     // Item records that nobody read yet come through the reader of the first load.
     EXPECT_EQ(set_of(second, 200), (Pairs{{1, 40}, {2, 70}, {9, 1}}));
     EXPECT_EQ(set_of(second, 1), genre::item_1());
+    // The whole document walks the items that the store holds, through the same reader.
+    char* text = nullptr;
+    ASSERT_OK(_sdkmgr_lists_correlates_render_text(second, 0, &text));
+    const std::string document = text;
+    vorn_memory_free(text);
+    EXPECT_NE(document.find("<ELEMENT ID=\"1\">"), std::string::npos) << document;
+    EXPECT_NE(document.find("<ELEMENT ID=\"200\">"), std::string::npos) << document;
     EXPECT_OK(table->correlates_release(second));
 }
 

@@ -140,6 +140,7 @@ TEST_F(Install, ALocaleNotesTheListsOfItsRegionAndDescriptor) {
         const char* descriptor;
         const char* list;
         bool written;
+        const char* stored_as = "1";  // the language of the stored copy
     };
     const Case cases[] = {
         {"JAPAN", "simplified", "GENRES-JAPAN-SIMPLIFIED", true},
@@ -147,8 +148,8 @@ TEST_F(Install, ALocaleNotesTheListsOfItsRegionAndDescriptor) {
         {"japan", "Detailed", "GENRES-JAPAN-DETAILED", true},
         // The region's own row comes before the one for any region.
         {"US", "simplified", "GENRES-GLOBAL-SIMPLIFIED", false},
-        // A row's own descriptor is noted whatever the locale's.
-        {"US", "detailed", "GENRES-V1-TO-V2", true},
+        // A row's own descriptor is noted whatever the locale's; a language-free companion is stored without one.
+        {"US", "detailed", "GENRES-V1-TO-V2", true, sdkmgr::lists_store::no_language},
         {"all", "simplified", "GENRES-US-SIMPLIFIED", true},
         {"all", "simplified", "GENRES-JAPAN-SIMPLIFIED", true},
         // A region that the names do not hold is every region.
@@ -164,7 +165,7 @@ TEST_F(Install, ALocaleNotesTheListsOfItsRegionAndDescriptor) {
                                  R"(" LANG="1" REV="7"><ITEM ID="1" ORD="1"><DISPLAY>Pop</DISPLAY></ITEM></LIST>)";
         EXPECT_OK(data_install(run, list, each.list, "eng"));
         EXPECT_OK(installer->install_end(run));
-        EXPECT_EQ(stored(each.list), each.written ? 7u : 0u)
+        EXPECT_EQ(stored(each.list, 0, each.stored_as), each.written ? 7u : 0u)
             << each.region << " " << each.descriptor << " " << each.list;
     }
 }

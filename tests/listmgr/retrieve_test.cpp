@@ -282,3 +282,68 @@ TEST_F(Retrieve, UpdateWritesTheNewRevisionWithTheLevelsOfTheStoredOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A genre list and its language-free companion of mapping texts, which the service tags with a language anyway.
+struct Companions : support::Lists {
+    Companions() {
+        service.serve("GENRES-GLOBAL-DETAILED", 1,
+                      R"(<LIST ID="1001" NAME="GENRES-GLOBAL-DETAILED" LANG="1" REV="1">)"
+                      R"(<ITEM ID="26000" ORD="1"><DISPLAY>Jazz</DISPLAY></ITEM>)"
+                      R"(<ITEM ID="26501" ORD="2"><PARENT_ID>26000</PARENT_ID><DISPLAY>Bebop</DISPLAY></ITEM></LIST>)");
+        service.serve("GENREMAPS", 1,
+                      R"(<LIST ID="1006" NAME="GENREMAPS" LANG="1" REV="1">)"
+                      R"(<ITEM ID="90001" MC="26501" ORD="1"><DISPLAY>Cool Bop Mapping</DISPLAY></ITEM></LIST>)");
+    }
+
+    // The id of the element that a text finds in the genres, or the answer when it finds none.
+    std::string found_by_text(mervo_user_handle for_user, const char* text) {
+        void* list = nullptr;
+        const vorn_result got =
+            table->list_retrieve("mervo_list_type_genres", "eng", nullptr, nullptr, for_user, nullptr, nullptr, &list);
+        if (got != 0) return support::in_hex(got);
+        void* element = nullptr;
+        const vorn_result found = table->element_get_by_string(list, text, 0, &element);
+        std::string answer = support::in_hex(found);
+        if (found == 0) {
+            uint32_t id = 0;
+            EXPECT_OK(table->element_id_get(element, &id));
+            answer = std::to_string(id);
+            EXPECT_OK(table->element_release(element));
+        }
+        EXPECT_OK(table->list_release(list));
+        return answer;
+    }
+};
+
+TEST_F(Companions, ALanguageFreeCompanionTaggedWithALanguageIsStoredWithoutOneAndReadOffline) {
+    EXPECT_EQ(found_by_text(user(), "Cool Bop Mapping"), "26501");
+    const int fetched = service.fetches();
+    EXPECT_EQ(found_by_text(user(mervo_lookupmode_local), "Cool Bop Mapping"), "26501");
+    EXPECT_EQ(service.fetches(), fetched) << "offline, everything comes from the store";
+    sdkmgr_lists_store* store = nullptr;
+    ASSERT_OK(_sdkmgr_lists_store_lists_get(&store, 0, nullptr));
+    sdkmgr_lists_store_reader* reader = nullptr;
+    EXPECT_OK(_sdkmgr_lists_reader_open(store, "GENREMAPS", sdkmgr::lists_store::no_language, &reader));
+    if (reader) _sdkmgr_lists_reader_release(reader, 0);
+    _sdkmgr_lists_store_release(store);
+}
+
+// Asked for by its own descriptor, in a language, the companion is the one that the genres brought in and stored.
+TEST_F(Companions, ALanguageFreeCompanionAskedForInALanguageIsTheOneHeldWithout) {
+    EXPECT_EQ(found_by_text(user(), "Cool Bop Mapping"), "26501");
+    const int fetched = service.fetches();
+    for (const char* mode : {mervo_lookupmode_online, mervo_lookupmode_local}) {
+        void* list = nullptr;
+        EXPECT_OK(table->list_retrieve("mervo_list_type_genres", "eng", nullptr, "mervo_desc_map", user(mode), nullptr,
+                                       nullptr, &list))
+            << mode;
+        if (list) {
+            EXPECT_OK(table->list_release(list));
+        }
+    }
+    EXPECT_EQ(service.fetches(), fetched) << "the registry and then the store answer";
+}
+
+}  // namespace

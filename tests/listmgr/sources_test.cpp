@@ -1,10 +1,22 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "listmgr/locks.h"
 #include "lists.h"
 #include "runtime/text/string.h"
 
 namespace {
+
+// What a get of a source hands over.
+struct Got {
+    void* data = nullptr;
+    uint64_t size = 0;
+    vorn_stream_record* stream = nullptr;
+    void* free_context = nullptr;
+    sdkmgr_lists_free_function free_function = nullptr;
+    uint32_t format = 0;
+};
 
 struct Sources : support::Lists {
     Sources() { service.serve("MOODS-VX-DEFAULT", 1, support::moods(1)); }
@@ -49,30 +61,55 @@ TEST_F(Sources, TheStoreSourceOpensTheFirstWordOfANameAndReadsOnlyFromALoadConte
     EXPECT_STREQ(context->entries.at(0)->name.get(), "MOODS-VX-DEFAULT");
     EXPECT_NE(context->entries.at(0)->reader, nullptr);
 
-    void* data = nullptr;
-    uint64_t size = 0;
-    vorn_stream_record* stream = nullptr;
-    void* free_context = nullptr;
-    sdkmgr_lists_free_function free_function = nullptr;
-    uint32_t format = 0;
-    ASSERT_OK(sdkmgr_lists_store_source.init_data_get(context, "MOODS-VX-DEFAULT RATINGS", &data, &size, &stream,
-                                                      &free_context, &free_function, &format));
-    EXPECT_NE(data, nullptr);
-    EXPECT_GT(size, 0u);
-    EXPECT_EQ(stream, nullptr);
-    EXPECT_EQ(format, 2u);
-    ASSERT_NE(free_function, nullptr);
-    free_function(free_context, data, stream);
+    Got got;
+    ASSERT_OK(sdkmgr_lists_store_source.init_data_get(context, "MOODS-VX-DEFAULT RATINGS", &got.data, &got.size,
+                                                      &got.stream, &got.free_context, &got.free_function, &got.format));
+    EXPECT_NE(got.data, nullptr);
+    EXPECT_GT(got.size, 0u);
+    EXPECT_EQ(got.stream, nullptr);
+    EXPECT_EQ(got.format, 2u);
+    ASSERT_NE(got.free_function, nullptr);
+    got.free_function(got.free_context, got.data, got.stream);
 
     int not_a_context = 0;
     EXPECT_RESULT(sdkmgr_lists_store_source.open(&not_a_context, "MOODS-VX-DEFAULT", "1", 0), 0x90800001);
     EXPECT_RESULT(sdkmgr_lists_store_source.open(context, "   ", "1", 0), 0x90800001);
-    EXPECT_RESULT(sdkmgr_lists_store_source.group_data_get(&not_a_context, "MOODS-VX-DEFAULT", 1, &data, &size, &stream,
-                                                           &free_context, &free_function, &format),
-                  0x90800003);
-    EXPECT_RESULT(sdkmgr_lists_store_source.group_data_get(nullptr, "MOODS-VX-DEFAULT", 1, &data, &size, &stream,
-                                                           &free_context, &free_function, &format),
-                  0x90800001);
+    EXPECT_RESULT(
+        sdkmgr_lists_store_source.group_data_get(&not_a_context, "MOODS-VX-DEFAULT", 1, &got.data, &got.size,
+                                                 &got.stream, &got.free_context, &got.free_function, &got.format),
+        0x90800003);
+    EXPECT_RESULT(
+        sdkmgr_lists_store_source.group_data_get(nullptr, "MOODS-VX-DEFAULT", 1, &got.data, &got.size, &got.stream,
+                                                 &got.free_context, &got.free_function, &got.format),
+        0x90800001);
+    EXPECT_OK(_sdkmgr_lists_load_ctx_release(context, 0));
+}
+
+TEST_F(Sources, TheStoreSourceListsTheKeysOfExactlyTheGroupsItHolds) {
+    release(retrieve(user()));  // now stored
+    sdkmgr_list_load_ctx* context = context_for(nullptr);
+    ASSERT_OK(sdkmgr_lists_store_source.open(context, "MOODS-VX-DEFAULT", "1", 0));
+    std::vector<uint32_t> keys;
+    const auto each = [](void* walk_data, uint32_t key) -> vorn_result {
+        static_cast<std::vector<uint32_t>*>(walk_data)->push_back(key);
+        return 0;
+    };
+    ASSERT_OK(sdkmgr_lists_store_source.group_keys_get(context, "MOODS-VX-DEFAULT", each, &keys));
+    ASSERT_FALSE(keys.empty());
+    const auto size_of_group = [&](uint32_t key) {
+        Got got;
+        EXPECT_OK(sdkmgr_lists_store_source.group_data_get(context, "MOODS-VX-DEFAULT", key, &got.data, &got.size,
+                                                           &got.stream, &got.free_context, &got.free_function,
+                                                           &got.format));
+        if (got.free_function) got.free_function(got.free_context, got.data, got.stream);
+        return got.size;
+    };
+    for (const uint32_t key : keys) EXPECT_GT(size_of_group(key), 0u) << key;
+    const uint32_t unlisted = *std::max_element(keys.begin(), keys.end()) + 1;
+    EXPECT_EQ(size_of_group(unlisted), 0u);
+    // A failure of the caller's ends the walk with that failure.
+    const auto refuse = [](void*, uint32_t) -> vorn_result { return 0x90170002; };
+    EXPECT_RESULT(sdkmgr_lists_store_source.group_keys_get(context, "MOODS-VX-DEFAULT", refuse, nullptr), 0x90170002);
     EXPECT_OK(_sdkmgr_lists_load_ctx_release(context, 0));
 }
 

@@ -125,8 +125,8 @@ int64_t newest_instance(const list_manifest& entry, const char* language) {
     int64_t newest = -1;
     for (uint64_t index = 0; index < entry.instances.count; ++index) {
         const list_instance* instance = entry.instances.items[index];
-        if (!instance || !instance->write_count.present || !instance->lang_id || !language) continue;
-        if (vorn_string_compare(instance->lang_id, language) != 0) continue;
+        if (!instance || !instance->write_count.present || !instance->lang_id) continue;
+        if (language && vorn_string_compare(instance->lang_id, language) != 0) continue;
         if (newest < 0 || instance->write_count.value > entry.instances.items[newest]->write_count.value) {
             newest = static_cast<int64_t>(index);
         }

@@ -54,8 +54,8 @@ list_manifest* entry_add(lists_manifests& manifest, const char* name);
 // Removes and frees the entry at `index`.
 void entry_remove(lists_manifests& manifest, uint64_t index);
 
-// The index of the newest instance of the language among those that have a write count (the first of equal ones), or
-// -1.
+// The index of the newest instance of the language (NULL: of any language) among those that have a write count (the
+// first of equal ones), or -1.
 int64_t newest_instance(const list_manifest& entry, const char* language);
 
 // A new instance at the end, owning copies of the texts; NULL when memory runs out.

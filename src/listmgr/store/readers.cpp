@@ -35,7 +35,10 @@ vorn_result _sdkmgr_lists_reader_open(sdkmgr_lists_store* store, const char* nam
     const vorn::Lock reading(locks.manifest);
     if (!store->manifest) return VORN_STATUS(not_found);
     const list_manifest* entry = entry_find(*store->manifest, name);
-    const int64_t newest = entry ? newest_instance(*entry, language) : -1;
+    int64_t newest = entry ? newest_instance(*entry, language) : -1;
+    // A language-free list that an earlier store filed under the language the service tagged it with is read there.
+    if (newest < 0 && entry && vorn_string_compare(language, no_language) == 0)
+        newest = newest_instance(*entry, nullptr);
     if (newest < 0) return VORN_STATUS(not_found);
     const list_instance& instance = *entry->instances.items[newest];
     const uint32_t revision = instance.revision.present ? instance.revision.value : 0;
@@ -140,6 +143,40 @@ vorn_result _sdkmgr_lists_reader_group_read(sdkmgr_lists_store_reader* reader, u
     // A deletion that overtook the read dropped the table under it: whatever the table answered, the store has gone.
     if (read != vorn::ok && !reader_current(*reader)) return VORN_FAIL(store_not_found);
     return read;
+}
+
+namespace {
+
+vorn_result each_group_key(const sdkmgr_lists_store_reader& reader, vorn_result (*each)(void* walk_data, uint32_t key),
+                           void* walk_data) {
+    const mervo_storage_interface& storage = *reader.store->storage;
+    const DataTable& table = *reader.table;
+    sdkmgr::storage::Handle<mervo_storage_cursor_s> cursor;
+    const vorn_result queried = storage.table_query(table.table.get(), nullptr, cursor.out());
+    // A list whose groups were all empty has no record.
+    if (bits_of(queried) == MERVO_STORAGE_NOT_FOUND_BITS) return vorn::ok;
+    VORN_TRY(queried);
+    for (;;) {
+        RecordHandle record;
+        const vorn_result next = storage.cursor_next(cursor.get(), record.out());
+        if (bits_of(next) == MERVO_STORAGE_END_OF_RECORDS_BITS) return vorn::ok;
+        VORN_TRY(next);
+        uint32_t key = 0;
+        VORN_TRY(storage.get_u32(record.get(), table.fields.key.name, &key));
+        VORN_TRY(each(walk_data, key));
+    }
+}
+
+}  // namespace
+
+vorn_result _sdkmgr_lists_reader_group_keys(sdkmgr_lists_store_reader* reader,
+                                            vorn_result (*each)(void* walk_data, uint32_t key), void* walk_data) {
+    if (!reader || !each) return VORN_FAIL(invalid_argument);
+    if (!reader_current(*reader)) return VORN_FAIL(store_not_found);
+    const vorn_result walked = each_group_key(*reader, each, walk_data);
+    // A deletion that overtook the walk dropped the table under it: what the walk met, or did not meet, says nothing.
+    if (!reader_current(*reader)) return VORN_FAIL(store_not_found);
+    return walked;
 }
 
 vorn_result _sdkmgr_lists_view_data_get(const sdkmgr_lists_store_view* view, const void** data, uint64_t* size) {

@@ -104,6 +104,10 @@ vorn_result _sdkmgr_lists_reader_property_get(sdkmgr_lists_store_reader* reader,
 vorn_result _sdkmgr_lists_reader_init_read(sdkmgr_lists_store_reader* reader, sdkmgr_lists_store_view** view);
 vorn_result _sdkmgr_lists_reader_group_read(sdkmgr_lists_store_reader* reader, uint32_t group_key,
                                             sdkmgr_lists_store_view** view);
+// Calls `each` with the key of every group record of the reader's instance, in the order of the store, and ends with
+// the first failure that `each` answers. A reader whose store was deleted since it opened answers 0x90800500.
+vorn_result _sdkmgr_lists_reader_group_keys(sdkmgr_lists_store_reader* reader,
+                                            vorn_result (*each)(void* walk_data, uint32_t key), void* walk_data);
 
 // The blob of a view: valid until the view is released. Releasing NULL does nothing.
 vorn_result _sdkmgr_lists_view_data_get(const sdkmgr_lists_store_view* view, const void** data, uint64_t* size);

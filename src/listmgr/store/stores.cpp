@@ -151,7 +151,10 @@ vorn_result copy_text(const char* text, vorn::Block<char>* copy) {
 vorn_result manifest_save(sdkmgr_lists_store& store, mervo_storage_transaction_handle transaction) {
     const mervo_storage_interface& storage = *store.storage;
     TableHandle table;
-    if (table_open(store, store.manifests_table, &store.manifest_fields, &table) != vorn::ok) {
+    const vorn_result opened = table_open(store, store.manifests_table, &store.manifest_fields, &table);
+    if (opened != vorn::ok) {
+        // Only a missing table is made here: a failure to open or check it is the answer.
+        if (!is_absent(opened)) return opened;
         VORN_TRY(create_manifests_table(store));
         VORN_TRY(table_open(store, store.manifests_table, &store.manifest_fields, &table));
     }

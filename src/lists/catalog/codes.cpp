@@ -1,5 +1,6 @@
 #include "lists/catalog/codes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <iterator>
 #include <span>
@@ -149,6 +150,16 @@ vorn_result vorn_lists_maps_catalog_info(const char* name, const char** list_key
     vorn::set_if_wanted(flags, found->flags);
     vorn::set_if_wanted(companions, found->companions ? &vorn::lists::catalog::genre_companions : nullptr);
     return vorn::ok;
+}
+
+bool vorn_lists_maps_is_language_free(const char* name) {
+    uint32_t flags = 0;
+    if (vorn_lists_maps_catalog_info(name, nullptr, nullptr, nullptr, nullptr, &flags, nullptr) != vorn::ok)
+        return false;
+    if (flags & vorn::lists::catalog_flags::per_language) return false;
+    const vorn_lists_companion_table& table = vorn::lists::catalog::genre_companions;
+    return std::any_of(table.rows, table.rows + table.count,
+                       [&](const vorn_lists_companion& row) { return vorn_string_equal(row.name, name, true); });
 }
 
 vorn_result vorn_lists_maps_catalog_find(const char* list_key, const char* region, const char* descriptor,

@@ -28,6 +28,10 @@ vorn_result vorn_lists_maps_catalog_info(const char* name, const char** list_key
                                          const char** descriptor, const char** storage, uint32_t* flags,
                                          const vorn_lists_companion_table** companions);
 
+// Whether a service list name is a language-free companion: it comes along with the lists of a companion table and its
+// catalog row is not kept per language. Such a list is registered, stored and retrieved without a language.
+bool vorn_lists_maps_is_language_free(const char* name);
+
 // The service list name of the first row of `list_key` that fits the region and descriptor. A row's region or
 // descriptor must equal the one given, unless the row has none; NULL equals no key. A list key that the catalog does
 // not know is 0x90170001.

@@ -268,8 +268,8 @@ vorn_result vorn_correlation_list_load(const char* name, const char* language, u
     if (fetched.format != vorn::lists::data_format::list_xml) return cannot_read;
     vorn::Ref<List> read;
     VORN_TRY(vorn_correlation_list_parse(static_cast<const char*>(fetched.data), fetched.size, fetched.stream, read));
-    // An empty answer to a revision is nothing newer.
-    if (read->items.empty() && revision != 0) return vorn::ok;
+    // An empty answer to a revision is nothing newer, and an answer that names no list has none.
+    if (read->items.empty() && (revision != 0 || vorn_string_is_empty(read->name.get()))) return vorn::ok;
     read->source = source;
     list = std::move(read);
     return vorn::ok;

@@ -203,9 +203,52 @@ vorn_result range_get(Store* store, uint32_t* lowest, uint32_t* highest) {
     return vorn::ok;
 }
 
-// Items are not counted: callers walk the range.
-vorn_result item_count_get(Store*, uint32_t*) { return cannot_read; }
-vorn_result item_get(Store*, uint32_t, uint32_t*) { return cannot_read; }
+// The items that the source holds records of between the header's lowest and highest, so that a walk over the items
+// costs what the store holds, however wide a damaged header says the range is. A source that cannot list its records
+// leaves callers to walk the range. Threads that ask at once may each read the list; the first to finish keeps it.
+vorn_result listed_items(Instance& instance, const vorn::Array<uint32_t>** items) {
+    if (const vorn::Array<uint32_t>* kept = instance.items.load(std::memory_order_acquire)) {
+        *items = kept;
+        return vorn::ok;
+    }
+    vorn::Array<uint32_t> keys;
+    bool listed = false;
+    VORN_TRY(vorn::lists::source_group_keys(instance.source, instance.source_data, instance.name.get(), keys, &listed));
+    if (!listed) return cannot_read;
+    vorn::Owned<vorn::Array<uint32_t>> made = vorn::create<vorn::Array<uint32_t>>();
+    if (!made) return VORN_FAIL(out_of_memory);
+    for (const uint32_t key : keys.span()) {
+        if (key >= instance.lowest && key <= instance.highest) VORN_TRY(made->add(key));
+    }
+    vorn::Array<uint32_t>* expected = nullptr;
+    if (instance.items.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) {
+        *items = made.take();
+    } else {
+        *items = expected;
+    }
+    return vorn::ok;
+}
+
+vorn_result item_count_get(Store* store, uint32_t* count) {
+    Instance* instance = instance_of(store);
+    VORN_TRY(check(instance));
+    if (!count) return VORN_FAIL(invalid_argument);
+    const vorn::Array<uint32_t>* items = nullptr;
+    VORN_TRY(listed_items(*instance, &items));
+    *count = items->size();
+    return vorn::ok;
+}
+
+vorn_result item_get(Store* store, uint32_t position, uint32_t* item) {
+    Instance* instance = instance_of(store);
+    VORN_TRY(check(instance));
+    if (!item) return VORN_FAIL(invalid_argument);
+    const vorn::Array<uint32_t>* items = nullptr;
+    VORN_TRY(listed_items(*instance, &items));
+    if (position >= items->size()) return VORN_FAIL(index_out_of_range);
+    *item = items->span()[position];
+    return vorn::ok;
+}
 
 vorn_result index_record(vorn_correlates_storage_set& set) {
     const auto& correlations = set.record->correlation;

@@ -2,6 +2,7 @@
 // header; each set reads its item's record through the source that the correlates were loaded with.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "lists/correlates/correlates.h"
@@ -21,6 +22,11 @@ struct vorn_correlates_storage_store : vorn_lists_registered {
     void* source_data = nullptr;
     uint32_t lowest = 0;
     uint32_t highest = 0;
+    // The stored items from lowest to highest, when the source lists them: read at the first walk and kept, since the
+    // records of an instance's revision do not change. NULL until then.
+    std::atomic<vorn::Array<uint32_t>*> items{nullptr};
+
+    ~vorn_correlates_storage_store() { vorn::destroy(items.load()); }
 };
 
 // A set of this store: the item's record, and its whole pairs sorted by id. Without record, the item has none stored.

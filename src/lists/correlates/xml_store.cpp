@@ -307,20 +307,16 @@ vorn_result build_pairs(const Instance& instance, void* context, uint32_t item, 
     }
     const Item* micro = vorn_correlation_list_item(instance.micro.get(), item);
     if (!micro) return vorn::ok;
-    // Micro pairs override: each replaces the weight of the first pair of its id, or joins the pairs.
-    const uint32_t expanded = pairs.size();
+    // Micro pairs override the expanded ones: each replaces the weight of the first expanded pair of its id, or joins
+    // the pairs. Those that join wait apart, so that the search sees the expanded pairs alone.
+    vorn::Array<Pair, &Pair::id> joining;
     for (const Pair& pair : micro->pairs) {
-        Pair* same = nullptr;
-        if (expanded != 0) {
-            const auto first = std::lower_bound(pairs.begin(), pairs.begin() + expanded, pair.id,
-                                                [](const Pair& a, uint32_t id) { return a.id < id; });
-            if (first != pairs.begin() + expanded && first->id == pair.id) same = first;
-        }
-        if (same)
+        if (Pair* same = pairs.find(pair.id))
             same->weight = pair.weight;
         else
-            VORN_TRY(pairs.add(pair));
+            VORN_TRY(joining.add(pair));
     }
+    for (const Pair& pair : joining) VORN_TRY(pairs.add(pair));
     VORN_TRY(pairs.sort());
     return pairs.shrink();
 }

@@ -185,14 +185,16 @@ vorn_result vorn_lists_model_get(uint32_t load_flags, const vorn_lists_ram_model
 
 namespace {
 
-// The catalog's name of the list and the legacy number of the language (NULL without language).
+// The catalog's name of the list and the legacy number of the language (NULL without language). A language-free
+// companion has no language however it is asked for: it is registered and stored without one.
 vorn_result names_of(const char* list_key, const char* language, const char* region, const char* descriptor,
                      vorn_lists_key_translator translate, const char** name, const char** language_id) {
     if (!vorn_lists_is_started()) return VORN_REPORT(not_started);
     if (vorn_string_is_empty(list_key)) return VORN_FAIL(invalid_argument);
     VORN_TRY(vorn_lists_maps_catalog_find(list_key, region, descriptor, translate, name));
     *language_id = nullptr;
-    if (language && vorn_lists_maps_legacy_get(language, language_id) != vorn::ok) return VORN_STATUS(not_found);
+    if (!language || vorn_lists_maps_is_language_free(*name)) return vorn::ok;
+    if (vorn_lists_maps_legacy_get(language, language_id) != vorn::ok) return VORN_STATUS(not_found);
     return vorn::ok;
 }
 

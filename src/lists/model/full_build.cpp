@@ -30,6 +30,7 @@ vorn_result list_child(Element* parent, Element* child) {
     unlist(child);
     VORN_TRY(parent->children.add(child));
     child->listed_under = parent;
+    parent->stub_children += child->stub;
     return ok;
 }
 
@@ -49,6 +50,7 @@ vorn_result replace_listing(Element* leaving, Element* survivor) {
     if (survivor->listed_under == parent || survivor->listed_under) return ok;
     VORN_TRY(parent->children.insert_at(at, survivor));
     survivor->listed_under = parent;
+    parent->stub_children += survivor->stub;
     return ok;
 }
 
@@ -315,6 +317,8 @@ vorn_result finish(Model* model) {
     for (Element* element : model->elements.span()) {
         element->leaf = is_leaf(element) ? 1 : 0;
         if (!element->children.empty()) VORN_TRY(sort_unless_sorted(element->children, by_index));
+        element->stub_children = static_cast<uint32_t>(
+            std::ranges::count_if(element->children.span(), [](const Element* child) { return child->stub != 0; }));
         if (!element->values.empty()) {
             std::sort(element->values.begin(), element->values.end(),
                       [](const Value& a, const Value& b) { return by_name(a, b) < 0; });
@@ -343,12 +347,13 @@ int32_t by_index(Element* const& a, Element* const& b) {
 
 int32_t by_mc(Element* const& a, Element* const& b) {
     if (a->mc != b->mc) return container::three_way(a->mc, b->mc);
-    return container::three_way(a->order, b->order);
+    if (a->position != b->position) return container::three_way(a->position, b->position);
+    return container::three_way(a->id, b->id);
 }
 
 int32_t by_low(Element* const& a, Element* const& b) {
     if (a->low != b->low) return container::three_way(a->low, b->low);
-    return container::three_way(b->order, a->order);
+    return container::three_way(b->id, a->id);
 }
 
 const char* text_of(Model* model, uint32_t id) {

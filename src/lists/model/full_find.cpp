@@ -4,6 +4,7 @@
 #include "lists/catalog/catalog_row.h"
 #include "lists/model/full_records.h"
 #include "lists/model/nearest.h"
+#include "lists/model/ranges.h"
 #include "lists/normaliser/list_text.h"
 #include "lists/records/list.h"
 #include "runtime/text/string.h"
@@ -69,17 +70,7 @@ vorn_result past_stubs(Element** element) {
 vorn_result by_range(Model* model, uint32_t value, uint32_t level, Element** found) {
     const auto ranges = model->ranges.span();
     if (ranges.empty() || !model->range_reach) return VORN_STATUS(not_found);
-    // Of the ranges that hold the value, the one with the highest low bound.
-    auto above =
-        std::upper_bound(ranges.begin(), ranges.end(), value, [](uint32_t v, Element* e) { return v < e->low; });
-    Element* leaf = nullptr;
-    for (size_t at = static_cast<size_t>(above - ranges.begin()); at-- > 0;) {
-        if (model->range_reach.get()[at] < value) break;
-        if (ranges[at]->high >= value) {
-            leaf = ranges[at];
-            break;
-        }
-    }
+    Element* leaf = containing<Element>(ranges, model->range_reach.get(), value);
     if (!leaf) return VORN_STATUS(not_found);
     if (level != 0 && level < leaf->level) VORN_TRY(walk_up(&leaf, [&](Element* e) { return e->level != level; }));
     VORN_TRY(past_stubs(&leaf));
@@ -101,9 +92,18 @@ vorn_result by_id(Model* model, uint32_t id, uint32_t level, Element** found) {
         }
         element = kept;
     } else if (!element) {
+        // An id that only names an mc: of its elements, the one of the wanted level, else the deepest, so that a
+        // stored list, which cannot know which of them came first, answers alike.
         const auto same = sharing_mc(model, id);
         if (same.empty()) return VORN_STATUS(not_found);
         element = same.front();
+        for (Element* other : same) {
+            if (level != 0 && other->level == level) {
+                element = other;
+                break;
+            }
+            if (other->level > element->level) element = other;
+        }
     }
     VORN_TRY(reach_level(model, &element, level));
     VORN_TRY(past_stubs(&element));
@@ -366,7 +366,11 @@ vorn_result child_count_get(vorn_lists_model*, vorn_lists_element* element, uint
     const Element& parent = *element_of(element);
     *count = 0;
     if (parent.stub) return ok;
-    for (Element* child : parent.children.span()) *count += (all || !child->stub) ? 1 : 0;
+    if (all || parent.stub_children == 0) {
+        *count = parent.children.size();
+        return ok;
+    }
+    for (Element* child : parent.children.span()) *count += child->stub ? 0 : 1;
     return ok;
 }
 vorn_result child_get(vorn_lists_model*, vorn_lists_element* element, void*, uint32_t position, uint8_t all,
@@ -374,6 +378,11 @@ vorn_result child_get(vorn_lists_model*, vorn_lists_element* element, void*, uin
     if (!element || !child) return VORN_FAIL(invalid_argument);
     const Element& parent = *element_of(element);
     if (parent.stub || parent.children.empty()) return VORN_STATUS(not_found);
+    if (all || parent.stub_children == 0) {
+        if (position >= parent.children.size()) return VORN_STATUS(index_out_of_range);
+        *child = parent.children.at(position);
+        return ok;
+    }
     for (Element* each : parent.children.span()) {
         if (!all && each->stub) continue;
         if (position-- == 0) {

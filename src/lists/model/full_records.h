@@ -21,8 +21,11 @@ struct Element;
 
 // Ties of an order go to the element added first.
 int32_t by_index(Element* const& a, Element* const& b);
+// Of the elements of one mc, those of a level follow their positions in it, and those without one their ids: what a
+// stored list keeps, so that its elements answer for an mc as these do, in whatever order they are read.
 int32_t by_mc(Element* const& a, Element* const& b);
-// Low bounds rise; of equal ones the element added first comes last, so that a walk downwards meets it first.
+// Low bounds rise; of equal ones the smaller id comes last, so that a walk downwards meets it first. A stored list
+// reads its elements back in another order, and answers alike.
 int32_t by_low(Element* const& a, Element* const& b);
 
 using Children = Vector<Element, by_index>;
@@ -40,6 +43,9 @@ struct Element : vorn_lists_element {
     Element* parent = nullptr;
     Children children;
     Element* listed_under = nullptr;  // whose children hold this element
+    // Never fewer than the stubs among the children: counted at the finish, raised as stubs are listed. With none, a
+    // child is found by its position alone.
+    uint32_t stub_children = 0;
     Array<Value> values;
 
     uint32_t id = 0;

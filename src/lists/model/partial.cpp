@@ -97,17 +97,26 @@ vorn_result enter_text(Model* model, Element* element, const char* text) {
     return model->display_index.insert(text, element);
 }
 
-// Files the element in each index that has no element there yet. Called under the lock.
+// Of the elements of one level under one mc, the first in the level, else the one with the smaller id: the one that
+// the full model answers, whichever group was loaded first. Called under the lock.
+vorn_result file_first(vorn::Map64<Element>& index, uint64_t key, Element* element) {
+    const auto place = [](const Element* e) { return e->has_index ? e->index : UINT32_MAX; };
+    const Element* held = index.find(key);
+    if (held && (place(held) != place(element) ? place(held) < place(element) : held->id < element->id)) return ok;
+    return index.insert(key, element);
+}
+
+// Files the element in each index that has no element there yet, or none before it. Called under the lock.
 vorn_result enter(Model* model, Element* element, bool has_range) {
     const auto first = [](vorn::Map64<Element>& index, uint64_t key, Element* e) -> vorn_result {
         return index.find(key) ? ok : index.insert(key, e);
     };
-    VORN_TRY(first(model->by_mc, at_level(element->level, element->mc), element));
+    VORN_TRY(file_first(model->by_mc, at_level(element->level, element->mc), element));
     for (const uint32_t mc : element->mapped.span())
-        VORN_TRY(first(model->by_mapped, at_level(element->level, mc), element));
+        VORN_TRY(file_first(model->by_mapped, at_level(element->level, mc), element));
     // An element left out of its level has no index, and stays out of the level.
     if (element->has_index) VORN_TRY(first(model->by_level_index, at_level(element->level, element->index), element));
-    if (has_range) VORN_TRY(model->ranged.add(element));
+    if (has_range && element->children.empty()) VORN_TRY(model->ranges.add(element));
     const bool match_values = (model->list->catalog_flags & vorn::lists::catalog_flags::match_values) != 0;
     if (element->display) VORN_TRY(enter_text(model, element, element->display.get()));
     if (match_values) {
@@ -136,6 +145,22 @@ vorn_result prepare_words(const Model* model, Element* element) {
     return ok;
 }
 
+// Stored parent ids may come back to where they began. Each loaded element's chain of loaded parents ends, so a cycle
+// among them closes at the element that comes last, which then keeps no parent: a walk up ends at the root. A chain
+// deeper than levels go is cut alike. Called under the lock.
+void cut_cycle(Model* model, Element* element) {
+    uint32_t up = element->parent;
+    for (uint32_t steps = 0; up != 0; ++steps) {
+        if (up == element->id || steps > deepest_level) {
+            element->parent = 0;
+            return;
+        }
+        const Element* parent = model->by_id.find(up);
+        if (!parent) return;
+        up = parent->parent;
+    }
+}
+
 vorn_result element_add(vorn_lists_model* instance, vorn_lists_element** given, uint8_t has_range) {
     Model* model = model_of(instance);
     vorn::Owned<Element> element(given ? element_of(*given) : nullptr);
@@ -146,17 +171,20 @@ vorn_result element_add(vorn_lists_model* instance, vorn_lists_element** given, 
     // Groups overlap: an element that a group filed already stays, and takes the newcomer's mapped mcs.
     if (Element* kept = model->by_id.find(element->id)) {
         for (const uint32_t mc : element->mapped.span()) {
+            // The index answers for the mcs that the element took first; only an mc that another element holds there
+            // is looked for among its own, so that a parent met in many groups is not searched through each time.
+            const Element* holder = model->by_mapped.find(at_level(kept->level, mc));
+            if (holder == kept) continue;
             const auto present = kept->mapped.span();
-            if (std::find(present.begin(), present.end(), mc) != present.end()) continue;
+            if (holder && std::find(present.begin(), present.end(), mc) != present.end()) continue;
             VORN_TRY(kept->mapped.add(mc));
-            VORN_TRY(model->by_mapped.find(at_level(kept->level, mc))
-                         ? ok
-                         : model->by_mapped.insert(at_level(kept->level, mc), kept));
+            VORN_TRY(file_first(model->by_mapped, at_level(kept->level, mc), kept));
         }
         *given = kept;
         return ok;
     }
     Element* added = element.get();
+    cut_cycle(model, added);
     VORN_TRY(model->by_id.insert(added->id, std::move(element)));
     *given = added;
     return enter(model, added, has_range != 0);
@@ -325,6 +353,8 @@ vorn_result child_get(vorn_lists_model* instance, vorn_lists_element* e, void*, 
     if (!id) return VORN_STATUS(index_out_of_range);
     Element* found = nullptr;
     VORN_TRY(with_id(model, *id, &found));
+    // A child no deeper than its parent is the trace of a loop in damaged records: a walk down ends there.
+    if (found->level <= parent.level) return VORN_STATUS(not_found);
     *child = found;
     return ok;
 }
@@ -422,11 +452,11 @@ vorn_result child_add(vorn_lists_model*, vorn_lists_element* e, vorn_lists_eleme
     vorn::destroy(element_of(c));
     return ok;
 }
-// Children come in the order of their ids.
+// Children keep the order of the record, which lists each child once: a search for a repeat would make a parent of
+// many children cost the square of their number.
 vorn_result child_id_add(vorn_lists_model*, vorn_lists_element* e, void*, uint32_t id) {
     if (!e) return VORN_FAIL(invalid_argument);
-    Element& element = *element_of(e);
-    return element.children.find(id) ? ok : element.children.add(id);
+    return element_of(e)->children.add(id);
 }
 // A repeated name is dropped.
 vorn_result value_add(vorn_lists_model*, vorn_lists_element* e, const char* name, const char* text) {

@@ -1,6 +1,7 @@
 // Loading the partial model's groups, each once, and searching the elements that are loaded.
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "lists/catalog/catalog_row.h"
 #include "lists/model/fuzzy.h"
@@ -9,6 +10,7 @@
 #include "lists/records/element.h"
 #include "lists/records/list.h"
 #include "lists/registry/load_manager.h"
+#include "lists/sources/calls.h"
 #include "runtime/containers/hashmap.h"
 #include "runtime/containers/hashtable.h"
 #include "runtime/containers/vector.h"
@@ -59,18 +61,36 @@ vorn_result load_key(Model* model, uint32_t key) {
 }  // namespace
 
 vorn_result load_for(Model* model, uint32_t value) {
-    const vorn_list* list = model->list;
-    if (value <= list->highest_index || model->group_size == 0) return load_key(model, key_of(model, value));
-    return load_all(model);
+    if (value > model->list->highest_index && model->group_size != 0) return ok;
+    return load_key(model, key_of(model, value));
 }
 
-// Every group from the lowest to the highest index value.
 vorn_result load_all(Model* model) {
-    const vorn_list* list = model->list;
-    if (model->group_size == 0) return load_key(model, 0);
-    for (uint64_t key = key_of(model, list->lowest_index); key <= list->highest_index; key += model->group_size) {
-        VORN_TRY(load_key(model, static_cast<uint32_t>(key)));
+    {
+        const vorn::Lock held(model->lock.get());
+        if (model->all_loaded) return ok;
     }
+    const vorn_list* list = model->list;
+    if (model->group_size == 0) {
+        VORN_TRY(load_key(model, 0));
+    } else {
+        // The source's own list of its groups bounds the walk, whatever the header claims.
+        vorn::Array<uint32_t> keys;
+        bool listed = false;
+        VORN_TRY(vorn::lists::source_group_keys(list->source, model->source_data, list->name.get(), keys, &listed));
+        if (listed) {
+            for (const uint32_t key : keys.span()) {
+                if (key <= list->highest_index) VORN_TRY(load_key(model, key));
+            }
+        } else {
+            for (uint64_t key = key_of(model, list->lowest_index); key <= list->highest_index;
+                 key += model->group_size) {
+                VORN_TRY(load_key(model, static_cast<uint32_t>(key)));
+            }
+        }
+    }
+    const vorn::Lock held(model->lock.get());
+    model->all_loaded = true;
     return ok;
 }
 
@@ -92,14 +112,22 @@ vorn_result with_id(Model* model, uint32_t id, Element** found) {
 
 namespace {
 
-// The deepest element filed under the value in `index`, or of exactly `level` when there is one.
-Element* under(Model* model, const vorn::Map64<Element>& index, uint32_t value, uint32_t level) {
+// Of the elements filed under the value in the indexes, the one of exactly `level` when there is one, else the
+// deepest; of two at one level, the one of the index named first.
+Element* under(Model* model, std::initializer_list<const vorn::Map64<Element>*> indexes, uint32_t value,
+               uint32_t level) {
+    const auto at = [&](uint32_t depth) -> Element* {
+        for (const vorn::Map64<Element>* index : indexes) {
+            if (Element* found = index->find(at_level(depth, value))) return found;
+        }
+        return nullptr;
+    };
     const vorn::Lock held(model->lock.get());
     if (level != 0) {
-        if (Element* exact = index.find(at_level(level, value))) return exact;
+        if (Element* exact = at(level)) return exact;
     }
-    for (uint32_t at = std::min(level_count(model), deepest_level); at >= 1; --at) {
-        if (Element* deepest = index.find(at_level(at, value))) return deepest;
+    for (uint32_t depth = std::min(level_count(model), deepest_level); depth >= 1; --depth) {
+        if (Element* deepest = at(depth)) return deepest;
     }
     return nullptr;
 }
@@ -122,7 +150,7 @@ vorn_result reach_level(Model* model, Element** element, uint32_t level) {
     Element* at = *element;
     if (level == 0 || level == at->level) return ok;
     if (level < at->level) return walk_up(model, element, [&](Element* e) { return e->level != level; });
-    Element* deepest = under(model, model->by_mc, at->mc, level);
+    Element* deepest = under(model, {&model->by_mc}, at->mc, level);
     if (deepest && deepest->level > at->level) *element = deepest;
     if ((*element)->level <= level) return ok;
     return walk_up(model, element, [&](Element* e) { return e->level > level; });
@@ -133,14 +161,11 @@ vorn_result reach_level(Model* model, Element** element, uint32_t level) {
 // Of the loaded leaves with a range that holds the value, the one with the highest low bound, or its ancestor.
 vorn_result by_range(Model* model, uint32_t value, uint32_t level, Element** found) {
     if (!model->list->has_range_data) return VORN_STATUS(not_found);
-    VORN_TRY(load_for(model, value));
+    VORN_TRY(value > model->list->highest_index ? load_all(model) : load_for(model, value));
     Element* leaf = nullptr;
     {
         const vorn::Lock held(model->lock.get());
-        for (Element* each : model->ranged.span()) {
-            if (!each->children.empty() || each->low > value || each->high < value) continue;
-            if (!leaf || each->low > leaf->low) leaf = each;
-        }
+        leaf = model->ranges.containing(value);
     }
     if (!leaf) return VORN_STATUS(not_found);
     if (level != 0 && level < leaf->level) {
@@ -150,12 +175,24 @@ vorn_result by_range(Model* model, uint32_t value, uint32_t level, Element** fou
     return ok;
 }
 
-// An id goes before a range: its own element, else the deepest element that maps it, else one of its mc.
+// An id goes before a range: its own element, else of the elements of that mc or that map it, the one of the level,
+// else the deepest.
 vorn_result by_id(Model* model, uint32_t id, uint32_t level, Element** found) {
     VORN_TRY(load_for(model, id));
     Element* element = exact_id(model, id);
-    if (!element) element = under(model, model->by_mapped, id, 0);
-    if (!element) element = under(model, model->by_mc, id, 0);
+    if (element && level != 0 && level < element->level) {
+        // A shallower level takes an element of its mc there, else the shallowest of those deeper, before the
+        // element's own ancestors: the group of the mc holds the first of each of its levels.
+        VORN_TRY(load_for(model, element->mc));
+        const vorn::Lock held(model->lock.get());
+        for (uint32_t depth = level; depth < element->level; ++depth) {
+            if (Element* shallower = model->by_mc.find(at_level(depth, element->mc))) {
+                element = shallower;
+                break;
+            }
+        }
+    }
+    if (!element) element = under(model, {&model->by_mc, &model->by_mapped}, id, level);
     if (!element) return by_range(model, id, level, found);
     VORN_TRY(reach_level(model, &element, level));
     *found = element;

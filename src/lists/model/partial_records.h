@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "lists/model/fuzzy.h"
+#include "lists/model/ranges.h"
 #include "lists/model/table.h"
 #include "lists/records/element.h"
 #include "lists/records/list.h"
@@ -36,8 +37,8 @@ struct Element : vorn_lists_element {
     uint32_t level = 0;
     bool has_index = false;
     vorn::Block<char> display;
-    vorn::Block<char> normal;                                 // of the display text, for fuzzy search
-    vorn::Array<uint32_t> children{vorn::container::sorted};  // ids, each once
+    vorn::Block<char> normal;        // of the display text, for fuzzy search
+    vorn::Array<uint32_t> children;  // ids, in the order of the stored record, as the full model orders them
     vorn::Array<uint32_t> mapped;
     vorn::Array<Value> values;
 
@@ -69,11 +70,12 @@ struct Model {
     vorn::Map64<Element> by_level_index;      // at_level(level, index)
     vorn::Map64<Element> by_mc;               // at_level(level, mc): the first of that level
     vorn::Map64<Element> by_mapped;           // at_level(level, mapped mc)
-    vorn::Vector<Element> ranged;
+    vorn::lists::RangeRuns<Element> ranges;   // the leaves with a range
     vorn::Table<Element> display_index{vorn::container::multi_value | vorn::container::borrowed_keys};
     vorn::lists::fuzzy::WordIndex<Element> word_index;  // of the loaded elements, when the list matches fuzzily
     vorn::Map64<Model> loaded;                          // group keys, each filed under itself with the model as a mark
     uint32_t groups_loaded = 0;
+    bool all_loaded = false;  // every stored group is in
 };
 
 inline Model* model_of(vorn_lists_model* instance) { return reinterpret_cast<Model*>(instance); }
@@ -84,19 +86,21 @@ vorn_result check(Model* model);
 
 inline uint32_t level_count(const Model* model) { return model->list->level_count; }
 
-// The group that files the value; above the highest index value, every group, since no group files it.
+// The group that files the value; none above the highest index value, where no group files anything.
 vorn_result load_for(Model* model, uint32_t value);
 
-// Every group from the lowest to the highest index value.
+// Every stored group, once: those that the source lists, else every key from the lowest to the highest index value.
 vorn_result load_all(Model* model);
 
 // The element with exactly that id, its group loaded first.
 vorn_result with_id(Model* model, uint32_t id, Element** found);
 
-// Of the loaded leaves with a range that holds the value, the one with the highest low bound, or its ancestor.
+// Of the leaves with a range that holds the value, the one with the highest low bound, or its ancestor. A range may
+// reach above the highest index value, where no group files it: such a value is looked for among every group.
 vorn_result by_range(Model* model, uint32_t value, uint32_t level, Element** found);
 
-// An id goes before a range: its own element, else the deepest element that maps it, else one of its mc.
+// An id goes before a range: its own element, else of the elements of that mc or that map it, the one of the level,
+// else the deepest.
 vorn_result by_id(Model* model, uint32_t id, uint32_t level, Element** found);
 
 // Of the elements with that display text, the one of the level, else the nearest level, a shallower one first.

@@ -32,6 +32,13 @@ vorn_result vorn_list_catalog_resolve(vorn_list* list) {
             return VORN_STATUS(not_found);
         }
     }
+    // A language-free companion is registered and stored without a language, whatever LANG the service tagged it
+    // with: its retrieve asks for it without one.
+    if (vorn_lists_maps_is_language_free(list->name.get())) {
+        list->language_id.reset();
+        list->language_code = nullptr;
+        return vorn::ok;
+    }
     if (list->language_id && !list->language_code) {
         if (vorn_lists_maps_legacy_find(list->language_id.get(), &list->language_code) != vorn::ok) {
             return VORN_STATUS(not_found);

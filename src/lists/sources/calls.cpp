@@ -1,5 +1,6 @@
 #include "lists/sources/calls.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "runtime/core/guards.h"
@@ -50,6 +51,23 @@ vorn_result source_whole_get(const sdkmgr_lists_source* source, void* source_dat
 vorn_result source_group_get(const sdkmgr_lists_source* source, void* source_data, const char* name, uint32_t group_key,
                              Fetched& fetched) {
     return fetch(source, &sdkmgr_lists_source::group_data_get, fetched, source_data, name, group_key);
+}
+
+vorn_result source_group_keys(const sdkmgr_lists_source* source, void* source_data, const char* name,
+                              Array<uint32_t>& keys, bool* listed) {
+    keys.clear();
+    *listed = source && source->group_keys_get;
+    if (!*listed) return ok;
+    const auto each = [](void* walk_data, uint32_t key) { return static_cast<Array<uint32_t>*>(walk_data)->add(key); };
+    if (const vorn_result result = source->group_keys_get(source_data, name, each, &keys)) return result;
+    if (const vorn_result result = keys.sort()) return result;
+    // A source may name a key twice; each is fetched once.
+    const auto all = keys.span();
+    const auto kept = static_cast<uint32_t>(std::unique(all.begin(), all.end()) - all.begin());
+    while (keys.size() > kept) {
+        if (const vorn_result result = keys.remove_at(keys.size() - 1)) return result;
+    }
+    return ok;
 }
 
 vorn_result sink_begin(const sdkmgr_lists_sink* sink, void* sink_data, const char* name, uint32_t list_id,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "lists/sources/tables.h"
+#include "runtime/containers/vector2.h"
 
 namespace vorn::lists {
 
@@ -35,6 +36,10 @@ vorn_result source_header_get(const sdkmgr_lists_source* source, void* source_da
 vorn_result source_whole_get(const sdkmgr_lists_source* source, void* source_data, const char* name, Fetched& fetched);
 vorn_result source_group_get(const sdkmgr_lists_source* source, void* source_data, const char* name, uint32_t group_key,
                              Fetched& fetched);
+// The keys of the list's stored groups, ascending and each once. `listed` says whether the source could list them;
+// when it could not, `keys` stays empty.
+vorn_result source_group_keys(const sdkmgr_lists_source* source, void* source_data, const char* name,
+                              Array<uint32_t>& keys, bool* listed);
 
 vorn_result sink_begin(const sdkmgr_lists_sink* sink, void* sink_data, const char* name, uint32_t list_id,
                        const char* language, uint32_t revision);

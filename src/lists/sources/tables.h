@@ -32,8 +32,14 @@ struct sdkmgr_lists_source {
     vorn_result (*group_data_get)(void* source_data, const char* name, uint32_t group_key, void** data, uint64_t* size,
                                   vorn_stream_record** stream, void** free_context,
                                   sdkmgr_lists_free_function* free_function, uint32_t* format);
+    // The keys under which element groups of a stored list are kept: `each` is called once for every key, in any
+    // order, and a failure that it answers ends the walk with that failure. A source that has this slot serves no
+    // group under any other key, so a reader that needs every group fetches these alone; without it, a reader walks
+    // the keys that the header's values span.
+    vorn_result (*group_keys_get)(void* source_data, const char* name,
+                                  vorn_result (*each)(void* walk_data, uint32_t key), void* walk_data);
 };
-static_assert(sizeof(sdkmgr_lists_source) == 4 * sizeof(void*));
+static_assert(sizeof(sdkmgr_lists_source) == 5 * sizeof(void*));
 
 struct sdkmgr_lists_sink {
     // 0 to go on, or vorn::lists::sink_holds_revision when the sink has this revision or a newer one already.

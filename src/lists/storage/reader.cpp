@@ -132,11 +132,22 @@ vorn_result load_all(vorn_list* list, uint32_t group_size, void* source_data) {
     vorn::Array<uint32_t> ids;
     GroupReading reading{&mapped, &ids};
     // The stored range: the elements read raise the list's highest value, which must not lengthen the walk.
-    const uint64_t highest = list->highest_index;
-    for (uint64_t key = list->lowest_index; key <= highest; key += group_size) {
+    const uint64_t lowest = list->lowest_index, highest = list->highest_index;
+    const auto load = [&](uint64_t key) -> vorn_result {
         const vorn_result result = load_group(list, static_cast<uint32_t>(key), source_data, reading);
-        if (vorn_not_found(result) || vorn::message_of(result) == vorn::Message::unsupported) continue;
-        VORN_TRY(result);
+        if (vorn_not_found(result) || vorn::message_of(result) == vorn::Message::unsupported) return ok;
+        return result;
+    };
+    // A source that knows its groups is asked for those alone, however wide the header says the values are.
+    vorn::Array<uint32_t> keys;
+    bool listed = false;
+    VORN_TRY(vorn::lists::source_group_keys(list->source, source_data, list->name.get(), keys, &listed));
+    if (listed) {
+        for (const uint32_t key : keys.span()) {
+            if (key <= highest && key + uint64_t{group_size} > lowest) VORN_TRY(load(key));
+        }
+    } else {
+        for (uint64_t key = lowest; key <= highest; key += group_size) VORN_TRY(load(key));
     }
     VORN_TRY(ids.sort());
     const auto named = ids.span();

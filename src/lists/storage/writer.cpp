@@ -247,12 +247,16 @@ vorn_result build_element(Writer& writer, Group& group, vorn_lists_element* elem
     VORN_TRY(mc_of(writer, element, &mc));
     stored->id = id;
     stored->mc = mc;
-    VORN_TRY(ask(list, &Model::child_count_get, element, uint8_t{0}, &count));
+    VORN_TRY(ask(list, &Model::child_count_get, element, uint8_t{1}, &count));
     VORN_TRY(level_of(writer, element, &level));
-    // Child ids are kept also on the last level written; a reader gives that level no children.
+    // Child ids are kept also on the last level written; a reader gives that level no children. Stub children are
+    // passed over here: asked for by their place among the others, a child is found by a walk from the first.
     for (uint32_t n = 0; n < count; ++n) {
         vorn_lists_element* child = nullptr;
-        VORN_TRY(ask(list, &Model::child_get, element, writer.context, n, uint8_t{0}, &child));
+        VORN_TRY(ask(list, &Model::child_get, element, writer.context, n, uint8_t{1}, &child));
+        uint8_t stub = 0;
+        VORN_TRY(ask(list, &Model::stub_get, child, &stub));
+        if (stub) continue;
         uint32_t child_id = 0;
         VORN_TRY(ask(list, &Model::id_get, child, &child_id));
         if (!append(allocator, stored->child_ids, child_id)) return VORN_FAIL(out_of_memory);
@@ -296,18 +300,28 @@ vorn_result build_element(Writer& writer, Group& group, vorn_lists_element* elem
     return ok;
 }
 
-// False when the group has grown past what its budget allows.
-vorn_result add_filing(Writer& writer, Group& group, const Filing& filing, bool* full) {
+// What adding a filing did: `full` when the group has grown past what its budget allows; `built` the bytes of the
+// element's record when the group did not hold it yet.
+struct Added {
+    bool full = false;
     uint32_t id = 0;
+    uint64_t built = 0;
+};
+
+vorn_result add_filing(Writer& writer, Group& group, const Filing& filing, Added* added) {
+    *added = {};
+    uint32_t& id = added->id;
     VORN_TRY(ask(writer.list, &Model::id_get, filing.element, &id));
     ElementRecord* stored = group.by_id.find(id);
     if (!stored) {
+        const uint64_t before = group.allocator.bytes;
         VORN_TRY(build_element(writer, group, filing.element, id, &stored));
         if (group.allocator.bytes > group.budget || !append(group.allocator, group.record->elements, stored)) {
             vorn_pb_message_free_unpacked(&stored->header, &group.allocator.allocator);
-            *full = true;
+            added->full = true;
             return ok;
         }
+        added->built = group.allocator.bytes - before;
         VORN_TRY(group.by_id.insert(id, stored));
     }
     // Filings come by rising value, so a repeated value is the last one added.
@@ -315,24 +329,49 @@ vorn_result add_filing(Writer& writer, Group& group, const Filing& filing, bool*
     if (filing.value != stored->mc.value && (mapped.count == 0 || mapped.items[mapped.count - 1] != filing.value)) {
         if (!append(group.allocator, stored->mapped_mcs, filing.value)) return VORN_FAIL(out_of_memory);
     }
-    *full = group.budget < group.allocator.bytes + margin;
+    added->full = group.budget < group.allocator.bytes + margin;
     return ok;
 }
 
-// Calls `each` with every group that is not empty, with its key, while it answers 0. `fits` turns false when a group
-// outgrew the budget; the walk then stops.
-vorn_result cut(Writer& writer, uint64_t budget, uint32_t size, bool* fits, auto each) {
-    *fits = true;
+// An element is stored in every group that files it, an ancestor in the group of each of its descendants. A record of
+// at least 1/large_share of the budget (a parent of many children) may take this many budgets in copies over all
+// groups: smaller groups would copy it into a group for each few of its children, and the records would grow with the
+// square of the children.
+constexpr uint64_t large_share = 16;
+constexpr uint64_t copies_allowed = 4;
+
+// The bytes that the copies of one large record take over the groups of a cut.
+struct Copies {
+    uint32_t id;
+    uint64_t bytes;
+};
+
+// How a cut went: every group fitted, a group outgrew the budget, or a large record was copied too often.
+enum class Cut { fits, group_full, spread };
+
+// Calls `each` with every group that is not empty, with its key, while it answers 0. The walk stops at the first group
+// that outgrows the budget, or at the first large record whose copies pass what they may take.
+vorn_result cut(Writer& writer, uint64_t budget, uint32_t size, Cut* how, auto each) {
+    *how = Cut::fits;
+    vorn::Array<Copies, &Copies::id> copies;
     const auto all = writer.filings.span();
     for (size_t at = 0; at < all.size();) {
         const uint64_t key = all[at].at / size * uint64_t{size};
         Group group(budget);
         VORN_TRY(group.start());
         for (; at < all.size() && all[at].at < key + size; ++at) {
-            bool full = false;
-            VORN_TRY(add_filing(writer, group, all[at], &full));
-            if (full) {
-                *fits = false;
+            Added added;
+            VORN_TRY(add_filing(writer, group, all[at], &added));
+            if (added.full) {
+                *how = Cut::group_full;
+                return ok;
+            }
+            if (added.built == 0 || added.built * large_share < budget) continue;
+            Copies* copied = copies.find(added.id);
+            if (!copied) VORN_TRY(copies.add({added.id, 0}, &copied));
+            copied->bytes += added.built;
+            if (copied->bytes > copies_allowed * budget) {
+                *how = Cut::spread;
                 return ok;
             }
         }
@@ -341,14 +380,17 @@ vorn_result cut(Writer& writer, uint64_t budget, uint32_t size, bool* fits, auto
     return ok;
 }
 
-// The largest power-of-two size that fits every group in the budget, which doubles only when single values do not fit.
+// The largest power-of-two size that fits every group in the budget, which doubles when single values do not fit or
+// when a large record is copied too often.
 vorn_result choose_size(Writer& writer, uint64_t* budget, uint32_t* size) {
+    Cut how = Cut::fits;
     for (*budget = first_budget;; *budget *= 2) {
         for (*size = largest_group; *size >= 1; *size /= 2) {
-            bool fits = false;
-            VORN_TRY(cut(writer, *budget, *size, &fits, [](uint32_t, Group&) { return ok; }));
-            if (fits) return ok;
+            VORN_TRY(cut(writer, *budget, *size, &how, [](uint32_t, Group&) { return ok; }));
+            // Smaller groups would only copy more.
+            if (how != Cut::group_full) break;
         }
+        if (how == Cut::fits) return ok;
         if (*budget > UINT64_MAX / 4) return VORN_FAIL(out_of_memory);
     }
 }
@@ -421,7 +463,7 @@ vorn_result write(Writer& writer, void* sink_data, const sdkmgr_lists_sink* sink
     uint64_t budget = 0;
     uint32_t size = 0;
     VORN_TRY(choose_size(writer, &budget, &size));
-    bool fits = false;
+    Cut how = Cut::fits;
     const auto write_group = [&](uint32_t key, Group& group) -> vorn_result {
         vorn::Block<char> data;
         uint64_t data_size = 0;
@@ -429,8 +471,8 @@ vorn_result write(Writer& writer, void* sink_data, const sdkmgr_lists_sink* sink
         if (data_size == 0) return ok;
         return vorn::lists::sink_group_write(sink, sink_data, name, key, data.get(), data_size);
     };
-    VORN_TRY(cut(writer, budget, size, &fits, write_group));
-    if (!fits) return VORN_FAIL(unfathomable);
+    VORN_TRY(cut(writer, budget, size, &how, write_group));
+    if (how != Cut::fits) return VORN_FAIL(unfathomable);
     vorn::Block<char> header;
     uint64_t header_size = 0;
     VORN_TRY(write_header(writer, size, sink_data, sink, header, header_size));

@@ -118,6 +118,7 @@ mervo_result mervo_manager_storage_location_set(const char* store, const char* f
 mervo_result mervo_manager_storage_validate(const char* store, mervo_storage_validation* validation) {
     return sdkmgr::api_call(__func__, [&] {
         if (!validation) return VORN_FAIL(invalid_argument);
+        *validation = {};
         const ModuleHold held;
         StoreId id{};
         vorn::Block<char> location;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -146,12 +147,25 @@ struct ListStore : support::Stores {
         return names;
     }
 
-    // Counts the calls of the storage slots that can fail.
-    void count_calls(uint64_t* count) {
-        provider.before_each([count](const char* slot) {
+    // Counts the calls of the storage slots that can fail, as `fail_call` counts them; with `slot`, `at` takes the
+    // numbers of its calls.
+    void count_calls(uint64_t* count, const char* slot = nullptr, std::vector<uint64_t>* at = nullptr) {
+        provider.before_each([count, slot, at](const char* called) {
             static const std::set<std::string> releasing{"table_close", "schema_free", "record_free", "cursor_free"};
-            if (!releasing.contains(slot)) ++*count;
+            if (releasing.contains(called)) return;
+            ++*count;
+            if (slot && std::string(called) == slot) at->push_back(*count);
         });
+    }
+
+    // The numbers of the calls of `slot` that `run` makes.
+    std::vector<uint64_t> calls_of(const char* slot, const std::function<vorn_result()>& run) {
+        uint64_t count = 0;
+        std::vector<uint64_t> at;
+        count_calls(&count, slot, &at);
+        EXPECT_OK(run());
+        provider.before_each(nullptr);
+        return at;
     }
 };
 
@@ -179,6 +193,17 @@ TEST_F(ListStore, FirstWriteCreatesTheStoreAndReadsBackInTwoLanguages) {
     EXPECT_EQ(opened, 0x10800003u);
     reread("MOODS", "1", &opened);
     EXPECT_EQ(opened, 0x10800003u);
+}
+
+// A language-free list is read without a language; one that an earlier store filed under a language is read there,
+// the newest of its languages.
+TEST_F(ListStore, AListAskedForWithoutALanguageIsReadFromAnyLanguageWhenItHasNoneOfItsOwn) {
+    ASSERT_OK(write("GENREMAPS", 7, "1", content("eng", 4)));
+    ASSERT_OK(write("GENREMAPS", 7, "30", content("ger", 5)));
+    EXPECT_EQ(reread("GENREMAPS", sdkmgr::lists_store::no_language), content("ger", 5));
+    ASSERT_OK(write("GENREMAPS", 7, sdkmgr::lists_store::no_language, content("none", 6)));
+    EXPECT_EQ(reread("GENREMAPS", sdkmgr::lists_store::no_language), content("none", 6));
+    EXPECT_EQ(reread("GENREMAPS", "1"), content("eng", 4));
 }
 
 TEST_F(ListStore, AbsentStoreOrProviderIsReportedWithoutCreating) {
@@ -417,24 +442,36 @@ TEST_F(ListStore, DeletingAKindWhileOpenEmptiesItAndSparesTheOther) {
     EXPECT_EQ(reread("GENRES-US-DETAILED", "1"), content("eng", 4, 2));
 }
 
-// A group read that a deletion overtakes between its check and its query fails; it never reads as an absent group.
+// A group read, or a walk over the group keys, that a deletion overtakes between its check and its query fails; it
+// never reads as an absent group, nor as a list without groups.
 TEST_F(ListStore, AGroupReadOvertakenByADeletionFails) {
-    sdkmgr_lists_store* lists = open();
-    ASSERT_OK(write(lists, "GENRES-US-DETAILED", 7, "1", content("eng", 4)));
-    sdkmgr_lists_store_reader* reader = nullptr;
-    ASSERT_OK(_sdkmgr_lists_reader_open(lists, "GENRES-US-DETAILED", "1", &reader));
-    bool deleting = false;
-    provider.before_each([&deleting](const char* slot) {
-        if (deleting || std::string(slot) != "query") return;
-        deleting = true;
-        EXPECT_OK(_sdkmgr_lists_store_lists_delete());
-    });
-    sdkmgr_lists_store_view* view = nullptr;
-    EXPECT_EQ(_sdkmgr_lists_reader_group_read(reader, 1, &view), 0x90800500u);
-    provider.before_each(nullptr);
-    EXPECT_TRUE(deleting);
-    EXPECT_OK(_sdkmgr_lists_reader_release(reader, 0));
-    _sdkmgr_lists_store_release(lists);
+    const std::function<mervo_result(sdkmgr_lists_store_reader*)> reads[] = {
+        [](sdkmgr_lists_store_reader* reader) {
+            sdkmgr_lists_store_view* view = nullptr;
+            return _sdkmgr_lists_reader_group_read(reader, 1, &view);
+        },
+        [](sdkmgr_lists_store_reader* reader) {
+            return _sdkmgr_lists_reader_group_keys(
+                reader, [](void*, uint32_t) -> vorn_result { return 0; }, nullptr);
+        },
+    };
+    for (const auto& reading : reads) {
+        sdkmgr_lists_store* lists = open();
+        ASSERT_OK(write(lists, "GENRES-US-DETAILED", 7, "1", content("eng", 4)));
+        sdkmgr_lists_store_reader* reader = nullptr;
+        ASSERT_OK(_sdkmgr_lists_reader_open(lists, "GENRES-US-DETAILED", "1", &reader));
+        bool deleting = false;
+        provider.before_each([&deleting](const char* slot) {
+            if (deleting || std::string(slot) != "query") return;
+            deleting = true;
+            EXPECT_OK(_sdkmgr_lists_store_lists_delete());
+        });
+        EXPECT_EQ(reading(reader), 0x90800500u);
+        provider.before_each(nullptr);
+        EXPECT_TRUE(deleting);
+        EXPECT_OK(_sdkmgr_lists_reader_release(reader, 0));
+        _sdkmgr_lists_store_release(lists);
+    }
 }
 
 // A store keeps the folder that it opened in; a new folder gets a store of its own.
@@ -531,17 +568,9 @@ TEST_F(ListStore, StorageExportsReachTheListStore) {
 // The file is validated once for each kind; a pass that fails is answered, and no result is handed out.
 TEST_F(ListStore, AFailedValidationPassIsAnsweredWithoutAResult) {
     ASSERT_OK(write("GENRES-US-DETAILED", 7, "1", content("eng", 4)));
-    std::vector<uint64_t> passes;
-    uint64_t calls = 0;
-    provider.before_each([&](const char* slot) {
-        static const std::set<std::string> releasing{"table_close", "schema_free", "record_free", "cursor_free"};
-        if (releasing.contains(slot)) return;
-        ++calls;
-        if (std::string(slot) == "validate") passes.push_back(calls);
-    });
     mervo_storage_validation validation{};
-    ASSERT_OK(_sdkmgr_lists_storage_validate(&validation));
-    provider.before_each(nullptr);
+    const std::vector<uint64_t> passes =
+        calls_of("validate", [&] { return _sdkmgr_lists_storage_validate(&validation); });
     EXPECT_EQ(validation.code, 0u);
     ASSERT_EQ(passes.size(), 2u);
     for (const uint64_t pass : passes) {
@@ -552,6 +581,17 @@ TEST_F(ListStore, AFailedValidationPassIsAnsweredWithoutAResult) {
         EXPECT_EQ(validation.code, 0u);
     }
     EXPECT_EQ(_sdkmgr_lists_storage_validate(nullptr), 0x90800001u);
+
+    // The export hands a failed pass back over zeroed words too.
+    const std::vector<uint64_t> exported =
+        calls_of("validate", [&] { return mervo_manager_storage_validate(MERVO_STORAGE_LISTSCACHE, &validation); });
+    ASSERT_FALSE(exported.empty());
+    provider.fail_call(exported.front(), store_full);
+    validation.code = 7;
+    validation.description = "left over";
+    EXPECT_NE(mervo_manager_storage_validate(MERVO_STORAGE_LISTSCACHE, &validation), 0u);
+    EXPECT_EQ(validation.code, 0u);
+    EXPECT_EQ(validation.description, nullptr);
 
     // A problem that only the first pass finds is what is answered: here the file appears between the passes.
     support::TemporaryFolder empty;
@@ -606,6 +646,28 @@ TEST_F(ListStore, ManifestsTableIsCheckedByItsFields) {
         _sdkmgr_lists_store_release(store);
         EXPECT_EQ(reread("GENRES-US-DETAILED", "1"), content("eng", 4));
     }
+}
+
+// A save that cannot open or check the manifests table answers why, and does not try to make a second one.
+TEST_F(ListStore, ASaveAnswersWhyItCouldNotOpenTheManifestsTable) {
+    sdkmgr_lists_store* store = open();
+    ASSERT_OK(write(store, "GENRES-US-DETAILED", 7, "1", content("eng", 1)));
+    const std::vector<uint64_t> opens =
+        calls_of("table_open", [&] { return write(store, "GENRES-US-DETAILED", 7, "1", content("eng", 2)); });
+    ASSERT_FALSE(opens.empty());
+    for (const uint64_t n : opens) {
+        SCOPED_TRACE(n);
+        provider.fail_call(n, store_full);
+        EXPECT_EQ(write(store, "GENRES-US-DETAILED", 7, "1", content("eng", 3)), store_full);
+        provider.fail_call(0, 0);
+    }
+
+    // A manifests table that no longer fits, replaced while the store is open.
+    storage->table_drop(storage, "vx_lists.vxdb", "mervo_list_manifests_table", where());
+    storage->table_close(create("vx_lists.vxdb", "mervo_list_manifests_table",
+                                {{"key", MERVO_STORAGE_FIELD_INTEGER}, {"blob", MERVO_STORAGE_FIELD_BINARY}}));
+    EXPECT_EQ(write(store, "GENRES-US-DETAILED", 7, "1", content("eng", 4)), 0x90800502u);
+    _sdkmgr_lists_store_release(store);
 }
 
 // The manifest is a stored format: these bytes are what older stores hold.

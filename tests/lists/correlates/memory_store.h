@@ -100,6 +100,14 @@ inline constexpr sdkmgr_lists_source source{
         if (found != store.records.end()) store.hand_over(found->second, out, size, context, free);
         return 0;
     },
+    .group_keys_get = [](void* data, const char* name, vorn_result (*each)(void*, uint32_t),
+                         void* walk_data) -> vorn_result {
+        for (const auto& [at, record] : MemoryStore::of(data).records) {
+            if (at.first != name) continue;
+            if (const vorn_result result = each(walk_data, at.second)) return result;
+        }
+        return 0;
+    },
 };
 
 inline constexpr sdkmgr_lists_sink sink{

@@ -266,16 +266,38 @@ TEST_F(StoredCorrelates, RendersTheDocumentAndItemTexts) {
               "  <ELEMENT ID=\"5\"/>\n"
               "</LIST>\n");
 
-    char* text = nullptr;
-    ASSERT_OK(vorn_lists_correlates_render_item(handle.handle, 3, &text));
-    EXPECT_EQ(support::take_text(text),
+    EXPECT_EQ(correlates_test::item_text(handle.handle, 3),
               "<CORRELATES VERSION=\"3153925\" ID=\"3\">\n"
               "  <CORR WEIGHT=\"7\">20</CORR>\n"
               "  <CORR WEIGHT=\"0\">10</CORR>\n"
               "  <CORR WEIGHT=\"2\">30</CORR>\n"
               "</CORRELATES>\n");
-    ASSERT_OK(vorn_lists_correlates_render_item(handle.handle, 4, &text));
-    EXPECT_EQ(support::take_text(text), "<CORRELATES VERSION=\"3153925\" ID=\"4\"/>\n");
+    EXPECT_EQ(correlates_test::item_text(handle.handle, 4), "<CORRELATES VERSION=\"3153925\" ID=\"4\"/>\n");
+}
+
+TEST_F(StoredCorrelates, AWalkOverTheItemsReadsTheRecordsThereAreWhateverTheHeaderSays) {
+    store.records[{micro, 2}] = set_record(2, {{50, 1}});  // below the stored range, so never rendered
+    const auto rendered = [&](const sdkmgr_lists_source* source) {
+        Handle handle;
+        EXPECT_OK(vorn_lists_correlates_open_handle(genre, &store, source, handle.out()));
+        MemoryStore sink;
+        EXPECT_OK(
+            vorn_lists_correlates_render(handle.handle, 1, 0, &sink, &correlates_test::text_sink, nullptr, nullptr));
+        return sink.texts[0];
+    };
+    sdkmgr_lists_source unlisted = correlates_test::source;
+    unlisted.group_keys_get = nullptr;
+    const std::string walked = rendered(&unlisted);
+    ASSERT_NE(walked.find("ELEMENT ID=\"5\""), std::string::npos);
+    EXPECT_EQ(walked.find("ELEMENT ID=\"2\""), std::string::npos);
+    EXPECT_EQ(rendered(&correlates_test::source), walked);
+
+    // A damaged header: items up to far more than a walk of the range could visit.
+    store.headers[micro] = header_record(micro, 77, 5 | 8 << 10 | 3 << 20, 3, 20'000'000);
+    store.gets = 0;
+    EXPECT_EQ(rendered(&correlates_test::source), walked);
+    EXPECT_LE(store.gets, 3) << "the header and the records of items 3 and 5";
+    EXPECT_EQ(store.given, store.freed);
 }
 
 TEST_F(StoredCorrelates, EveryAllocationMayBeRefused) {

@@ -142,12 +142,29 @@ TEST_F(CorrelatesXml, SetsExpandMacroCorrelationsAndMicroOnesOverride) {
         EXPECT_OK(vorn_lists_correlates_get_revision_part(handle.handle, part, &value));
         EXPECT_EQ(value, expected) << part;
     }
-    char* text = nullptr;
-    ASSERT_OK(vorn_lists_correlates_render_item(handle.handle, 1, &text));
-    EXPECT_EQ(support::take_text(text),
+    EXPECT_EQ(correlates_test::item_text(handle.handle, 1),
               "<CORRELATES VERSION=\"3153925\" ID=\"1\">\n"
               "  <CORR WEIGHT=\"5\">2</CORR>\n"
               "  <CORR WEIGHT=\"90\">3</CORR>\n"
+              "</CORRELATES>\n");
+}
+
+TEST_F(CorrelatesXml, EachMicroPairOverridesItsIdOnceInMemoryAndInTheStore) {
+    // Item 100 expands to 200's child 3 at 40; its micro pair of 2 sorts in before the one that overrides 3.
+    store.wholes[micro] = correlations(micro, 3, "<ITEM ID=\"100\">" + correlate(2, 6) + correlate(3, 80) + "</ITEM>");
+    Handle handle;
+    ASSERT_OK(vorn_lists_correlates_open_handle(genre, &store, &correlates_test::source, handle.out()));
+    const Pairs expected{{2, 6}, {3, 80}};
+    EXPECT_EQ(set_of(handle.handle, 100), expected);
+    MemoryStore copy;
+    Handle stored;
+    ASSERT_OK(vorn_lists_correlates_render(handle.handle, 2, 0, &copy, &correlates_test::sink, &correlates_test::source,
+                                           stored.out()));
+    EXPECT_EQ(set_of(stored.handle, 100), expected);
+    EXPECT_EQ(correlates_test::item_text(handle.handle, 100),
+              "<CORRELATES VERSION=\"3153925\" ID=\"100\">\n"
+              "  <CORR WEIGHT=\"6\">2</CORR>\n"
+              "  <CORR WEIGHT=\"80\">3</CORR>\n"
               "</CORRELATES>\n");
 }
 

@@ -1,10 +1,12 @@
 #include "lists/storage/storage.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -19,73 +21,15 @@
 #include "lists/storage/records.h"
 #include "lists/xml/reader.h"
 #include "lists/xml/writer.h"
+#include "memory_store.h"
 #include "support/fixture.h"
 
 namespace {
 
 using Element = vorn_lists_element;
-
-// A store in memory: the sink writes into it, the source reads it back.
-struct Store {
-    std::string header;
-    std::map<uint32_t, std::string> groups;
-    std::map<uint32_t, uint32_t> formats;  // by key, where not records
-    int commits = 0;
-    std::map<uint32_t, int> fetches;  // of groups, by key
-    std::mutex mutex;
-};
-
-Store& store_of(void* data) { return *static_cast<Store*>(data); }
-
-constexpr sdkmgr_lists_sink sink{
-    .begin = [](void*, const char*, uint32_t, const char*, uint32_t) -> vorn_result { return 0; },
-    .commit = [](void* data, const char*) -> vorn_result {
-        ++store_of(data).commits;
-        return 0;
-    },
-    .init_data_write = [](void* data, const char*, const void* bytes, uint64_t size) -> vorn_result {
-        store_of(data).header.assign(static_cast<const char*>(bytes), size);
-        return 0;
-    },
-    .group_write = [](void* data, const char*, uint32_t key, void* bytes, uint64_t size) -> vorn_result {
-        store_of(data).groups[key].assign(static_cast<const char*>(bytes), size);
-        return 0;
-    },
-};
-
-constexpr sdkmgr_lists_source source{
-    .init_data_get = [](void* data, const char*, void** bytes, uint64_t* size, vorn_stream_record** stream,
-                        void** free_context, sdkmgr_lists_free_function* free_function,
-                        uint32_t* format) -> vorn_result {
-        Store& store = store_of(data);
-        *bytes = store.header.data();
-        *size = store.header.size();
-        *stream = nullptr;
-        *free_context = nullptr;
-        *free_function = nullptr;
-        *format = 2;
-        return 0;
-    },
-    .group_data_get = [](void* data, const char*, uint32_t key, void** bytes, uint64_t* size,
-                         vorn_stream_record** stream, void** free_context, sdkmgr_lists_free_function* free_function,
-                         uint32_t* format) -> vorn_result {
-        Store& store = store_of(data);
-        const std::lock_guard<std::mutex> held(store.mutex);
-        ++store.fetches[key];
-        *bytes = nullptr;
-        *size = 0;
-        *stream = nullptr;
-        *free_context = nullptr;
-        *free_function = nullptr;
-        *format = 2;
-        const auto found = store.groups.find(key);
-        if (found == store.groups.end()) return 0;
-        if (store.formats.count(key)) *format = store.formats[key];
-        *bytes = found->second.data();
-        *size = found->second.size();
-        return 0;
-    },
-};
+using storage_test::sink;
+using storage_test::source;
+using storage_test::Store;
 
 std::string items(uint32_t count, uint32_t step = 1, const std::string& padding = "") {
     std::string text;
@@ -126,11 +70,20 @@ struct StorageRecords : support::Fixture {
         return record;
     }
 
+    // A record that the test changed, packed into the bytes that the store keeps.
+    static void repack(const vorn_pb_message& record, std::string& bytes) {
+        void* data = nullptr;
+        uint64_t size = 0;
+        ASSERT_OK(vorn::lists::storage::pack(&record, &data, &size));
+        bytes.assign(static_cast<char*>(data), size);
+        vorn_memory_free(data);
+    }
+
     std::string display_of(vorn_list* list, uint32_t id, uint32_t level = 0) {
         Element* found = nullptr;
-        if (table->find_by_id(list->model, nullptr, id, level, &found) != 0) return "<none>";
+        if (list->model_table->find_by_id(list->model, nullptr, id, level, &found) != 0) return "<none>";
         const char* text = nullptr;
-        EXPECT_OK(table->display_get(list->model, found, &text));
+        EXPECT_OK(list->model_table->display_get(list->model, found, &text));
         return text ? text : "";
     }
 
@@ -181,6 +134,33 @@ TEST_F(StorageRecords, BigListTakesASmallerPowerOfTwo) {
     }
 }
 
+// Each group that files a child holds a copy of the parent with all its child ids: the groups stay few enough that the
+// copies do not outweigh the children.
+TEST_F(StorageRecords, AWideParentIsCopiedIntoFewGroups) {
+    constexpr uint32_t children = 2000;
+    std::string body = "<ITEM ID=\"1\" ORD=\"1\"><DISPLAY>parent</DISPLAY>";
+    for (uint32_t n = 2; n <= children + 1; ++n) {
+        body += support::joined("<ITEM ID=\"", std::to_string(n), "\" ORD=\"", std::to_string(n), "\"><DISPLAY>child",
+                                std::to_string(n), "</DISPLAY></ITEM>");
+    }
+    ASSERT_OK(write(read_xml(body + "</ITEM>")));
+    size_t copies = 0, bytes = 0;
+    for (const auto& [key, group] : store.groups) {
+        vorn::pb::Unpacked<vorn::lists::storage::GroupRecord> record;
+        ASSERT_OK(vorn::pb::unpack(group.data(), group.size(), record.out()));
+        for (auto* element : record->elements) copies += element->id.value == 1 ? 1 : 0;
+        bytes += group.size();
+    }
+    EXPECT_LE(copies, 64u);
+    EXPECT_LT(bytes, size_t{children} * 200) << copies << " copies of the parent";
+    ASSERT_OK(read_back());
+    Element* parent = nullptr;
+    ASSERT_OK(table->find_by_id(lists.at(1)->model, nullptr, 1, 0, &parent));
+    uint32_t count = 0;
+    ASSERT_OK(table->child_count_get(lists.at(1)->model, parent, 1, &count));
+    EXPECT_EQ(count, children);
+}
+
 TEST_F(StorageRecords, AncestorCarriesDescendantIdAsMappedMc) {
     vorn_list* list = read_xml(R"(<ITEM ID="1" ORD="1"><DISPLAY>top</DISPLAY>
         <ITEM ID="5000" ORD="1"><DISPLAY>deep</DISPLAY></ITEM></ITEM>)");
@@ -228,18 +208,12 @@ TEST_F(StorageRecords, HeaderWithoutLanguageOrWithLanguageZero) {
     record.lowest = 0;
     record.highest = 0;
     record.has_range_data = 0u;
-    void* data = nullptr;
-    uint64_t size = 0;
-    ASSERT_OK(vorn::lists::storage::pack(&record.header, &data, &size));
-    store.header.assign(static_cast<char*>(data), size);
-    vorn_memory_free(data);
+    repack(record.header, store.header);
     EXPECT_EQ(read_back(), 0x10170003u);
     EXPECT_TRUE(lists.empty());
 
     record.language_id = 0u;
-    ASSERT_OK(vorn::lists::storage::pack(&record.header, &data, &size));
-    store.header.assign(static_cast<char*>(data), size);
-    vorn_memory_free(data);
+    repack(record.header, store.header);
     ASSERT_OK(read_back());
     EXPECT_EQ(lists.at(0)->language_id.get(), nullptr);
 }
@@ -297,11 +271,7 @@ TEST_F(StorageRecords, HeaderWithGroupSizeZeroFails) {
     ASSERT_OK(write(list));
     auto record = header();
     record->group_size = 0u;
-    void* data = nullptr;
-    uint64_t size = 0;
-    ASSERT_OK(vorn::lists::storage::pack(&record->header, &data, &size));
-    store.header.assign(static_cast<char*>(data), size);
-    vorn_memory_free(data);
+    repack(record->header, store.header);
     EXPECT_EQ(read_back(), 0x90170009u);
     EXPECT_EQ(lists.size(), 1u);
 }
@@ -314,11 +284,7 @@ TEST_F(StorageRecords, ElementsAboveTheStoredRangeDoNotLengthenTheRead) {
     // A damaged header: its one group holds elements far above its highest value, one value to a group.
     record->highest = record->lowest.value;
     record->group_size = 1u;
-    void* data = nullptr;
-    uint64_t size = 0;
-    ASSERT_OK(vorn::lists::storage::pack(&record->header, &data, &size));
-    store.header.assign(static_cast<char*>(data), size);
-    vorn_memory_free(data);
+    repack(record->header, store.header);
     ASSERT_OK(read_back());
     EXPECT_EQ(store.fetches.size(), 1u) << "the keys of the stored range alone are fetched";
     EXPECT_EQ(display_of(lists.at(1), 3000), "item3000");
@@ -355,17 +321,8 @@ struct PartialModel : StorageRecords {
         return lists.at(lists.size() - 1);
     }
 
-    // What a look-up answers, as text: the result, or the id, level and display of the element.
     static std::string answer(vorn_list* list, vorn_result result, Element* element) {
-        if (result != 0) return "result " + std::to_string(result & 0xFFFF);
-        if (!element) return "no element";
-        const vorn_lists_ram_model* model = list->model_table;
-        uint32_t id = 0, level = 0;
-        const char* display = nullptr;
-        EXPECT_OK(model->id_get(list->model, element, &id));
-        EXPECT_OK(model->level_get(list->model, element, &level));
-        EXPECT_OK(model->display_get(list->model, element, &display));
-        return std::to_string(id) + "/" + std::to_string(level) + "/" + (display ? display : "");
+        return storage_test::answer(list, result, element);
     }
 };
 
@@ -618,7 +575,7 @@ TEST_F(PartialModel, FuzzySearchSeesOnlyTheLoadedGroups) {
     EXPECT_EQ(answer(list, 0, found), std::to_string(unloaded) + "/1/item" + std::to_string(unloaded));
 }
 
-TEST_F(PartialModel, EqualFuzzyScoresGoToTheWantedLevelAndChildrenComeById) {
+TEST_F(PartialModel, EqualFuzzyScoresGoToTheWantedLevelAndChildrenKeepTheirOrder) {
     // Children listed against the order of their ids; two texts that a query scores alike, one level apart.
     ASSERT_OK(write(read_xml(R"(<ITEM ID="10" ORD="1"><DISPLAY>alpha one</DISPLAY>
         <ITEM ID="30" ORD="1"><DISPLAY>alpha two</DISPLAY></ITEM>
@@ -642,7 +599,8 @@ TEST_F(PartialModel, EqualFuzzyScoresGoToTheWantedLevelAndChildrenComeById) {
         EXPECT_LT(score, 100u);
     }
 
-    for (const auto& [list, expected] : {std::pair{full, "30 20"}, std::pair{partial, "20 30"}}) {
+    // Both models give the children in the order of the list, not of their ids.
+    for (vorn_list* list : {full, partial}) {
         const vorn_lists_ram_model* model = list->model_table;
         Element* top = nullptr;
         ASSERT_OK(model->find_by_id(list->model, nullptr, 10, 1, &top));
@@ -654,7 +612,7 @@ TEST_F(PartialModel, EqualFuzzyScoresGoToTheWantedLevelAndChildrenComeById) {
             ASSERT_OK(model->id_get(list->model, child, &id));
             children += (at ? " " : "") + std::to_string(id);
         }
-        EXPECT_EQ(children, expected);
+        EXPECT_EQ(children, "30 20");
     }
 }
 
@@ -732,6 +690,197 @@ TEST_F(PartialModel, ThreadsThatLookUpAtOnceFetchEachGroupOnce) {
     }
     for (std::thread& each : threads) each.join();
     EXPECT_EQ(wrong, 0);
+    for (const auto& [key, count] : store.fetches) EXPECT_EQ(count, 1) << key;
+}
+
+TEST_F(PartialModel, AFindAboveTheHighestIdFetchesNothing) {
+    // Ids a million apart: their groups are far from one another, and most keys in between hold nothing.
+    ASSERT_OK(write(read_xml(items(200, 1'000'000))));
+    const uint32_t highest = header()->highest.value;
+    ASSERT_GE(highest, 200'000'000u);
+    vorn_list* list = read_partial();
+    for (int twice = 0; twice < 2; ++twice) {
+        Element* found = nullptr;
+        EXPECT_EQ(list->model_table->find_by_id(list->model, nullptr, highest + 1, 0, &found), 0x10170003u);
+    }
+    EXPECT_TRUE(store.fetches.empty());
+    EXPECT_EQ(display_of(list, 7'000'000), "item7000000");
+    EXPECT_EQ(store.fetches.size(), 1u);
+}
+
+TEST_F(PartialModel, EveryGroupIsReadFromWhatTheStoreHoldsWhateverTheHeaderSays) {
+    ASSERT_OK(write(read_xml(items(200, 1'000'000))));
+    const size_t stored = store.groups.size();
+    // A damaged header: one value to a group, and values that reach almost as far as they can.
+    auto record = header();
+    record->group_size = 1u;
+    record->highest = 0xFFFFFFF0u;
+    repack(record->header, store.header);
+    store.fetch_limit = stored + 1;
+
+    const char* const readings[] = {"full", "partial, every group", "partial, a find above the highest"};
+    for (const char* reading : readings) {
+        SCOPED_TRACE(reading);
+        store.fetches.clear();
+        vorn_list* list = nullptr;
+        if (reading == readings[0]) {
+            ASSERT_OK(read_back());
+            list = lists.at(lists.size() - 1);
+        } else {
+            list = read_partial();
+            Element* found = nullptr;
+            if (reading == readings[1]) {
+                ASSERT_OK(list->model_table->model_set_option(list->model, vorn::lists::model_option::all_groups,
+                                                              nullptr, 0));
+            } else {
+                EXPECT_EQ(list->model_table->find_by_id(list->model, nullptr, 0xFFFFFFF5u, 0, &found), 0x10170003u);
+            }
+        }
+        EXPECT_LE(store.fetches.size(), stored);
+        for (const auto& [key, count] : store.fetches) EXPECT_TRUE(store.groups.count(key)) << key;
+        if (reading != readings[2]) {
+            EXPECT_EQ(display_of(list, 9'000'000, 1), "item9000000");
+        }
+    }
+}
+
+TEST_F(PartialModel, AnIdThatIsAnMcAnswersTheElementOfTheLevelElseTheDeepest) {
+    // Each list with the id answered for levels 0 to 3. The second has mc 30 at two levels, in either order, so that
+    // neither the first element of the mc nor the first loaded decides.
+    const std::pair<const char*, std::array<uint32_t, 4>> cases[] = {
+        {R"(<ITEM ID="1" ORD="1"><DISPLAY>one</DISPLAY>
+            <ITEM ID="2" ORD="1"><DISPLAY>two</DISPLAY>
+                <ITEM ID="3" MC="30" ORD="1"><DISPLAY>three</DISPLAY></ITEM>
+                <ITEM ID="4" ORD="2"><DISPLAY>four</DISPLAY></ITEM></ITEM></ITEM>)",
+         {3, 1, 2, 3}},
+        {R"(<ITEM ID="5" MC="30" ORD="1"><DISPLAY>five</DISPLAY><ITEM ID="3" ORD="1"><DISPLAY>three</DISPLAY></ITEM></ITEM>
+            <ITEM ID="6" ORD="2"><DISPLAY>six</DISPLAY><ITEM ID="7" MC="30" ORD="1"><DISPLAY>seven</DISPLAY></ITEM></ITEM>)",
+         {7, 5, 7, 7}},
+        {R"(<ITEM ID="6" ORD="2"><DISPLAY>six</DISPLAY><ITEM ID="7" MC="30" ORD="1"><DISPLAY>seven</DISPLAY></ITEM></ITEM>
+            <ITEM ID="5" MC="30" ORD="1"><DISPLAY>five</DISPLAY><ITEM ID="3" ORD="1"><DISPLAY>three</DISPLAY></ITEM></ITEM>)",
+         {7, 5, 7, 7}},
+    };
+    for (const auto& [body, answers] : cases) {
+        SCOPED_TRACE(body);
+        store.header.clear();
+        store.groups.clear();
+        vorn_list* full = read_xml(body);
+        ASSERT_OK(write(full));
+        vorn_list* partial = read_partial();
+        for (uint32_t level = 0; level < answers.size(); ++level) {
+            for (vorn_list* list : {full, partial}) {
+                Element* found = nullptr;
+                const vorn_result result = list->model_table->find_by_id(list->model, nullptr, 30, level, &found);
+                uint32_t got = 0;
+                if (result == 0) {
+                    EXPECT_OK(list->model_table->id_get(list->model, found, &got));
+                }
+                EXPECT_EQ(got, answers[level])
+                    << "level " << level << (list == full ? " in memory" : " from the store");
+            }
+        }
+    }
+}
+
+TEST_F(PartialModel, ElementsOfOneLevelSharingAnMcAnswerTheFirstOfTheLevelWhicheverLoadsFirst) {
+    // 4000 comes first in the list, 8000 first in the level. Each id's group holds its element alone, and the mc's
+    // group the one that it answers, so that either element can be loaded before the other.
+    const std::string body = items(3000, 1, std::string(60, 'x')) +
+                             R"(<ITEM ID="4000" MC="9000" ORD="5001"><DISPLAY>late</DISPLAY></ITEM>
+                                <ITEM ID="8000" MC="9000" ORD="5000"><DISPLAY>early</DISPLAY></ITEM>)";
+    vorn_list* full = read_xml(body);
+    ASSERT_OK(write(full));
+    const uint32_t size = header()->group_size.value;
+    ASSERT_NE(size, 0u);
+    ASSERT_EQ(std::set<uint32_t>({4000 / size, 8000 / size, 9000 / size, 3000 / size}).size(), 4u);
+    for (const uint32_t first : {4000u, 8000u}) {
+        SCOPED_TRACE(first);
+        vorn_list* partial = read_partial();
+        EXPECT_EQ(display_of(partial, first), first == 4000 ? "late" : "early");
+        for (uint32_t level = 0; level <= 2; ++level) {
+            EXPECT_EQ(display_of(full, 9000, level), "early") << "level " << level << " in memory";
+            EXPECT_EQ(display_of(partial, 9000, level), "early") << "level " << level << " from the store";
+        }
+    }
+}
+
+TEST_F(PartialModel, LoopsInStoredRecordsEndAWalkUpOrDown) {
+    ASSERT_OK(write(read_xml(R"(<ITEM ID="1" ORD="1"><DISPLAY>one</DISPLAY>
+        <ITEM ID="2" ORD="1"><DISPLAY>two</DISPLAY>
+            <ITEM ID="3" ORD="1"><DISPLAY>three</DISPLAY></ITEM></ITEM></ITEM>)")));
+    ASSERT_EQ(store.groups.size(), 1u);
+    // The top element names the leaf as its parent, 3 > 2 > 1 > 3, and the middle one the top as its child.
+    vorn::pb::Unpacked<vorn::lists::storage::GroupRecord> group;
+    std::string& bytes = store.groups.begin()->second;
+    ASSERT_OK(vorn::pb::unpack(bytes.data(), bytes.size(), group.out()));
+    for (uint64_t at = 0; at < group->elements.count; ++at) {
+        auto& element = *group->elements.items[at];
+        if (element.id.value == 1) element.parent_id = 3u;
+        if (element.id.value == 2) {
+            ASSERT_EQ(element.child_ids.count, 1u);
+            element.child_ids.items[0] = 1;
+        }
+    }
+    repack(group->header, bytes);
+
+    EXPECT_EQ(read_back(), 0x90170009u) << "the full model refuses a list whose parents loop";
+    vorn_list* list = read_partial();
+    for (uint32_t id = 1; id <= 3; ++id) {
+        Element* element = nullptr;
+        ASSERT_OK(list->model_table->find_by_id(list->model, nullptr, id, 0, &element));
+        uint32_t steps = 0;
+        vorn_result result = 0;
+        while (steps < 10 && (result = list->model_table->parent_get(list->model, element, nullptr, &element)) == 0) {
+            ++steps;
+        }
+        EXPECT_EQ(result, 0x10170003u) << "the walk up from " << id << " reaches a root";
+        EXPECT_LT(steps, 3u) << id;
+    }
+    Element* element = nullptr;
+    ASSERT_OK(list->model_table->find_by_id(list->model, nullptr, 1, 0, &element));
+    uint32_t steps = 0;
+    vorn_result result = 0;
+    while (steps < 10 && (result = list->model_table->child_get(list->model, element, nullptr, 0, 0, &element)) == 0) {
+        ++steps;
+    }
+    EXPECT_EQ(result & 0xFFFF, 0x0003u) << "the walk down reaches a leaf";
+    EXPECT_EQ(steps, 1u);
+}
+
+TEST_F(PartialModel, RangeFindsAnswerAsInMemoryAcrossGroups) {
+    // Eras whose ranges overlap, nest and share low bounds, spread over many groups, with ranges far above the ids.
+    std::string body;
+    uint32_t id = 1;
+    for (uint32_t top = 1; top <= 8; ++top) {
+        body += "<ITEM ID=\"" + std::to_string(id++) + "\" ORD=\"" + std::to_string(top) + "\"><DISPLAY>age " +
+                std::to_string(top) + "</DISPLAY>";
+        for (uint32_t leaf = 1; leaf <= 60; ++leaf) {
+            const uint32_t low = 1000 + top * 40 + leaf / 3, high = low + (leaf * 7) % 23;
+            body += support::joined("<ITEM ID=\"", std::to_string(id), "\" ORD=\"", std::to_string(leaf),
+                                    "\"><DISPLAY>era ", std::to_string(id), std::string(80, 'x'),
+                                    "</DISPLAY><DATE TYPE=\"START\">", std::to_string(low), "</DATE><END>",
+                                    std::to_string(high), "</END></ITEM>");
+            ++id;
+        }
+        body += "</ITEM>";
+    }
+    vorn_list* full = read_xml(body);
+    ASSERT_OK(write(full));
+    ASSERT_GT(store.groups.size(), 2u);
+    vorn_list* partial = read_partial();
+    for (uint32_t value = 1030; value <= 1400; value += 3) {
+        for (uint32_t level = 0; level <= 2; ++level) {
+            std::string answers[2];
+            vorn_list* both[] = {full, partial};
+            for (int which = 0; which < 2; ++which) {
+                Element* found = nullptr;
+                const vorn_result result =
+                    both[which]->model_table->find_by_range(both[which]->model, nullptr, value, level, &found);
+                answers[which] = answer(both[which], result, found);
+            }
+            EXPECT_EQ(answers[1], answers[0]) << "value " << value << " level " << level;
+        }
+    }
     for (const auto& [key, count] : store.fetches) EXPECT_EQ(count, 1) << key;
 }
 
