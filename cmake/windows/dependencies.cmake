@@ -77,17 +77,33 @@ function(mervo_windows_sqlite)
     add_library(SQLite::SQLite3 ALIAS mervo_sqlite3)
 endfunction()
 
-# The targets EXPAT::EXPAT and nlohmann_json::nlohmann_json, which tests read the library's output with: expat built
-# by its own CMake project as a static library, the JSON parser a header.
+# The targets EXPAT::EXPAT and nlohmann_json::nlohmann_json where they are missing, for the tests that read the
+# library's output with them: expat built by its own CMake project as a static library, the JSON parser a header.
 function(mervo_windows_test_parsers)
-    mervo_windows_sources(expat nlohmann-json3)
+    if(NOT TARGET EXPAT::EXPAT)
+        mervo_windows_expat()
+    endif()
+    if(NOT TARGET nlohmann_json::nlohmann_json)
+        mervo_windows_sources(nlohmann-json3)
+        add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+        set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+            INTERFACE_INCLUDE_DIRECTORIES "${MERVO_WINDOWS_SOURCES}/nlohmann-json3/single_include")
+    endif()
+endfunction()
+
+function(mervo_windows_expat)
+    mervo_windows_sources(expat)
     set(expat "${MERVO_WINDOWS_SOURCES}/expat")
     set(built "${MERVO_WINDOWS_SOURCES}/expat-build")
     if(NOT EXISTS "${built}/lib/libexpat.a")
         message(STATUS "Building expat for Windows")
+        set(launcher "")
+        if(MERVO_CCACHE)
+            set(launcher "-DCMAKE_C_COMPILER_LAUNCHER=${MERVO_CCACHE}")
+        endif()
         execute_process(COMMAND "${CMAKE_COMMAND}" -S "${expat}/expat" -B "${built}/work" -G Ninja
                 "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}" -DCMAKE_BUILD_TYPE=Release
-                "-DCMAKE_C_COMPILER_LAUNCHER=${MERVO_CCACHE}" "-DCMAKE_INSTALL_PREFIX=${built}"
+                ${launcher} "-DCMAKE_INSTALL_PREFIX=${built}"
                 -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF
                 -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
             RESULT_VARIABLE failed OUTPUT_VARIABLE message ERROR_VARIABLE message)
@@ -107,7 +123,4 @@ function(mervo_windows_test_parsers)
     add_library(EXPAT::EXPAT STATIC IMPORTED GLOBAL)
     set_target_properties(EXPAT::EXPAT PROPERTIES IMPORTED_LOCATION "${built}/lib/libexpat.a"
         INTERFACE_INCLUDE_DIRECTORIES "${built}/include" INTERFACE_COMPILE_DEFINITIONS XML_STATIC)
-    add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
-    set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
-        INTERFACE_INCLUDE_DIRECTORIES "${MERVO_WINDOWS_SOURCES}/nlohmann-json3/single_include")
 endfunction()
