@@ -31,14 +31,16 @@ read -r address <"$folder/address"
 rm "$folder/address"
 port=${address##*:}
 
-mkdir "$folder/run"
+# The stores lie in a folder named beyond ASCII, as many users' folders are.
+stores="$folder/stores ö €"
+mkdir "$stores"
 echo "== The service at $address answers"
-"${example_program[@]}" "$port" "$folder/run" | tee "$folder/first"
+"${example_program[@]}" "$port" "$stores" | tee "$folder/first"
 
 stop_service
 echo
 echo "== The service is stopped: the list store and the caches answer"
-"${example_program[@]}" "$port" "$folder/run" | tee "$folder/second"
+"${example_program[@]}" "$port" "$stores" | tee "$folder/second"
 
 # The user line says where the user came from; the rest is the answer.
 diff <(grep -v '^user:' "$folder/first") <(grep -v '^user:' "$folder/second") >/dev/null ||
