@@ -60,11 +60,14 @@ bool answer(Service& service, const wire::Message& call, wire::Message& results)
     } else if (name == "public_key" && arguments(0)) {
         results = {service.public_key()};
     } else if (name == "requests" && arguments(0)) {
-        // Each request: method, target, the count of headers and each name and value, body, document.
+        // Each request: method, target, the count of headers and each name and value, body, document, the count of
+        // parameters and each name and value.
         for (const SeenRequest& request : service.requests()) {
             results.insert(results.end(), {request.method, request.target, std::to_string(request.headers.size())});
             for (const auto& [header, value] : request.headers) results.insert(results.end(), {header, value});
-            results.insert(results.end(), {request.body, request.document});
+            results.insert(results.end(),
+                           {request.body, request.document, std::to_string(request.parameters.size())});
+            for (const auto& [parameter, value] : request.parameters) results.insert(results.end(), {parameter, value});
         }
     } else if (name == "submissions" && arguments(0)) {
         for (const Submission& submission : service.submissions())

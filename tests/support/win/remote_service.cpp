@@ -137,11 +137,14 @@ std::vector<SeenRequest> Service::requests() const {
         SeenRequest request{.method = results[at], .target = results[at + 1]};
         const size_t headers = std::strtoul(results[at + 2].c_str(), nullptr, 10);
         at += 3;
-        if (at + 2 * headers + 2 > results.size()) break;
+        if (at + 2 * headers + 3 > results.size()) break;
         for (size_t n = 0; n < headers; ++n, at += 2) request.headers[results[at]] = results[at + 1];
         request.body = results[at];
         request.document = results[at + 1];
-        at += 2;
+        const size_t parameters = std::strtoul(results[at + 2].c_str(), nullptr, 10);
+        at += 3;
+        if (at + 2 * parameters > results.size()) break;
+        for (size_t n = 0; n < parameters; ++n, at += 2) request.parameters.emplace(results[at], results[at + 1]);
         requests.push_back(std::move(request));
     }
     return requests;
