@@ -65,8 +65,7 @@ bool answer(Service& service, const wire::Message& call, wire::Message& results)
         for (const SeenRequest& request : service.requests()) {
             results.insert(results.end(), {request.method, request.target, std::to_string(request.headers.size())});
             for (const auto& [header, value] : request.headers) results.insert(results.end(), {header, value});
-            results.insert(results.end(),
-                           {request.body, request.document, std::to_string(request.parameters.size())});
+            results.insert(results.end(), {request.body, request.document, std::to_string(request.parameters.size())});
             for (const auto& [parameter, value] : request.parameters) results.insert(results.end(), {parameter, value});
         }
     } else if (name == "submissions" && arguments(0)) {

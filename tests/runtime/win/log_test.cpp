@@ -15,7 +15,8 @@ struct UnusualLogs : support::Logs {
 
     void make_pipe() {
         close_pipes();
-        pipe = CreateNamedPipeA(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 1 << 16, 0, nullptr);
+        pipe =
+            CreateNamedPipeA(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 1 << 16, 0, nullptr);
         ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
     }
 
