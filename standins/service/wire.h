@@ -30,12 +30,14 @@ bool decode(Read&& read, Message& message) {
         }
         return false;
     };
+    // Bounds that no test comes near, so that a stray connection cannot make the service take all memory.
+    constexpr size_t largest_count = size_t{1} << 20, largest_field = size_t{1} << 28;
     size_t count = 0;
-    if (!number(count) || count > 1U << 20) return false;
+    if (!number(count) || count > largest_count) return false;
     message.assign(count, std::string());
     for (std::string& field : message) {
         size_t size = 0;
-        if (!number(size)) return false;
+        if (!number(size) || size > largest_field) return false;
         field.resize(size);
         if (size && !read(field.data(), size)) return false;
     }
