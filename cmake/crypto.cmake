@@ -1,10 +1,9 @@
-# The targets mervo_tomcrypt and mervo_tommath: LibTomCrypt and LibTomMath, shared (the static LibTomCrypt is not
-# position-independent).
+# The targets mervo_tomcrypt and mervo_tommath: LibTomCrypt and LibTomMath.
 #
-# Elsewhere than on Windows they come from pkg-config. On Windows a build of them is found where the tool chain has
-# one, as under MSYS2. Debian has none: there the headers of the host's packages are taken through links in the build
-# folder (the host's whole include folder would bring its C library's headers), and import libraries are made from
-# cmake/windows/*.def, the names that the library uses. Such a library links but cannot be loaded.
+# Elsewhere than on Windows they come from pkg-config, shared (the static LibTomCrypt is not position-independent). On
+# Windows a build of them is taken where the tool chain has one, as under MSYS2. Debian's has none: there they are
+# cross-built from Debian's source packages inside the build folder and linked in statically, so that the DLL imports
+# system DLLs alone (cmake/windows/dependencies.cmake).
 add_library(mervo_tomcrypt INTERFACE)
 add_library(mervo_tommath INTERFACE)
 
@@ -26,31 +25,7 @@ if(MERVO_TOMCRYPT_LIBRARY AND MERVO_TOMMATH_LIBRARY AND MERVO_TOMCRYPT_INCLUDE A
     target_link_libraries(mervo_tomcrypt INTERFACE "${MERVO_TOMCRYPT_LIBRARY}")
     target_include_directories(mervo_tommath INTERFACE "${MERVO_TOMMATH_INCLUDE}")
     target_link_libraries(mervo_tommath INTERFACE "${MERVO_TOMMATH_LIBRARY}")
-    set(MERVO_CRYPTO_RUNS ON CACHE INTERNAL "")
     return()
 endif()
-set(MERVO_CRYPTO_RUNS OFF CACHE INTERNAL "")
-
-find_path(MERVO_HOST_TOM_INCLUDE tomcrypt.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-if(NOT MERVO_HOST_TOM_INCLUDE)
-    message(FATAL_ERROR "Neither LibTomCrypt for Windows nor the headers of libtomcrypt-dev and libtommath-dev")
-endif()
-set(links "${PROJECT_BINARY_DIR}/tom-include")
-file(MAKE_DIRECTORY "${links}")
-file(GLOB headers "${MERVO_HOST_TOM_INCLUDE}/tomcrypt*.h" "${MERVO_HOST_TOM_INCLUDE}/tommath*.h")
-foreach(header IN LISTS headers)
-    get_filename_component(name "${header}" NAME)
-    file(CREATE_LINK "${header}" "${links}/${name}" SYMBOLIC)
-endforeach()
-
-foreach(library tomcrypt tommath)
-    set(definitions "${PROJECT_SOURCE_DIR}/cmake/windows/${library}.def")
-    set(import "${PROJECT_BINARY_DIR}/lib${library}.dll.a")
-    add_custom_command(OUTPUT "${import}"
-        COMMAND "${CMAKE_DLLTOOL}" -d "${definitions}" -D "lib${library}-1.dll" -l "${import}"
-        DEPENDS "${definitions}" VERBATIM)
-    add_custom_target(mervo_${library}_import DEPENDS "${import}")
-    add_dependencies(mervo_${library} mervo_${library}_import)
-    target_include_directories(mervo_${library} SYSTEM INTERFACE "${links}")
-    target_link_libraries(mervo_${library} INTERFACE "${import}")
-endforeach()
+include("${PROJECT_SOURCE_DIR}/cmake/windows/dependencies.cmake")
+mervo_windows_tom()

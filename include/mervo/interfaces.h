@@ -81,7 +81,7 @@ typedef struct mervo_manager_interface {
      * The caller releases the interface with its slot 0. MERVO_STATUS_NOT_FOUND when there is no such registration.
      * A provider's capability slot runs while the registry is read: it must not register or unregister.
      */
-    mervo_result (*interface_query)(const char* name, uint32_t capabilities, uint32_t index, void** interface);
+    mervo_result (*interface_query)(const char* name, uint32_t capabilities, uint32_t index, void** table);
 } mervo_manager_interface;
 MERVO_TABLE_SIZE(mervo_manager_interface, 56);
 
@@ -127,7 +127,7 @@ typedef struct mervo_memory_provider_interface {
 MERVO_TABLE_SIZE(mervo_memory_provider_interface, 80);
 
 /* Slot 0 of every table that the registry hands out. */
-typedef void (*mervo_interface_release)(const void* interface);
+typedef void (*mervo_interface_release)(const void* table);
 
 /* ---- _mervo_handlemanager_interface: the handle table ---- */
 

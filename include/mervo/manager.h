@@ -183,12 +183,12 @@ MERVO_API mervo_result mervo_manager_logging_vwrite(uint32_t line, const char* s
 /* ---- The interface registry ---- */
 
 /*
- * Fetches the first interface registered under `name` (letter case does not matter) into `*interface`. What it is and
+ * Fetches the first interface registered under `name` (letter case does not matter) into `*table`. What it is and
  * how it is given back is said by the interface's table (mervo/interfaces.h): slot 0 of every table releases it.
- * Answers 0, MERVO_STATUS_NOT_FOUND, or MERVO_ERR_INVALID_ARGUMENT for an empty name, a NULL `interface`, or a library
+ * Answers 0, MERVO_STATUS_NOT_FOUND, or MERVO_ERR_INVALID_ARGUMENT for an empty name, a NULL `table`, or a library
  * that is not started.
  */
-MERVO_API mervo_result mervo_manager_query_interface(const char* name, void** interface);
+MERVO_API mervo_result mervo_manager_query_interface(const char* name, void** table);
 
 /* ---- Users ---- */
 

@@ -218,9 +218,16 @@ bool valid_store_name(const char* store) {
     return name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos;
 }
 
+// Locations and SQLite's file names are UTF-8, whatever code page the system has (a narrow path on Windows is in it).
 std::filesystem::path store_path(const char* store, const char* location) {
     const std::string& folder = location ? std::string(location) : shared().folder;
-    return std::filesystem::path(folder.empty() ? "." : folder) / store;
+    const auto utf8 = [](std::string_view text) { return std::u8string(text.begin(), text.end()); };
+    return std::filesystem::path(utf8(folder.empty() ? "." : folder)) / utf8(store);
+}
+
+std::string utf8_name(const std::filesystem::path& path) {
+    const std::u8string name = path.u8string();
+    return {name.begin(), name.end()};
 }
 
 int wait_for_others(void*, int) {
@@ -231,8 +238,14 @@ int wait_for_others(void*, int) {
 // The store of that file, opened once for all callers. Without `create`, an absent file is the status 0x10800500.
 mervo_result store_get(const char* store, const char* location, bool create, std::shared_ptr<Store>* out) {
     if (!valid_store_name(store)) return invalid_argument;
-    const std::filesystem::path path = store_path(store, location);
-    const std::string key = path.lexically_normal().string();
+    std::filesystem::path path;
+    std::string key;
+    try {
+        path = store_path(store, location);
+        key = utf8_name(path.lexically_normal());
+    } catch (const std::filesystem::filesystem_error&) {
+        return invalid_argument;  // not UTF-8, or no name of this system
+    }
     if (auto open = shared().stores[key].lock()) {
         *out = std::move(open);
         return 0;

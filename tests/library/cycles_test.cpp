@@ -1,10 +1,17 @@
-// The library as an application loads it at run time: opened with dlopen, started, used, stopped and closed a hundred
-// times in one process, through its exports alone. After each cycle the process holds no more of it than before the
-// first: no block of the heap that the test gives it, no thread, no descriptor, and the library is unloaded.
+// The library as an application loads it at run time: opened (dlopen, on Windows LoadLibrary), started, used, stopped
+// and closed a hundred times in one process, through its exports alone. After each cycle the process holds no more of
+// it than before the first: no block of the heap that the test gives it, no thread, no descriptor (handle), and the
+// library is unloaded.
+#include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+// After windows.h.
+#include <tlhelp32.h>
+#else
 #include <dirent.h>
 #include <dlfcn.h>
-#include <gtest/gtest.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -90,6 +97,53 @@ const mervo_memory_provider_interface counting_heap{
 
 // ---- What the process holds ----
 
+#if defined(_WIN32)
+// Where a thread started: the module and the address.
+std::string thread_start(DWORD id) {
+    using Query = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    static const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationThread")));
+    const HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, id);
+    void* start = nullptr;
+    constexpr int start_address = 9;
+    if (thread && query) query(thread, start_address, &start, sizeof start, nullptr);
+    if (thread) CloseHandle(thread);
+    char at[2 + 16 + 1];
+    std::snprintf(at, sizeof at, "%p", start);
+    HMODULE module = nullptr;
+    char name[MAX_PATH] = "?";
+    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           static_cast<const char*>(start), &module))
+        GetModuleFileNameA(module, name, sizeof name);
+    return std::string(name) + " at " + at;
+}
+
+struct Holdings {
+    DWORD handles = 0;                           // how many the process has open
+    std::map<std::string, std::string> threads;  // by id, with where it started
+
+    static Holdings now() {
+        Holdings found;
+        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+        THREADENTRY32 entry{.dwSize = sizeof entry};
+        for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+            if (entry.th32OwnerProcessID == GetCurrentProcessId())
+                found.threads[std::to_string(entry.th32ThreadID)] = thread_start(entry.th32ThreadID);
+        }
+        CloseHandle(snapshot);
+        GetProcessHandleCount(GetCurrentProcess(), &found.handles);
+        return found;
+    }
+};
+
+// The library by its file, and what the loader answers.
+using Loaded = HMODULE;
+Loaded load() { return LoadLibraryA(MERVO_LIBRARY_FILE); }
+void* find(Loaded library, const char* name) { return reinterpret_cast<void*>(GetProcAddress(library, name)); }
+bool unload(Loaded library) { return FreeLibrary(library); }
+bool still_loaded() { return GetModuleHandleA(MERVO_LIBRARY_FILE) != nullptr; }
+std::string load_error() { return "error " + std::to_string(GetLastError()); }
+#else
 // The entries of a folder of /proc, each with what it names.
 std::map<std::string, std::string> entries_of(const std::string& folder,
                                               std::string (*describe)(const std::filesystem::path&)) {
@@ -119,13 +173,25 @@ std::string thread_name(const std::filesystem::path& path) {
 }
 
 struct Holdings {
-    std::map<std::string, std::string> descriptors;  // by number, with what each is open on
-    std::map<std::string, std::string> threads;      // by id, with its name
+    std::map<std::string, std::string> handles;  // descriptors by number, with what each is open on
+    std::map<std::string, std::string> threads;  // by id, with its name
 
     static Holdings now() {
         return {entries_of("/proc/self/fd", link_target), entries_of("/proc/self/task", thread_name)};
     }
 };
+
+using Loaded = void*;
+Loaded load() { return dlopen(MERVO_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL); }
+void* find(Loaded library, const char* name) { return dlsym(library, name); }
+bool unload(Loaded library) { return dlclose(library) == 0; }
+bool still_loaded() {
+    void* found = dlopen(MERVO_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD);
+    if (found) dlclose(found);
+    return found != nullptr;
+}
+std::string load_error() { return dlerror(); }
+#endif
 
 using support::ServiceProcess;
 
@@ -149,10 +215,10 @@ struct Exports {
 #undef MERVO_MEMBER
 
     // False when one is missing.
-    bool find_in(void* library) {
+    bool find_in(Loaded library) {
         bool all = true;
-#define MERVO_FIND(name)                                                                              \
-    name = reinterpret_cast<decltype(&mervo_manager_##name)>(dlsym(library, "mervo_manager_" #name)); \
+#define MERVO_FIND(name)                                                                             \
+    name = reinterpret_cast<decltype(&mervo_manager_##name)>(find(library, "mervo_manager_" #name)); \
     all = all && name;
         MERVO_USED_EXPORTS(MERVO_FIND)
 #undef MERVO_FIND
@@ -252,32 +318,34 @@ TEST(LoadedLibrary, AHundredCyclesOfLoadStartUseStopAndUnloadLeaveNothingBehind)
 
     // The thread sanitizer starts a thread of its own along with the first other thread of the process.
     std::thread([] {}).join();
+    {
+        // On Windows GoogleTest watches a thread's trace with a thread of its own from the first trace on.
+        SCOPED_TRACE("before the first cycle");
+    }
     const Holdings before = Holdings::now();
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         SCOPED_TRACE(testing::Message() << "cycle " << cycle);
-        void* loaded = dlopen(MERVO_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(loaded, nullptr) << dlerror();
+        const Loaded loaded = load();
+        ASSERT_NE(loaded, nullptr) << load_error();
         Exports library;
         ASSERT_TRUE(library.find_in(loaded));
         start_use_and_stop(
             {library, "http://127.0.0.1:" + service.port() + "/yelt/2.0", folder.path(), folder.path("cycles.log")},
             cycle);
-        ASSERT_EQ(dlclose(loaded), 0) << dlerror();
+        ASSERT_TRUE(unload(loaded)) << load_error();
 
-        void* still_there = dlopen(MERVO_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD);
-        EXPECT_EQ(still_there, nullptr) << "the library stays loaded after its last close";
-        if (still_there) dlclose(still_there);
+        EXPECT_FALSE(still_loaded()) << "the library stays loaded after its last close";
         EXPECT_EQ(live_blocks, 0) << live_bytes << " bytes of the library's heap are still allocated";
         const Holdings after = Holdings::now();
         EXPECT_EQ(after.threads, before.threads);
-        EXPECT_EQ(after.descriptors, before.descriptors);
+        EXPECT_EQ(after.handles, before.handles);
         if (testing::Test::HasFailure()) break;
     }
     testing::Test::RecordProperty("allocations", std::to_string(allocations));
 
     // Every cycle's line reached the file: each stop drained the writer.
     std::vector<std::string> lines;
-    std::ifstream log(folder.path("cycles.log"));
+    std::ifstream log(folder.path("cycles.log"), std::ios::binary);
     for (std::string line; std::getline(log, line);) {
         if (line.find("cycle ") != std::string::npos) lines.push_back(line.substr(line.find("cycle ")));
     }

@@ -8,8 +8,6 @@
 // The stand-in runs as a process of its own, so that its allocations neither count nor get refused. The sweep is cut
 // into shards: MERVO_SWEEP_SHARD=<k>/<count> takes the n with n % count == k % count (all of them without it), and
 // MERVO_SWEEP_STRIDE=<s> keeps every s-th of those, for the slow builds of the sanitizers.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -365,8 +363,11 @@ TEST_F(OutOfMemory, EachRefusalAlongTheMainRoadGivesTheWholeAnswerOrACodeAndLeav
                                                 << (extent ? " and all after it" : ""));
                 const support::TemporaryFolder folder;
                 if (sweep.from_the_stores) {
-                    std::filesystem::copy(reference_folder.path(), folder.path(),
-                                          std::filesystem::copy_options::recursive);
+                    // Entry by entry: the C++ library of MinGW-w64 refuses to copy a folder into one that exists.
+                    for (const auto& entry : std::filesystem::directory_iterator(reference_folder.path())) {
+                        std::filesystem::copy(entry.path(), folder.path(entry.path().filename().string()),
+                                              std::filesystem::copy_options::recursive);
+                    }
                 }
                 Outcome refused;
                 bool happened = false;

@@ -15,12 +15,29 @@ namespace {
 // MD5 of "open sesame", by md5sum.
 constexpr const char* digest = "54ef36ec71201fdf9d1423fd26f97f6b";
 
+// The C library's environment and, on Windows, the process's, which the library reads.
+void set_variable(const std::string& name, const std::string& value) {
+#if defined(_WIN32)
+    _putenv_s(name.c_str(), value.c_str());
+#else
+    setenv(name.c_str(), value.c_str(), 1);
+#endif
+}
+
+void unset_variable(const std::string& name) {
+#if defined(_WIN32)
+    _putenv_s(name.c_str(), "");
+#else
+    unsetenv(name.c_str());
+#endif
+}
+
 struct Variables {
     explicit Variables(std::vector<std::pair<std::string, std::string>> set) : set_(std::move(set)) {
-        for (const auto& [name, value] : set_) setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [name, value] : set_) set_variable(name, value);
     }
     ~Variables() {
-        for (const auto& [name, value] : set_) unsetenv(name.c_str());
+        for (const auto& [name, value] : set_) unset_variable(name);
     }
 
 private:

@@ -16,7 +16,8 @@ public:
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
-    std::string path(const std::string& name = "") const { return (folder_ / name).string(); }
+    // The folder itself without a name: with no separator at its end, which Windows' copy takes for no folder.
+    std::string path(const std::string& name = "") const { return (name.empty() ? folder_ : folder_ / name).string(); }
 
     std::string read(const std::string& name) const;
     void write(const std::string& name, const std::string& bytes) const;

@@ -1,8 +1,36 @@
 // mervo-standin-service as a process of its own on a free port of 127.0.0.1, until the end of a test: its threads,
 // sockets and allocations are not the test's. The test's target defines MERVO_STANDIN_PROGRAM and
-// MERVO_STANDIN_CATALOGUE.
+// MERVO_STANDIN_CATALOGUE. Under Wine it is a stand-in that the service of this machine serves over its control port,
+// which is a process of its own too.
 #pragma once
 
+#if defined(_WIN32)
+#include <string>
+
+#include "service.h"
+
+namespace support {
+
+class ServiceProcess {
+public:
+    ServiceProcess() {
+        if (service_.start()) port_ = std::to_string(service_.port());
+    }
+
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+    // Empty when it did not start.
+    const std::string& port() const { return port_; }
+    std::string url() const { return port_.empty() ? "" : "http://127.0.0.1:" + port_; }
+
+private:
+    mervo::standin::Service service_{MERVO_STANDIN_CATALOGUE};
+    std::string port_;
+};
+
+}  // namespace support
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -53,3 +81,4 @@ private:
 };
 
 }  // namespace support
+#endif

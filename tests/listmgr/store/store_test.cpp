@@ -1,7 +1,9 @@
 #include "listmgr/store/store.h"
 
+#if !defined(_WIN32)
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <functional>
@@ -317,8 +319,9 @@ TEST_F(ListStore, AFailedUpdateLeavesTheOldOrTheNewRevisionWhole) {
     }
 }
 
+#if !defined(_WIN32)
 // The process dies at each storage call of an update in turn: after it, the old revision or the new one is there whole,
-// and the next update works.
+// and the next update works. The child is a fork of the test, which Windows has not.
 TEST_F(ListStore, AnUpdateKilledAtAnyStorageCallLosesNothing) {
     constexpr int killed = 9;
     constexpr int finished = 3;
@@ -355,6 +358,7 @@ TEST_F(ListStore, AnUpdateKilledAtAnyStorageCallLosesNothing) {
     ASSERT_OK(write("GENRES-US-DETAILED", 7, "1", content("eng", revision + 1)));
     EXPECT_EQ(reread("GENRES-US-DETAILED", "1"), content("eng", revision + 1));
 }
+#endif
 
 TEST_F(ListStore, AListWithoutGroupsIsStoredAndReadable) {
     sdkmgr_lists_store* store = open();

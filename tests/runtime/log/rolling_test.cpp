@@ -119,7 +119,12 @@ TEST_F(LogRolling, AStandardStreamNeverRolls) {
     say(", second");
     channel.reset();
     const std::string written = testing::internal::GetCapturedStdout();
-    EXPECT_THAT(written, testing::StartsWith(started + filler + "first, second"));
+    std::string expected = started + filler + "first, second";
+#if defined(_WIN32)
+    // GoogleTest reads what it captured in text mode, which turns each line end into a line feed.
+    std::erase(expected, '\r');
+#endif
+    EXPECT_THAT(written, testing::StartsWith(expected));
     EXPECT_THAT(written, testing::Not(testing::HasSubstr("Log rolling")));
 }
 

@@ -1,4 +1,4 @@
-// A log on a named pipe. A roll opens the path again, which there is a new client: the pipe has an instance for each.
+// A log on a named pipe, which has one instance: opening the path again, as a roll would, finds it busy.
 #include <windows.h>
 
 #include <string>
@@ -13,50 +13,48 @@ using testing::HasSubstr;
 struct UnusualLogs : support::Logs {
     ~UnusualLogs() override { close_pipes(); }
 
-    void make_pipes() {
+    void make_pipe() {
         close_pipes();
-        for (HANDLE& pipe : pipes) {
-            pipe = CreateNamedPipeA(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 2, 0, 1 << 16, 0,
-                                    nullptr);
-            ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
-        }
+        pipe =
+            CreateNamedPipeA(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 1 << 16, 0, nullptr);
+        ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
     }
 
-    void close_pipes() {
-        for (HANDLE& pipe : pipes) CloseHandle(std::exchange(pipe, INVALID_HANDLE_VALUE));
-    }
+    void close_pipes() { CloseHandle(std::exchange(pipe, INVALID_HANDLE_VALUE)); }
 
+    // Rolled, were it a file, by each line and each new day.
     Channel open_pipe(bool archive) {
         Channel channel;
-        EXPECT_OK(vorn_log_open(channel.out(), path.c_str(), 1, false, archive, false, nullptr));
+        EXPECT_OK(vorn_log_open(channel.out(), path.c_str(), 1, true, archive, false, nullptr));
         EXPECT_OK(vorn_log_enable_package(channel.get(), package, 0xF));
         return channel;
     }
 
-    // What the two clients wrote, one after the other, once both have gone.
-    std::string read_pipes() const {
+    // What the client wrote, once it has gone.
+    std::string read_pipe() const {
         std::string text;
         char piece[4096];
-        for (const HANDLE pipe : pipes) {
-            for (DWORD n = 0; ReadFile(pipe, piece, sizeof piece, &n, nullptr);) text.append(piece, n);
-        }
+        for (DWORD n = 0; ReadFile(pipe, piece, sizeof piece, &n, nullptr);) text.append(piece, n);
         return text;
     }
 
     const std::string path = "\\\\.\\pipe\\mervo-test-" + std::to_string(GetCurrentProcessId());
-    HANDLE pipes[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+    HANDLE pipe = INVALID_HANDLE_VALUE;
 };
 
-TEST_F(UnusualLogs, APipeKeepsItsLinesAndItsNameThroughRolls) {
+// Neither its size nor a new day rolls it: its lines keep flowing to the one client.
+TEST_F(UnusualLogs, APipeKeepsItsLinesAndItsNameAndIsNeverRolled) {
     for (const bool archive : {false, true}) {
-        make_pipes();
+        make_pipe();
         Channel channel = open_pipe(archive);
-        say("after a roll");
+        say("first");
+        clock.advance(std::chrono::hours(24));
+        say(", second");
         channel.reset();
-        const std::string text = read_pipes();
-        EXPECT_THAT(text, HasSubstr("* Log rolling (max size=1)"));
-        EXPECT_THAT(text, HasSubstr("after a roll"));
-        EXPECT_THAT(text, testing::EndsWith(stopped));
+        const std::string text = read_pipe();
+        EXPECT_THAT(text, testing::StartsWith(rule + "* Logging started:"));
+        EXPECT_THAT(text, HasSubstr("\r\n\r\nfirst, second\r\n* Logging stopped:"));
+        EXPECT_THAT(text, testing::Not(HasSubstr("Log rolling")));
     }
     bool exists = false;
     EXPECT_OK(vorn_fs_exists(path.c_str(), &exists));

@@ -7,19 +7,27 @@
 #include "service/crypt/random_generator.h"
 #include "support/clock.h"
 
+#if defined(_WIN32)
+#define RANDOM_BYTES_SYMBOL(head, tail) head "y" tail
+#else
+#define RANDOM_BYTES_SYMBOL(head, tail) head "m" tail
+#endif
+
 namespace {
 
 std::atomic<bool> source_fails{false};
 
 }  // namespace
 
-// The linker sends the runtime's calls of the system's random source here (see ../../CMakeLists.txt).
+// The linker sends the runtime's calls of the system's random source here (see ../../CMakeLists.txt). The extent of
+// the span is a size_t, whose mangled letter differs on Windows.
 extern "C" {
-bool __real__ZN4vorn2os12random_bytesESt4spanISt4byteLm18446744073709551615EE(std::span<std::byte> bytes);
+bool real_random_bytes(std::span<std::byte> bytes) asm(
+    RANDOM_BYTES_SYMBOL("__real__ZN4vorn2os12random_bytesESt4spanISt4byteL", "18446744073709551615EE"));
 
-bool __wrap__ZN4vorn2os12random_bytesESt4spanISt4byteLm18446744073709551615EE(std::span<std::byte> bytes) {
-    return !source_fails && __real__ZN4vorn2os12random_bytesESt4spanISt4byteLm18446744073709551615EE(bytes);
-}
+bool wrap_random_bytes(std::span<std::byte> bytes) asm(
+    RANDOM_BYTES_SYMBOL("__wrap__ZN4vorn2os12random_bytesESt4spanISt4byteL", "18446744073709551615EE"));
+bool wrap_random_bytes(std::span<std::byte> bytes) { return !source_fails && real_random_bytes(bytes); }
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // against a plain peer for what a service should not do.
 #include <atomic>
 #include <functional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -360,10 +361,12 @@ TEST_F(Plain, APostWritesItsTimingLine) {
         if (line.find("http post") != std::string::npos) timed.push_back(line);
     }
     ASSERT_EQ(timed.size(), 1u);
-    // Microseconds right-aligned in ten places, the length of the plain document, the result and no text.
-    EXPECT_THAT(timed[0],
-                testing::MatchesRegex(
-                    R"(vorn_yelt_transaction\.cpp: CNT\| *[0-9]{1,10}\|http post\|[1-9][0-9]*\|0x00000000\|\(null\))"));
+    // Microseconds right-aligned in ten places, the length of the plain document, the result and no text. (GoogleTest's
+    // own expressions lack brackets and counts on Windows.)
+    EXPECT_TRUE(std::regex_match(
+        timed[0],
+        std::regex(R"(vorn_yelt_transaction\.cpp: CNT\| *[0-9]{1,10}\|http post\|[1-9][0-9]*\|0x00000000\|\(null\))")))
+        << timed[0];
 }
 
 std::string server_key() {

@@ -486,6 +486,29 @@ TEST_F(Sqlite, ReportsADamagedFileAsNeitherAbsentNorEmpty) {
     EXPECT_EQ(validation.code, 0x10800500u);
 }
 
+// A location is UTF-8, as every text of the interface, whatever code page the system has.
+TEST_F(Sqlite, OpensStoresInAFolderNamedBeyondAscii) {
+    const std::u8string name = u8"St\u00f6res \u20ac \u65e5\u672c";
+    const std::filesystem::path beyond = std::filesystem::path(folder.path()) / name;
+    ASSERT_TRUE(std::filesystem::create_directory(beyond));
+    location = folder.path() + "/" + std::string(name.begin(), name.end());
+    {
+        Table table;
+        create_keyed(table);
+        ASSERT_OK(put(table, "a", "first"));
+    }
+    EXPECT_TRUE(std::filesystem::exists(beyond / "store.db"));
+    Table opened;
+    ASSERT_OK(db.table_open("store.db", "entries", where(), 2, opened.out()));
+    EXPECT_THAT(rows(opened), ElementsAre("a:first"));
+
+    // A location that is not UTF-8 is refused (on Windows it names no path), not thrown.
+    location = folder.path() + "/\xff\xfe";
+    Table refused;
+    const mervo_result answer = create("entries", {{"key", MERVO_STORAGE_FIELD_TEXT, 1}}, refused);
+    EXPECT_TRUE(vorn_failed(answer)) << std::hex << answer;
+}
+
 TEST_F(Sqlite, UsesTheDefaultFolderForANullLocation) {
     Schema schema;
     ASSERT_OK(db.schema_create(schema.out()));
