@@ -1,0 +1,164 @@
+#include "datatree/names/table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/core/memory.h"
+
+namespace vorn::names {
+
+namespace {
+
+auto group_names(const Table* table, NameOf name_of) {
+    return [table, name_of](uint32_t group) { return name_of(table->groups()[group].entries()[0]); };
+}
+
+// Room for one more group. False when memory runs out, with the table as it was.
+bool reserve_group(Table*& table) {
+    if (table && table->group_count < table->group_capacity) return true;
+    const uint64_t capacity = table ? std::max<uint64_t>(4, uint64_t{table->group_capacity} * 2) : 2;
+    if (capacity > UINT32_MAX / 2) return false;
+    void* block = vorn_memory_realloc(table, sizeof(Table) + capacity * sizeof(Group));
+    if (!block) return false;
+    if (!table) *static_cast<Table*>(block) = {};
+    table = static_cast<Table*>(block);
+    table->group_capacity = static_cast<uint32_t>(capacity);
+    return true;
+}
+
+// Room for one more entry in the group. False when memory runs out, with the group as it was.
+bool reserve_entry(Group& group) {
+    if (group.count == UINT32_MAX - 1) return false;
+    if (group.capacity == 0 && group.count == 0) return true;
+    if (group.count < group.capacity) return true;
+    const uint64_t capacity = std::max<uint64_t>(4, uint64_t{group.capacity} * 2);
+    if (capacity > UINT32_MAX) return false;
+    void** grown =
+        static_cast<void**>(vorn_memory_realloc(group.capacity ? group.many : nullptr, capacity * sizeof(void*)));
+    if (!grown) return false;
+    if (group.capacity == 0) grown[0] = group.one;
+    group.many = grown;
+    group.capacity = static_cast<uint32_t>(capacity);
+    return true;
+}
+
+}  // namespace
+
+uint32_t find_group(const Table* table, std::string_view name, NameOf name_of) {
+    if (!table || table->group_count == 0) return none;
+    // Entries mostly come behind others of their name: the newest name first.
+    const uint32_t last = table->group_count - 1;
+    if (same_name(name_of(table->groups()[last].entries()[0]), name)) return last;
+    return table->index.find(name, table->group_count, group_names(table, name_of));
+}
+
+bool insert(Table*& table, std::string_view name, void* entry, NameOf name_of) {
+    if (table && table->size == UINT32_MAX - 1) return false;
+    uint32_t found = find_group(table, name, name_of);
+    if (found == none) {
+        if (!reserve_group(table)) return false;
+        found = table->group_count;
+        table->groups()[found] = {.count = 1, .capacity = 0, .first = table->size, .one = entry};
+        if (table->settled == found) ++table->settled;
+        ++table->group_count;
+        table->index.added(table->group_count, group_names(table, name_of));
+    } else {
+        Group& group = table->groups()[found];
+        if (!reserve_entry(group)) return false;
+        group.entries()[group.count++] = entry;
+        table->settled = std::min(table->settled, found + 1);
+    }
+    ++table->size;
+    return true;
+}
+
+void* take(Table* table, uint32_t index, uint32_t ordinal, NameOf name_of) {
+    Group& group = table->groups()[index];
+    void** entries = group.entries();
+    void* entry = entries[ordinal];
+    std::memmove(entries + ordinal, entries + ordinal + 1, (group.count - ordinal - 1) * sizeof(void*));
+    --table->size;
+    if (--group.count != 0) {
+        if (group.capacity && group.count == 1) {
+            void* only = group.many[0];
+            vorn_memory_free(group.many);
+            group.capacity = 0;
+            group.one = only;
+        }
+        table->settled = std::min(table->settled, index + 1);
+        return entry;
+    }
+    // An empty name goes.
+    const std::string_view name = name_of(entry);
+    if (group.capacity) vorn_memory_free(group.many);
+    Group* groups = table->groups();
+    std::memmove(groups + index, groups + index + 1, (table->group_count - index - 1) * sizeof(Group));
+    --table->group_count;
+    table->settled = std::min(table->settled, index);
+    table->index.removed(index, name, table->group_count, group_names(table, name_of));
+    return entry;
+}
+
+void* pop(Table* table) {
+    Group& group = table->groups()[table->group_count - 1];
+    void* entry = group.entries()[--group.count];
+    --table->size;
+    if (group.count == 0) {
+        if (group.capacity) vorn_memory_free(group.many);
+        --table->group_count;
+        table->settled = std::min(table->settled, table->group_count);
+    }
+    return entry;
+}
+
+uint32_t ordinal_of(const Table* table, uint32_t index, const void* entry) {
+    if (!table || index == none) return none;
+    const Group& group = table->groups()[index];
+    for (uint32_t ordinal = group.count; ordinal-- > 0;) {
+        if (group.entries()[ordinal] == entry) return ordinal;
+    }
+    return none;
+}
+
+void* at(const Table* table, uint32_t position) {
+    const Group* groups = table->groups();
+    const uint32_t settled = table->settled;
+    // Among the settled groups, the last that begins at or before the position.
+    if (settled != 0) {
+        const Group& last = groups[settled - 1];
+        if (position < last.first + last.count) {
+            const Group* found = std::upper_bound(groups, groups + settled, position,
+                                                  [](uint32_t p, const Group& g) { return p < g.first; }) -
+                                 1;
+            return found->entries()[position - found->first];
+        }
+    }
+    uint32_t first = settled ? groups[settled - 1].first + groups[settled - 1].count : 0;
+    for (uint32_t i = settled;; ++i) {
+        if (position < first + groups[i].count) return groups[i].entries()[position - first];
+        first += groups[i].count;
+    }
+}
+
+void settle(Table* table) {
+    if (!table) return;
+    Group* groups = table->groups();
+    uint32_t first = table->settled ? groups[table->settled - 1].first + groups[table->settled - 1].count : 0;
+    for (uint32_t i = table->settled; i < table->group_count; ++i) {
+        groups[i].first = first;
+        first += groups[i].count;
+    }
+    table->settled = table->group_count;
+}
+
+void release(Table*& table) {
+    if (!table) return;
+    for (uint32_t i = 0; i < table->group_count; ++i) {
+        if (table->groups()[i].capacity) vorn_memory_free(table->groups()[i].many);
+    }
+    table->index.release();
+    vorn_memory_free(table);
+    table = nullptr;
+}
+
+}  // namespace vorn::names
