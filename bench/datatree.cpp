@@ -4,6 +4,7 @@
 #include "comparison.h"
 #include "datatree/hdo/hdo.h"
 #include "runtime/core/guards.h"
+#include "shapes.h"
 
 namespace {
 
@@ -93,5 +94,33 @@ const bool copying = bench::compare({
     .reference = [](benchmark::State& state) { copy_and_write(state, 12); },
     .at_most = 150,
 });
+
+// A document of a hostile shape read, copied and written: its cost grows with its size, not faster.
+void read_copy_and_write(benchmark::State& state, const std::string& document) {
+    const bench::Running running{vorn::steps::hdo};
+    for (auto _ : state) {
+        const Tree tree = read(document);
+        Tree copy;
+        bench::require(vorn_hdo_copy(tree.get(), copy.out(), 1) == vorn::ok, "the tree copies");
+        char* text = nullptr;
+        bench::require(vorn_hdo_render_xml(copy.get(), "R", 0, 0, &text) == vorn::ok, "the copy is written");
+        vorn_hdo_free(text);
+    }
+}
+
+bool compare_shapes(const char* title, std::string (*shape)(int)) {
+    return bench::compare({
+        .title = title,
+        .library = [shape](benchmark::State& state) { read_copy_and_write(state, shape(100000)); },
+        .reference_title = "10,000",
+        .reference = [shape](benchmark::State& state) { read_copy_and_write(state, shape(10000)); },
+        .at_most = 15,
+    });
+}
+
+const bool attributes =
+    compare_shapes("Read, copy and write one element of 100,000 attributes", bench::attributes_document);
+const bool names =
+    compare_shapes("Read, copy and write 100,000 distinct child names, each twice", bench::names_document);
 
 }  // namespace

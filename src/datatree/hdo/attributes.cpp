@@ -1,4 +1,5 @@
 #include <cstring>
+#include <utility>
 
 #include "datatree/hdo/records.h"
 #include "runtime/core/guards.h"
@@ -12,8 +13,8 @@ auto names_of(const Attributes& attributes) {
     return [items = attributes.items](uint32_t i) { return items[i].name_view(); };
 }
 
-// Puts an attribute that has no namesake behind the others.
-vorn_result append(Attributes& attributes, std::string_view name, std::string_view text) {
+// Puts an attribute that has no namesake behind the others, and files it in the index unless told not to.
+vorn_result append(Attributes& attributes, std::string_view name, std::string_view text, bool indexed = true) {
     if (attributes.count == attributes.capacity) {
         const uint32_t grown = attributes.capacity ? attributes.capacity * 2 : 2;
         if (grown <= attributes.capacity) return no_memory;
@@ -33,7 +34,7 @@ vorn_result append(Attributes& attributes, std::string_view name, std::string_vi
     copy_terminated(both + name.size() + 1, text);
     attributes.items[attributes.count++] = {
         both, both + name.size() + 1, static_cast<uint32_t>(name.size()), true, false, false};
-    attributes.index.added(attributes.count, names_of(attributes));
+    if (indexed) attributes.index.added(attributes.count, names_of(attributes));
     return ok;
 }
 
@@ -94,17 +95,25 @@ void Attributes::clear() {
 
 void Attributes::index_all() { index.rebuild(count, names_of(*this)); }
 
-void attributes_place(Attributes& attributes, Attribute* items, uint32_t count) {
+void attributes_place(Attributes& attributes, Attribute* items, uint32_t count, names::Index* index) {
     attributes = {.items = items, .count = count, .capacity = count, .own_items = false};
-    attributes.index_all();
+    if (index) {
+        attributes.index = std::exchange(*index, {});
+    } else {
+        attributes.index_all();
+    }
 }
 
 vorn_result attributes_copy(Attributes& to, const Attributes& from) {
+    // Into a record without attributes the items come in the same order, and the index comes as a whole.
+    const bool whole = to.count == 0;
     for (uint32_t i = 0; i < from.count; ++i) {
-        if (const vorn_result result = append(to, from.items[i].name_view(), view_of(from.items[i].value))) {
+        if (const vorn_result result = append(to, from.items[i].name_view(), view_of(from.items[i].value), !whole)) {
+            if (whole) to.index_all();
             return result;
         }
     }
+    if (whole && !to.index.copy(from.index)) to.index_all();
     return ok;
 }
 

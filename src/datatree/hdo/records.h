@@ -198,8 +198,9 @@ vorn_result handle_make(vorn_hdo_node* node, vorn_hdo_value* value, vorn_hdo_val
 // A new block with the text and a NUL; NULL when memory runs out.
 char* text_copy(std::string_view text);
 
-// Fills attributes from (name, value) pairs in a record's block. `items` has room for `count`.
-void attributes_place(Attributes& attributes, Attribute* items, uint32_t count);
+// Fills attributes from (name, value) pairs in a record's block. `items` has room for `count`. An index of the same
+// names in the same order may come with them, and is taken over.
+void attributes_place(Attributes& attributes, Attribute* items, uint32_t count, names::Index* index = nullptr);
 // Copies all attributes of `from`, whose names differ, behind those of `to`, whose names differ from them.
 vorn_result attributes_copy(Attributes& to, const Attributes& from);
 

@@ -92,7 +92,7 @@ public:
             char* name = texts + entries_[i].offset;
             items[i] = {name, name + entries_[i].name_length + 1, entries_[i].name_length, false, false};
         }
-        attributes_place(attributes, items, count_);
+        attributes_place(attributes, items, count_, &index_);
         drop();
     }
 

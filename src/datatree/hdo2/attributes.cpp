@@ -28,6 +28,7 @@ vorn_result store_attributes(vorn_hdo2_node* node, const Attribute* entries, uin
     if (!kept_entries) return VORN_FAIL(out_of_memory);
     Attribute* kept = kept_entries.get();
     names::Index index;
+    index.expect(count);
     uint32_t kept_count = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t at = index.find(entries[i].name, kept_count, names_of(kept));

@@ -1,6 +1,6 @@
 #include "datatree/names/index.h"
 
-#include "runtime/core/memory.h"
+#include "mervo/runtime.h"
 
 namespace vorn::names {
 
@@ -10,9 +10,17 @@ void Index::release() {
     mask_ = 0;
 }
 
+bool Index::copy(const Index& other) {
+    release();
+    if (!other.slots_) return true;
+    slots_ = static_cast<Slot*>(vorn_memory_dup(other.slots_, (uint64_t{other.mask_} + 1) * sizeof(Slot)));
+    mask_ = slots_ ? other.mask_ : 0;
+    return slots_ != nullptr;
+}
+
 bool Index::reserve(uint32_t count) {
     uint64_t slots = 32;
-    while (slots < uint64_t{count} * 4) slots *= 2;
+    while (slots < uint64_t{count} * 2 + 2) slots *= 2;
     if (slots > UINT32_MAX) return false;
     slots_ = static_cast<Slot*>(vorn_memory_calloc(slots, sizeof(Slot)));
     mask_ = slots_ ? static_cast<uint32_t>(slots - 1) : 0;

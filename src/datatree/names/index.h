@@ -69,6 +69,15 @@ public:
         for (uint32_t i = 0; i < count; ++i) file(i, hash_name(name_of(i)));
     }
 
+    // Makes room for `count` entries at once, for an owner that knows how many will come.
+    void expect(uint32_t count) {
+        release();
+        if (count >= indexed_from) reserve(count);
+    }
+
+    // The same index as `other`, for entries numbered and named as its own are. False when memory runs out.
+    [[nodiscard]] bool copy(const Index& other);
+
     void release();
 
 private:
