@@ -108,19 +108,9 @@ void read_copy_and_write(benchmark::State& state, const std::string& document) {
     }
 }
 
-bool compare_shapes(const char* title, std::string (*shape)(int)) {
-    return bench::compare({
-        .title = title,
-        .library = [shape](benchmark::State& state) { read_copy_and_write(state, shape(100000)); },
-        .reference_title = "10,000",
-        .reference = [shape](benchmark::State& state) { read_copy_and_write(state, shape(10000)); },
-        .at_most = 15,
-    });
-}
-
-const bool attributes =
-    compare_shapes("Read, copy and write one element of 100,000 attributes", bench::attributes_document);
-const bool names =
-    compare_shapes("Read, copy and write 100,000 distinct child names, each twice", bench::names_document);
+const bool attributes = bench::compare_tenfold("Read, copy and write one element of 100,000 attributes",
+                                               read_copy_and_write, bench::attributes_document);
+const bool names = bench::compare_tenfold("Read, copy and write 100,000 distinct child names, each twice",
+                                          read_copy_and_write, bench::names_document);
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "comparison.h"
+
 namespace bench {
 
 // One element with `count` attributes of distinct names.
@@ -22,6 +24,18 @@ inline std::string names_document(int count) {
         }
     }
     return document.append("</R>");
+}
+
+// A row that runs `body` over the shape at 100,000 against the same at 10,000, at most 15 times as long.
+inline bool compare_tenfold(const char* title, void (*body)(benchmark::State&, const std::string&),
+                            std::string (*shape)(int)) {
+    return compare({
+        .title = title,
+        .library = [body, shape](benchmark::State& state) { body(state, shape(100000)); },
+        .reference_title = "10,000",
+        .reference = [body, shape](benchmark::State& state) { body(state, shape(10000)); },
+        .at_most = 15,
+    });
 }
 
 }  // namespace bench
