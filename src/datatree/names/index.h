@@ -42,7 +42,7 @@ public:
     // Files entry `count - 1`, the newest, under its name.
     template <class NameOf>
     void added(uint32_t count, NameOf&& name_of) {
-        if (count < indexed_from) return;
+        if (!slots_ && count < indexed_from) return;
         if (!slots_ || uint64_t{count} * 2 > uint64_t{mask_} + 1) {
             rebuild(count, name_of);
             return;
