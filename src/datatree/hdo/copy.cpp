@@ -13,7 +13,7 @@ vorn_result copy_content(const vorn_hdo_node* source, vorn_hdo_node* target, boo
     while (void* entry = names::next(source->values, cursor)) {
         vorn_hdo_value* value = value_of(entry);
         if (is_hidden(value)) continue;
-        if (!names::insert(target->values, value->name_view(), value, value_name)) return VORN_FAIL(out_of_memory);
+        if (!names::insert(target->values, value->name_view(), value)) return VORN_FAIL(out_of_memory);
         value->count.fetch_add(1, std::memory_order_relaxed);
         value->tables.fetch_add(1, std::memory_order_relaxed);
     }

@@ -80,7 +80,7 @@ bool is_running() { return vorn_hdo_running(); }
 vorn_result take_out(vorn_hdo_node* parent, uint32_t group, uint32_t ordinal, vorn_hdo_node** taken, Tree** abandoned) {
     auto fresh = create<Tree>();
     if (!fresh) return VORN_FAIL(out_of_memory);
-    vorn_hdo_node* child = child_of(names::take(parent->children, group, ordinal, child_name));
+    vorn_hdo_node* child = child_of(names::take(parent->children, group, ordinal));
     if (is_hidden(child)) --parent->children->hidden;
     Tree* old = parent->tree;
     child->own.fetch_add(1, std::memory_order_relaxed);
@@ -147,7 +147,7 @@ vorn_hdo_node* node_allocate(Tree* tree, std::string_view name, uint32_t attribu
 }
 
 vorn_result node_insert(vorn_hdo_node* parent, vorn_hdo_node* child, uint32_t flags) {
-    if (!names::insert(parent->children, child->name_view(), child, child_name)) return VORN_FAIL(out_of_memory);
+    if (!names::insert(parent->children, child->name_view(), child)) return VORN_FAIL(out_of_memory);
     child->parent = parent;
     child->flags = flags;
     if (flags & hidden) ++parent->children->hidden;
@@ -296,7 +296,7 @@ vorn_result vorn_hdo_child_get(vorn_hdo_node* node, const char* name, uint32_t o
     if (!child || !name) return VORN_FAIL(invalid_argument);
     const TreeLock lock(node);
     if (!node->children) return no_entry;
-    vorn_hdo_node* found = child_of(names::entry_at(node->children, name, ordinal, child_name));
+    vorn_hdo_node* found = child_of(names::entry_at(node->children, name, ordinal));
     if (!found) return no_such_name;
     vorn_hdo_addref(found);
     *child = found;
@@ -323,7 +323,7 @@ vorn_result vorn_hdo_child_count(vorn_hdo_node* node, const char* name, uint32_t
     const TreeLock lock(node);
     const Table* children = node->children;
     if (!vorn_string_is_empty(name)) {
-        *count = names::entry_count(children, name, child_name);
+        *count = names::entry_count(children, name);
     } else {
         *count = children ? children->size - children->hidden : 0;
     }
@@ -338,7 +338,7 @@ vorn_result vorn_hdo_child_remove(vorn_hdo_node* node, const char* name, uint32_
     {
         const TreeLock lock(node);
         if (!node->children) return no_entry;
-        const uint32_t group = names::find_group(node->children, name, child_name);
+        const uint32_t group = names::find_group(node->children, name);
         if (group == none || ordinal >= node->children->groups()[group].count) return no_such_name;
         VORN_TRY(take_out(node, group, ordinal, &taken, &abandoned));
     }
@@ -355,7 +355,7 @@ vorn_result vorn_hdo_detach(vorn_hdo_node* node) {
         vorn_hdo_node* parent = node->parent;
         if (!parent) return vorn::ok;
         if (is_hidden(node)) return VORN_FAIL(not_found);
-        const uint32_t group = names::find_group(parent->children, node->name_view(), child_name);
+        const uint32_t group = names::find_group(parent->children, node->name_view());
         const uint32_t ordinal = names::ordinal_of(parent->children, group, node);
         if (ordinal == none) return VORN_FAIL(not_found);
         VORN_TRY(take_out(parent, group, ordinal, &taken, &abandoned));
@@ -397,7 +397,7 @@ vorn_result clear_entries(vorn_hdo_node* node, Tree** abandoned) {
         uint32_t held = 0;
         walk_subtree(child, [&](vorn_hdo_node* below) { held += below->own.load(std::memory_order_relaxed); });
         if (held == 0) {
-            names::take(children, group, last.count - 1, child_name);
+            names::take(children, group, last.count - 1);
             if (is_hidden(child)) --children->hidden;
             child->parent = nullptr;
             node_destroy_subtree(child);

@@ -120,8 +120,6 @@ struct vorn_hdo_value_handle {
 
 namespace vorn::hdo {
 
-inline std::string_view child_name(const void* entry) { return static_cast<const vorn_hdo_node*>(entry)->name_view(); }
-inline std::string_view value_name(const void* entry) { return static_cast<const vorn_hdo_value*>(entry)->name_view(); }
 inline vorn_hdo_node* child_of(void* entry) { return static_cast<vorn_hdo_node*>(entry); }
 inline vorn_hdo_value* value_of(void* entry) { return static_cast<vorn_hdo_value*>(entry); }
 

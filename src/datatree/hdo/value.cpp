@@ -95,7 +95,7 @@ vorn_result value_insert(vorn_hdo_node* node, std::string_view name, vorn_hdo_va
     const TreeLock lock(node);
     if (node->flags & read_only) return VORN_FAIL(read_only);
     Table*& values = node->values;
-    const uint32_t group = names::find_group(values, name, value_name);
+    const uint32_t group = names::find_group(values, name);
     if (group != none && replaces(flags)) {
         if (node->flags & unique_names) return VORN_FAIL(read_only);
         void*& slot = values->groups()[group].entries()[0];
@@ -110,7 +110,7 @@ vorn_result value_insert(vorn_hdo_node* node, std::string_view name, vorn_hdo_va
         } else {
             value_leave(old);
         }
-    } else if (!names::insert(values, name, value, value_name)) {
+    } else if (!names::insert(values, name, value)) {
         return VORN_FAIL(out_of_memory);
     }
     value->flags = flags;
@@ -175,7 +175,7 @@ vorn_result vorn_hdo_value_get(vorn_hdo_node* node, const char* name, uint32_t o
     if (!values) return no_entry;
     vorn_hdo_value* found = nullptr;
     if (!vorn_string_is_empty(name)) {
-        found = value_of(names::entry_at(values, name, ordinal, value_name));
+        found = value_of(names::entry_at(values, name, ordinal));
         if (!found) return no_such_name;
     } else {
         if (ordinal >= values->size) return past_last_position;
@@ -201,7 +201,7 @@ vorn_result vorn_hdo_value_count(vorn_hdo_node* node, const char* name, uint32_t
     if (!count) return VORN_FAIL(invalid_argument);
     const TreeLock lock(node);
     const Table* values = node->values;
-    *count = !vorn_string_is_empty(name) ? names::entry_count(values, name, value_name)
+    *count = !vorn_string_is_empty(name) ? names::entry_count(values, name)
              : values                    ? values->size - values->hidden
                                          : 0;
     return vorn::ok;
@@ -217,9 +217,9 @@ vorn_result vorn_hdo_value_remove(vorn_hdo_node* node, const char* name, uint32_
         const TreeLock lock(node);
         Table* values = node->values;
         if (!values) return no_entry;
-        const uint32_t group = names::find_group(values, name, value_name);
+        const uint32_t group = names::find_group(values, name);
         if (group == none || ordinal >= values->groups()[group].count) return no_such_name;
-        taken.reset(value_of(names::take(values, group, ordinal, value_name)));
+        taken.reset(value_of(names::take(values, group, ordinal)));
         if (is_hidden(taken.get())) --values->hidden;
         taken->tables.fetch_sub(1, std::memory_order_relaxed);
     }
@@ -300,7 +300,7 @@ vorn_result replace_shared(vorn_hdo_value_handle* handle) {
     vorn_hdo_node* node = handle->node;
     if (!node || !node->values) return VORN_FAIL(late_update);
     Table* values = node->values;
-    const uint32_t group = names::find_group(values, old->name_view(), value_name);
+    const uint32_t group = names::find_group(values, old->name_view());
     const uint32_t ordinal = names::ordinal_of(values, group, old);
     if (ordinal == none) return VORN_FAIL(late_update);
 

@@ -8,7 +8,7 @@ namespace vorn::hdo {
 
 vorn_result PathTree::variable(Variables variables, path::Name name, const char** text) {
     const TreeLock lock(variables);
-    vorn_hdo_value* value = value_of(names::entry_at(variables->values, name.view(), 0, value_name));
+    vorn_hdo_value* value = value_of(names::entry_at(variables->values, name.view(), 0));
     if (!value || value->type != Type::string || !value->data) return no_entry;
     *text = value_text(value);
     return ok;

@@ -21,18 +21,14 @@ struct PathTree {
 
     static constexpr path::Dialect dialect{};
 
-    static uint32_t child_count(Node node, path::Name name) {
-        return names::entry_count(node->children, name.view(), child_name);
-    }
+    static uint32_t child_count(Node node, path::Name name) { return names::entry_count(node->children, name.view()); }
     static Child child(Node node, path::Name name, uint32_t ordinal) {
-        return child_of(names::entry_at(node->children, name.view(), ordinal, child_name));
+        return child_of(names::entry_at(node->children, name.view(), ordinal));
     }
     static Node get(Child child) { return child; }
-    static uint32_t value_count(Node node, path::Name name) {
-        return names::entry_count(node->values, name.view(), value_name);
-    }
+    static uint32_t value_count(Node node, path::Name name) { return names::entry_count(node->values, name.view()); }
     static Value value(Node node, path::Name name, uint32_t ordinal) {
-        return value_of(names::entry_at(node->values, name.view(), ordinal, value_name));
+        return value_of(names::entry_at(node->values, name.view(), ordinal));
     }
     static vorn_result missing(Node node, bool values) {
         return (values ? node->values : node->children) ? no_such_name : no_entry;

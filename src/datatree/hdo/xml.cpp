@@ -261,16 +261,16 @@ private:
         callback_(last_.data(), node, &given);
         if (given && std::strcmp(given, last_.data()) == 0) return ok;
         vorn_hdo_node* parent = node->parent;
-        const uint32_t group = names::find_group(parent->children, node->name_view(), child_name);
+        const uint32_t group = names::find_group(parent->children, node->name_view());
         const uint32_t ordinal = names::ordinal_of(parent->children, group, node);
-        names::take(parent->children, group, ordinal, child_name);
+        names::take(parent->children, group, ordinal);
         char* copy = given ? text_copy(given) : nullptr;
         if (copy) {
             if (node->own_name) vorn_memory_free(const_cast<char*>(node->name));
             node->name_length = static_cast<uint32_t>(std::strlen(copy));
             node->name = copy;
             node->own_name = true;
-            if (names::insert(parent->children, node->name_view(), node, child_name)) return ok;
+            if (names::insert(parent->children, node->name_view(), node)) return ok;
         }
         node->parent = nullptr;
         node_destroy_subtree(node);

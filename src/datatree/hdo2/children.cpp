@@ -63,7 +63,7 @@ vorn_result insert_child(vorn_hdo2_node* parent, vorn_hdo2_node* child) {
 }
 
 vorn_result insert_new_child(vorn_hdo2_node* parent, vorn_hdo2_node* child) {
-    if (!names::insert(parent->children, child->name_view(), child, child_name)) return VORN_FAIL(out_of_memory);
+    if (!names::insert(parent->children, child->name_view(), child)) return VORN_FAIL(out_of_memory);
     if (!child->parent) child->parent = parent;
     return ok;
 }
@@ -71,7 +71,7 @@ vorn_result insert_new_child(vorn_hdo2_node* parent, vorn_hdo2_node* child) {
 uint32_t child_count(const vorn_hdo2_node* node, std::string_view name) {
     const Locked locked(node);
     if (name.empty()) return node->child_total();
-    return names::entry_count(node->children, name, child_name);
+    return names::entry_count(node->children, name);
 }
 
 vorn_result child_at(const vorn_hdo2_node* node, uint32_t index, vorn_hdo2_node** child) {
@@ -85,7 +85,7 @@ vorn_result child_at(const vorn_hdo2_node* node, uint32_t index, vorn_hdo2_node*
 vorn_result child_by_name(const vorn_hdo2_node* node, std::string_view name, uint32_t ordinal, vorn_hdo2_node** child) {
     const Locked locked(node);
     if (!node->children) return VORN_STATUS(not_found);
-    void* found = names::entry_at(node->children, name, ordinal, child_name);
+    void* found = names::entry_at(node->children, name, ordinal);
     if (!found) return container::absent;
     *child = child_of(found);
     return ok;

@@ -109,7 +109,6 @@ namespace vorn::hdo2 {
 // Names of children and attributes compare so.
 using names::same_name;
 
-inline std::string_view child_name(const void* entry) { return static_cast<const vorn_hdo2_node*>(entry)->name_view(); }
 inline vorn_hdo2_node* child_of(void* entry) { return static_cast<vorn_hdo2_node*>(entry); }
 
 bool running();

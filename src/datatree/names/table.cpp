@@ -9,8 +9,8 @@ namespace vorn::names {
 
 namespace {
 
-auto group_names(const Table* table, NameOf name_of) {
-    return [table, name_of](uint32_t group) { return name_of(table->groups()[group].entries()[0]); };
+auto group_names(const Table* table) {
+    return [table](uint32_t group) { return table->name_of(group); };
 }
 
 // Room for one more group. False when memory runs out, with the table as it was.
@@ -26,42 +26,71 @@ bool reserve_group(Table*& table) {
     return true;
 }
 
+// Room for a name of `length` bytes more. The names of groups that went are left behind when the block grows.
+bool reserve_name(Table* table, uint32_t length) {
+    if (table->names_capacity - table->names_used >= length) return true;
+    uint64_t live = length;
+    for (uint32_t i = 0; i < table->group_count; ++i) live += table->groups()[i].length;
+    const uint64_t capacity = std::max<uint64_t>(32, live * 2);
+    if (capacity > UINT32_MAX) return false;
+    auto* names = static_cast<char*>(vorn_memory_alloc(capacity));
+    if (!names) return false;
+    uint32_t used = 0;
+    for (uint32_t i = 0; i < table->group_count; ++i) {
+        Group& group = table->groups()[i];
+        std::memcpy(names + used, table->names + group.name, group.length);
+        group.name = used;
+        used += group.length;
+    }
+    vorn_memory_free(table->names);
+    table->names = names;
+    table->names_used = used;
+    table->names_capacity = static_cast<uint32_t>(capacity);
+    return true;
+}
+
 // Room for one more entry in the group. False when memory runs out, with the group as it was.
 bool reserve_entry(Group& group) {
     if (group.count == UINT32_MAX - 1) return false;
-    if (group.capacity == 0 && group.count == 0) return true;
     if (group.count < group.capacity) return true;
     const uint64_t capacity = std::max<uint64_t>(4, uint64_t{group.capacity} * 2);
     if (capacity > UINT32_MAX) return false;
-    void** grown =
-        static_cast<void**>(vorn_memory_realloc(group.capacity ? group.many : nullptr, capacity * sizeof(void*)));
+    void* grown = vorn_memory_realloc(group.capacity ? group.many : nullptr, capacity * sizeof(void*));
     if (!grown) return false;
-    if (group.capacity == 0) grown[0] = group.one;
-    group.many = grown;
+    auto* entries = static_cast<void**>(grown);
+    if (group.capacity == 0) entries[0] = group.one;
+    group.many = entries;
     group.capacity = static_cast<uint32_t>(capacity);
     return true;
 }
 
 }  // namespace
 
-uint32_t find_group(const Table* table, std::string_view name, NameOf name_of) {
+uint32_t find_group(const Table* table, std::string_view name) {
     if (!table || table->group_count == 0) return none;
     // Entries mostly come behind others of their name: the newest name first.
     const uint32_t last = table->group_count - 1;
-    if (same_name(name_of(table->groups()[last].entries()[0]), name)) return last;
-    return table->index.find(name, table->group_count, group_names(table, name_of));
+    if (same_name(table->name_of(last), name)) return last;
+    return table->index.find(name, table->group_count, group_names(table));
 }
 
-bool insert(Table*& table, std::string_view name, void* entry, NameOf name_of) {
-    if (table && table->size == UINT32_MAX - 1) return false;
-    uint32_t found = find_group(table, name, name_of);
+bool insert(Table*& table, std::string_view name, void* entry) {
+    if ((table && table->size == UINT32_MAX - 1) || name.size() > UINT32_MAX / 4) return false;
+    uint32_t found = find_group(table, name);
     if (found == none) {
-        if (!reserve_group(table)) return false;
+        if (!reserve_group(table) || !reserve_name(table, static_cast<uint32_t>(name.size()))) return false;
         found = table->group_count;
-        table->groups()[found] = {.count = 1, .capacity = 0, .first = table->size, .one = entry};
+        table->groups()[found] = {.count = 1,
+                                  .capacity = 0,
+                                  .first = table->size,
+                                  .name = table->names_used,
+                                  .length = static_cast<uint32_t>(name.size()),
+                                  .one = entry};
+        name.copy(table->names + table->names_used, name.size());
+        table->names_used += static_cast<uint32_t>(name.size());
         if (table->settled == found) ++table->settled;
         ++table->group_count;
-        table->index.added(table->group_count, group_names(table, name_of));
+        table->index.added(table->group_count, group_names(table));
     } else {
         Group& group = table->groups()[found];
         if (!reserve_entry(group)) return false;
@@ -72,7 +101,7 @@ bool insert(Table*& table, std::string_view name, void* entry, NameOf name_of) {
     return true;
 }
 
-void* take(Table* table, uint32_t index, uint32_t ordinal, NameOf name_of) {
+void* take(Table* table, uint32_t index, uint32_t ordinal) {
     Group& group = table->groups()[index];
     void** entries = group.entries();
     void* entry = entries[ordinal];
@@ -88,14 +117,14 @@ void* take(Table* table, uint32_t index, uint32_t ordinal, NameOf name_of) {
         table->settled = std::min(table->settled, index + 1);
         return entry;
     }
-    // An empty name goes.
-    const std::string_view name = name_of(entry);
+    // An empty name goes; its text stays until the names grow.
+    const std::string_view name = table->name_of(index);
     if (group.capacity) vorn_memory_free(group.many);
     Group* groups = table->groups();
     std::memmove(groups + index, groups + index + 1, (table->group_count - index - 1) * sizeof(Group));
     --table->group_count;
     table->settled = std::min(table->settled, index);
-    table->index.removed(index, name, table->group_count, group_names(table, name_of));
+    table->index.removed(index, name, table->group_count, group_names(table));
     return entry;
 }
 
@@ -157,6 +186,7 @@ void release(Table*& table) {
         if (table->groups()[i].capacity) vorn_memory_free(table->groups()[i].many);
     }
     table->index.release();
+    vorn_memory_free(table->names);
     vorn_memory_free(table);
     table = nullptr;
 }

@@ -5,7 +5,8 @@
 // Each name is a group with its own array of entries (a single entry needs none), and an index finds a group by its
 // name. So finding a name, adding to it and taking its last entry cost the same however many siblings it has. A
 // group's position is kept while entries come behind the last name, and worked out again once when they came
-// elsewhere. The table is one block that moves when it grows; the entries themselves never move.
+// elsewhere. The table keeps the names under which its entries came, which need not be the entries' own. It is one
+// block that moves when it grows, with a block of the names beside it; the entries themselves never move.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +16,12 @@
 
 namespace vorn::names {
 
-// The name of an entry: a group's name is that of its first entry.
-using NameOf = std::string_view (*)(const void* entry);
-
 struct Group {
     uint32_t count;
     uint32_t capacity;  // of `many`; 0 while the only entry lies in `one`
     uint32_t first;     // position of the first entry, while the table has settled it
+    uint32_t name;      // offset of the name in the table's names
+    uint32_t length;    // of the name
     union {
         void* one;
         void** many;
@@ -37,10 +37,14 @@ struct Table {
     uint32_t group_count;
     uint32_t group_capacity;
     uint32_t settled;  // the groups below it have the right `first`
+    uint32_t names_used;
+    uint32_t names_capacity;
+    char* names;  // the groups' names, one behind the other; those of groups that went stay until it grows
     Index index;
 
     Group* groups() { return reinterpret_cast<Group*>(this + 1); }
     const Group* groups() const { return reinterpret_cast<const Group*>(this + 1); }
+    std::string_view name_of(uint32_t group) const { return {names + groups()[group].name, groups()[group].length}; }
 };
 
 // Walks the entries in position order.
@@ -50,26 +54,26 @@ struct Cursor {
 };
 
 // The group of that name, or `none`. A NULL table has none.
-uint32_t find_group(const Table* table, std::string_view name, NameOf name_of);
+uint32_t find_group(const Table* table, std::string_view name);
 
-inline uint32_t entry_count(const Table* table, std::string_view name, NameOf name_of) {
-    const uint32_t group = find_group(table, name, name_of);
+inline uint32_t entry_count(const Table* table, std::string_view name) {
+    const uint32_t group = find_group(table, name);
     return group == none ? 0 : table->groups()[group].count;
 }
 
 // NULL when there is no such entry.
-inline void* entry_at(const Table* table, std::string_view name, uint32_t ordinal, NameOf name_of) {
-    const uint32_t group = find_group(table, name, name_of);
+inline void* entry_at(const Table* table, std::string_view name, uint32_t ordinal) {
+    const uint32_t group = find_group(table, name);
     if (group == none || ordinal >= table->groups()[group].count) return nullptr;
     return table->groups()[group].entries()[ordinal];
 }
 
-// Puts the entry, whose name is `name`, behind the others of its name; creates the table when there is none. Answers
-// false when memory runs out, with the table as it was.
-[[nodiscard]] bool insert(Table*& table, std::string_view name, void* entry, NameOf name_of);
+// Puts the entry behind the others of that name; creates the table when there is none. Answers false when memory runs
+// out, with the table as it was.
+[[nodiscard]] bool insert(Table*& table, std::string_view name, void* entry);
 
 // Takes out the entry at that ordinal of the group, which must exist.
-void* take(Table* table, uint32_t group, uint32_t ordinal, NameOf name_of);
+void* take(Table* table, uint32_t group, uint32_t ordinal);
 
 // Takes out the last entry, leaving the index behind: for a table that is being emptied in order to be freed.
 void* pop(Table* table);

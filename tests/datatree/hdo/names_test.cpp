@@ -230,3 +230,25 @@ TEST_F(HdoNames, AttributesOfManyNamesAreFoundSetAndRemovedByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value attached under another name than its own is found under that name, also after the first of it goes.
+TEST_F(HdoNames, AnAttachedValueIsFoundUnderTheNameItWasGiven) {
+    Node node = new_node();
+    Value own;
+    ASSERT_OK(vorn_hdo_value_add_string(node.get(), "OWN", "a", 0, own.out()));
+    ASSERT_OK(vorn_hdo_value_add_string(node.get(), "GIVEN", "b", 0, nullptr));
+    ASSERT_OK(vorn_hdo_value_attach(node.get(), "given", own.get()));
+    ASSERT_OK(vorn_hdo_value_remove(node.get(), "GIVEN", 0, nullptr));
+    uint32_t count = 0;
+    ASSERT_OK(vorn_hdo_value_count(node.get(), "Given", &count));
+    EXPECT_EQ(count, 1U);
+    ASSERT_OK(vorn_hdo_value_count(node.get(), "OWN", &count));
+    EXPECT_EQ(count, 1U);
+    Value found;
+    ASSERT_OK(vorn_hdo_value_get(node.get(), "GIVEN", 0, found.out()));
+    EXPECT_EQ(support::string_of(found.get()), "a");
+}
+
+}  // namespace
