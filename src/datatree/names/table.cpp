@@ -13,39 +13,46 @@ auto group_names(const Table* table) {
     return [table](uint32_t group) { return table->name_of(group); };
 }
 
-// Room for one more group. False when memory runs out, with the table as it was.
-bool reserve_group(Table*& table) {
-    if (table && table->group_count < table->group_capacity) return true;
-    const uint64_t capacity = table ? std::max<uint64_t>(4, uint64_t{table->group_capacity} * 2) : 2;
-    if (capacity > UINT32_MAX / 2) return false;
-    void* block = vorn_memory_realloc(table, sizeof(Table) + capacity * sizeof(Group));
-    if (!block) return false;
-    if (!table) *static_cast<Table*>(block) = {};
-    table = static_cast<Table*>(block);
-    table->group_capacity = static_cast<uint32_t>(capacity);
-    return true;
-}
+// Room for one more group with a name of `length` bytes. False when memory runs out, with the table as it was. The
+// names lie in the order of their groups, so the names of groups that went can be squeezed out in place.
+bool reserve_group(Table*& table, uint32_t length) {
+    const uint32_t group_capacity = table ? table->group_capacity : 0;
+    const uint32_t names_capacity = table ? table->names_capacity : 0;
+    const uint32_t used = table ? table->names_used : 0;
+    if (table && table->group_count < group_capacity && names_capacity - used >= length) return true;
 
-// Room for a name of `length` bytes more. The names of groups that went are left behind when the block grows.
-bool reserve_name(Table* table, uint32_t length) {
-    if (table->names_capacity - table->names_used >= length) return true;
     uint64_t live = length;
-    for (uint32_t i = 0; i < table->group_count; ++i) live += table->groups()[i].length;
-    const uint64_t capacity = std::max<uint64_t>(32, live * 2);
-    if (capacity > UINT32_MAX) return false;
-    auto* names = static_cast<char*>(vorn_memory_alloc(capacity));
-    if (!names) return false;
-    uint32_t used = 0;
-    for (uint32_t i = 0; i < table->group_count; ++i) {
-        Group& group = table->groups()[i];
-        std::memcpy(names + used, table->names + group.name, group.length);
-        group.name = used;
-        used += group.length;
+    if (table) {
+        for (uint32_t i = 0; i < table->group_count; ++i) live += table->groups()[i].length;
     }
-    vorn_memory_free(table->names);
-    table->names = names;
-    table->names_used = used;
-    table->names_capacity = static_cast<uint32_t>(capacity);
+    if (table && live - length < used) {
+        // Squeezes the names of groups that went out.
+        char* names = table->names();
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < table->group_count; ++i) {
+            Group& group = table->groups()[i];
+            std::memmove(names + kept, names + group.name, group.length);
+            group.name = kept;
+            kept += group.length;
+        }
+        table->names_used = kept;
+        if (table->group_count < group_capacity && names_capacity - kept >= length) return true;
+    }
+    const uint64_t groups = !table                                ? 2
+                            : table->group_count < group_capacity ? group_capacity
+                                                                  : std::max<uint64_t>(4, uint64_t{group_capacity} * 2);
+    const uint64_t names = names_capacity >= live ? names_capacity : std::max<uint64_t>(16, live * 2);
+    if (groups > UINT32_MAX / 2 || names > UINT32_MAX) return false;
+    void* block = vorn_memory_realloc(table, sizeof(Table) + groups * sizeof(Group) + names);
+    if (!block) return false;
+    auto* grown = static_cast<Table*>(block);
+    if (!table) *grown = {};
+    // The names move behind the larger array of groups.
+    const char* old_names = reinterpret_cast<const char*>(grown->groups() + group_capacity);
+    grown->group_capacity = static_cast<uint32_t>(groups);
+    grown->names_capacity = static_cast<uint32_t>(names);
+    std::memmove(grown->names(), old_names, grown->names_used);
+    table = grown;
     return true;
 }
 
@@ -78,7 +85,7 @@ bool insert(Table*& table, std::string_view name, void* entry) {
     if ((table && table->size == UINT32_MAX - 1) || name.size() > UINT32_MAX / 4) return false;
     uint32_t found = find_group(table, name);
     if (found == none) {
-        if (!reserve_group(table) || !reserve_name(table, static_cast<uint32_t>(name.size()))) return false;
+        if (!reserve_group(table, static_cast<uint32_t>(name.size()))) return false;
         found = table->group_count;
         table->groups()[found] = {.count = 1,
                                   .capacity = 0,
@@ -86,7 +93,7 @@ bool insert(Table*& table, std::string_view name, void* entry) {
                                   .name = table->names_used,
                                   .length = static_cast<uint32_t>(name.size()),
                                   .one = entry};
-        name.copy(table->names + table->names_used, name.size());
+        name.copy(table->names() + table->names_used, name.size());
         table->names_used += static_cast<uint32_t>(name.size());
         if (table->settled == found) ++table->settled;
         ++table->group_count;
@@ -186,7 +193,6 @@ void release(Table*& table) {
         if (table->groups()[i].capacity) vorn_memory_free(table->groups()[i].many);
     }
     table->index.release();
-    vorn_memory_free(table->names);
     vorn_memory_free(table);
     table = nullptr;
 }

@@ -6,7 +6,7 @@
 // name. So finding a name, adding to it and taking its last entry cost the same however many siblings it has. A
 // group's position is kept while entries come behind the last name, and worked out again once when they came
 // elsewhere. The table keeps the names under which its entries came, which need not be the entries' own. It is one
-// block that moves when it grows, with a block of the names beside it; the entries themselves never move.
+// block, the groups and then their names, that moves when it grows; the entries themselves never move.
 #pragma once
 
 #include <cstdint>
@@ -36,15 +36,16 @@ struct Table {
     uint32_t hidden;  // entries that the owner leaves out of positions
     uint32_t group_count;
     uint32_t group_capacity;
-    uint32_t settled;  // the groups below it have the right `first`
-    uint32_t names_used;
+    uint32_t settled;     // the groups below it have the right `first`
+    uint32_t names_used;  // the names of groups that went stay until the block grows
     uint32_t names_capacity;
-    char* names;  // the groups' names, one behind the other; those of groups that went stay until it grows
     Index index;
 
     Group* groups() { return reinterpret_cast<Group*>(this + 1); }
     const Group* groups() const { return reinterpret_cast<const Group*>(this + 1); }
-    std::string_view name_of(uint32_t group) const { return {names + groups()[group].name, groups()[group].length}; }
+    char* names() { return reinterpret_cast<char*>(groups() + group_capacity); }
+    const char* names() const { return reinterpret_cast<const char*>(groups() + group_capacity); }
+    std::string_view name_of(uint32_t group) const { return {names() + groups()[group].name, groups()[group].length}; }
 };
 
 // Walks the entries in position order.
