@@ -22,27 +22,31 @@ vorn_result set_attributes(vorn_hdo2_node* node, const Attribute* entries, uint3
 }
 
 vorn_result store_attributes(vorn_hdo2_node* node, const Attribute* entries, uint32_t count) {
-    // The last value of each name, in the place where the name came first. The index of the names kept becomes
-    // the block's.
-    Block<Attribute> kept_entries = vorn::allocate<Attribute>(count ? count : 1);
+    // The last value of each name, in the place where the name came first, each text measured once. The index of
+    // the names kept becomes the block's.
+    struct Kept {
+        std::string_view name;
+        std::string_view value;
+    };
+    Block<Kept> kept_entries = vorn::allocate<Kept>(count ? count : 1);
     if (!kept_entries) return VORN_FAIL(out_of_memory);
-    Attribute* kept = kept_entries.get();
+    Kept* kept = kept_entries.get();
+    const auto kept_names = [kept](uint32_t i) { return kept[i].name; };
     names::Index index;
     index.expect(count);
     uint32_t kept_count = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t at = index.find(entries[i].name, kept_count, names_of(kept));
+        const std::string_view name = entries[i].name;
+        const uint32_t at = index.find(name, kept_count, kept_names);
         if (at != names::none) {
-            kept[at].value = entries[i].value;
+            kept[at].value = view_of(entries[i].value);
             continue;
         }
-        kept[kept_count++] = entries[i];
-        index.added(kept_count, names_of(kept));
+        kept[kept_count++] = {name, view_of(entries[i].value)};
+        index.added(kept_count, kept_names);
     }
     uint64_t bytes = 0;
-    for (uint32_t k = 0; k < kept_count; ++k) {
-        bytes += vorn_string_size(kept[k].name) + vorn_string_size(kept[k].value);
-    }
+    for (uint32_t k = 0; k < kept_count; ++k) bytes += kept[k].name.size() + kept[k].value.size() + 2;
 
     const uint64_t head = offsetof(Attributes, entries) + uint64_t{kept_count} * sizeof(Attribute);
     void* block = vorn_memory_alloc(head + bytes);
@@ -54,9 +58,9 @@ vorn_result store_attributes(vorn_hdo2_node* node, const Attribute* entries, uin
     made->count = kept_count;
     made->index = index;
     char* text = static_cast<char*>(block) + head;
-    const auto keep = [&](const char* source) {
-        const char* copy = text;
-        text = copy_terminated(text, view_of(source)) + vorn_string_size(source);
+    const auto keep = [&](std::string_view source) {
+        const char* copy = copy_terminated(text, source);
+        text += source.size() + 1;
         return copy;
     };
     for (uint32_t k = 0; k < kept_count; ++k) {
