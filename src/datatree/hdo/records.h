@@ -105,8 +105,9 @@ struct vorn_hdo_value {
     void* data = nullptr;
     void (*free_data)(void* data, uint64_t size) = nullptr;
     bool own_data = false;          // `data` is a block of its own, not part of the record's
-    std::atomic<bool> lent{false};  // a query has handed out its text, which a node then keeps when it replaces it
+    std::atomic<bool> lent{false};  // its text has been handed out, and is kept when it is replaced
     vorn::hdo::Attributes attributes;
+    vorn::hdo::Retired* retired = nullptr;  // its own texts that were lent and then replaced
 
     const char* name() const { return reinterpret_cast<const char*>(this + 1); }
     std::string_view name_view() const { return {name(), name_length}; }

@@ -87,6 +87,7 @@ void value_release(vorn_hdo_value* value) {
     if (!value || value->count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     clear_data(value);
     value->attributes.clear();
+    retired_free(value->retired);
     value->magic = 0;
     destroy(value);
 }
@@ -348,8 +349,9 @@ vorn_result vorn_hdo_value_attr_get(vorn_hdo_value_handle* value, const char* na
     const ValueLock lock(value->value);
     const Attributes& attributes = value->value->attributes;
     if (attributes.count == 0) return no_entry;
-    const Attribute* found = attributes.find(name);
+    Attribute* found = attributes.find(name);
     if (!found) return no_such_name;
+    found->lent = true;
     vorn::set_if_wanted(text, found->value);
     return vorn::ok;
 }
@@ -363,8 +365,9 @@ vorn_result vorn_hdo_value_attr_set(vorn_hdo_value_handle* value, const char* na
         // Failures are reported once the lock is gone.
         const vorn::PostponeMemoryWarning no_warning;
         const ValueLock lock(record);
-        result =
-            is_shared(value) && record->attributes.find(name) ? refused_read_only : record->attributes.set(name, text);
+        result = is_shared(value) && record->attributes.find(name)
+                     ? refused_read_only
+                     : record->attributes.set(name, text, &record->retired);
     }
     return VORN_REPORT(result);
 }

@@ -180,6 +180,13 @@ TEST_F(HdoValue, CopiesChangeOnOtherThreadsWhileTheSourceIsRead) {
     EXPECT_EQ(written(source.get()), R"(<R><A k="1">a</A><B>b</B></R>)");
 }
 
+// Sets the attribute k of the node's value V through a handle that goes again.
+vorn_result set_k(vorn_hdo_node* node, const char* text) {
+    Value value;
+    if (const vorn_result result = vorn_hdo_value_get(node, "V", 0, value.out())) return result;
+    return vorn_hdo_value_attr_set(value.get(), "k", text);
+}
+
 // A text that was handed out stays as it was until its node goes, also when its entry is replaced meanwhile and its
 // memory would be given to the next block of its size.
 TEST_F(HdoValue, ALentTextOutlivesItsReplacement) {
@@ -221,9 +228,18 @@ TEST_F(HdoValue, ALentTextOutlivesItsReplacement) {
              return text;
          },
          [](vorn_hdo_node* node) { return vorn_hdo_value_add_string(node, "V", "replaced", 0x80, nullptr); }, "$V"},
+        // The attribute read from the document lies in the record; one set later is a block of its own.
+        {"attribute of a value set and set again",
+         [](vorn_hdo_node* node) {
+             EXPECT_OK(set_k(node, "borrowed"));
+             const char* text = nullptr;
+             EXPECT_OK(vorn_hdo_vxpath_get_string(node, "V/@k", nullptr, 0, &text));
+             return text;
+         },
+         [](vorn_hdo_node* node) { return set_k(node, "replaced"); }, "V/@k"},
     };
     for (const auto& [what, lend, replace, now] : cases) {
-        Node node = read_xml(R"(<R k="borrowed"><V>borrowed</V></R>)");
+        Node node = read_xml(R"(<R k="borrowed"><V k="borrowed">borrowed</V></R>)");
         const char* lent = lend(node.get());
         ASSERT_OK(replace(node.get())) << what;
         // Blocks of the sizes that were given back.
