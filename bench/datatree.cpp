@@ -113,4 +113,29 @@ const bool attributes = bench::compare_tenfold("Read, copy and write one element
 const bool names = bench::compare_tenfold("Read, copy and write 100,000 distinct child names, each twice",
                                           read_copy_and_write, bench::names_document);
 
+// The album holds `size` X and `size` Y, each with a T, whose texts meet only at the last X and the first Y: each
+// level of the nested predicates compares every X with every Y before it holds.
+void nested_predicates(benchmark::State& state, int size) {
+    const bench::Running running{vorn::steps::hdo};
+    std::string document = "<ALBUM>";
+    for (int i = 0; i < size; ++i) {
+        document += "<X><T>" + std::to_string(i) + "</T></X><Y><T>" + std::to_string(i + size - 1) + "</T></Y>";
+    }
+    const Tree tree = read(document + "</ALBUM>");
+    for (auto _ : state) {
+        uint32_t count = 0;
+        bench::require(vorn_hdo_vxpath_count(tree.get(), "X[/X[/X/T=/Y/T]/T=/Y/T]", nullptr, &count) == vorn::ok &&
+                           count == static_cast<uint32_t>(size),
+                       "every X holds");
+    }
+}
+
+const bool nested = bench::compare({
+    .title = "Path X[/X[/X/T=/Y/T]/T=/Y/T] over 120 X and 120 Y",
+    .library = [](benchmark::State& state) { nested_predicates(state, 120); },
+    .reference_title = "the same over 12 of each",
+    .reference = [](benchmark::State& state) { nested_predicates(state, 12); },
+    .at_most = 100,
+});
+
 }  // namespace

@@ -42,6 +42,16 @@ mervo_host_setting(MERVO_QUERY_HOST_BALANCED "query-lb.mervo.invalid/" "The same
 mervo_host_setting(MERVO_CONTENT_HOST "content.mervo.invalid" "Domain of the content service, without a / at the end")
 mervo_host_setting(MERVO_CONTENT_HOST_BALANCED "content-lb.mervo.invalid" "The same, load-balanced")
 
+# The largest answer, in bytes, that the query client and the content download take from the service. They change no
+# stored data.
+set(MERVO_QUERY_ANSWER_LIMIT 268435456 CACHE STRING "Largest answer body of the query service, in bytes")
+set(MERVO_CONTENT_ANSWER_LIMIT 268435456 CACHE STRING "Largest download of the content service, in bytes")
+foreach(setting MERVO_QUERY_ANSWER_LIMIT MERVO_CONTENT_ANSWER_LIMIT)
+    if(NOT "${${setting}}" MATCHES "^[1-9][0-9]*$" OR "${${setting}}" GREATER 4294967295)
+        message(FATAL_ERROR "${setting} must be a whole number from 1 to 4294967295")
+    endif()
+endforeach()
+
 mervo_hex_setting(MERVO_VXCRYPT2_ROW_0 16 c423137813ca9bad33bb963d2c5c69b2 "vx-crypt-2 key check, key version 0")
 mervo_hex_setting(MERVO_VXCRYPT2_ROW_1 16 88f91014396b2738f2e3dda60bfe8213 "vx-crypt-2 key check and wrap, version 1")
 mervo_hex_setting(MERVO_VXCRYPT2_ROW_2 16 54554ef498557bad550fbc73970e3c82 "vx-crypt-2 key check and wrap, version 2")

@@ -38,16 +38,13 @@ FUZZ_TARGET(input, vorn::steps::hdo2, vorn::steps::stream) {
     const std::string text = written(from_buffer, false);
     FUZZ_CHECK(!text.empty() && text == written(from_stream, false));
 
-    // Writing ends a text at a byte that is no UTF-8, and reading drops blanks in front of texts: from the second round
-    // on, what is read writes the same text again.
+    // Writing replaces what is no UTF-8 and writes blanks in front of a value as references: what it wrote reads back
+    // into a tree that writes the same text.
     Tree second;
     FUZZ_CHECK(vorn_hdo2_from_xml(text.data(), text.size(), second.out()) == vorn::ok);
-    const std::string second_text = written(second, false);
-    Tree third;
-    FUZZ_CHECK(vorn_hdo2_from_xml(second_text.data(), second_text.size(), third.out()) == vorn::ok);
-    FUZZ_CHECK(written(third, false) == second_text);
+    FUZZ_CHECK(written(second, false) == text);
 
-    const std::string formatted = written(third, true);
+    const std::string formatted = written(second, true);
     Tree formatted_again;
     FUZZ_CHECK(vorn_hdo2_from_xml(formatted.data(), formatted.size(), formatted_again.out()) == vorn::ok);
 }

@@ -55,12 +55,17 @@ std::string unescaped(std::string_view text) {
     return {decoded.get(), length};
 }
 
-// What escaping keeps: the control bytes that XML cannot hold come back as U+FFFD.
+// What escaping keeps: valid UTF-8 but for the control bytes, U+FFFE and U+FFFF that XML cannot hold, and each of
+// those and each ill-formed part of the text comes back as U+FFFD.
 std::string writable(std::string_view text) {
     std::string kept;
-    for (const char byte : text) {
-        const bool held = static_cast<uint8_t>(byte) >= 0x20 || byte == '\n' || byte == '\t' || byte == '\r';
-        kept.append(held ? std::string_view(&byte, 1) : vorn::xml::replacement_character);
+    while (!text.empty()) {
+        const vorn::utf8::Sequence sequence = vorn::utf8::first_sequence(text);
+        const auto lead = static_cast<uint8_t>(text[0]);
+        const bool control = lead < 0x20 && lead != '\n' && lead != '\t' && lead != '\r';
+        const bool held = sequence.well_formed && !control && !vorn::utf8::is_noncharacter_of_xml(sequence.code_point);
+        kept.append(held ? text.substr(0, sequence.length) : vorn::utf8::replacement_character);
+        text.remove_prefix(sequence.length);
     }
     return kept;
 }

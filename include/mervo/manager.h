@@ -148,8 +148,8 @@ typedef void (*mervo_log_callback)(void* data, uint16_t package, uint32_t level,
 /*
  * Writes the lines of a package (or a group) of the given levels into the file at `path`, opening it unless another
  * package writes there already. `options` add columns, daily rolling and synchronous writing; a file rolls when it
- * reaches `max_size` bytes (0: never), moving the old lines to a dated name with `archive`. Answers 0,
- * MERVO_ERR_NOT_INITIALIZED, or the failure to open the file.
+ * reaches `max_size` bytes (0: never), moving the old lines to a dated name with `archive`. A pipe or another device
+ * never rolls. Answers 0, MERVO_ERR_NOT_INITIALIZED, or the failure to open the file.
  */
 MERVO_API mervo_result mervo_manager_logging_enable(const char* path, uint16_t package, uint32_t levels,
                                                     uint32_t options, uint64_t max_size, uint8_t archive);
@@ -384,7 +384,11 @@ MERVO_API mervo_result mervo_manager_kmo_deserialize(const char* serialized, mer
 /* The object as a text to keep, read back by mervo_manager_kmo_deserialize. */
 MERVO_API mervo_result mervo_manager_kmo_serialize(mervo_kmo_handle kmo, const char** serialized);
 /* The object as XML or JSON (MERVO_KMO_RENDER_...); only the low 20 bits of `flags` are the caller's. A kind of
- * object that has no rendering is MERVO_ERR_UNSUPPORTED. The two are one function. */
+ * object that has no rendering is MERVO_ERR_UNSUPPORTED. The two are one function. Both are UTF-8 that standard
+ * parsers read whole: in a value, each sequence that is no UTF-8 and each character that XML 1.0 cannot hold (control
+ * bytes in XML, U+FFFE and U+FFFF in both) is written as U+FFFD. A value that an application's own object enumerates
+ * under a key that is no XML name (an ASCII letter or "_", then letters, digits, "_", "-", ".") is left out of the XML,
+ * with a debug line in the log, and written to JSON as it is. */
 MERVO_API mervo_result mervo_manager_kmo_render(mervo_kmo_handle kmo, uint32_t flags, const char** text);
 MERVO_API mervo_result mervo_manager_kmo_render_to_xml(mervo_kmo_handle kmo, uint32_t flags, const char** text);
 

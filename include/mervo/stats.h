@@ -1,6 +1,7 @@
 /*
  * Usage statistics, as sibling libraries record them: scenarios (one use case) and the events within them, each timed.
- * Query "_mervo_stats_interface" for a copy of the table. Ended records are stored and later uploaded for a user.
+ * Query "_mervo_stats_interface" for a copy of the table. Ended records are stored and later uploaded for a user; what
+ * is ended before the library's last stop is stored by the stop, and uploaded after a later start.
  *
  * Keys and identifier sources become XML element names: they must be letters, digits and "_" alone, else
  * MERVO_ERR_INVALID_ARGUMENT. A detail set on an ended record, and a second end, answer 0x90800209.

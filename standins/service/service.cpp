@@ -284,7 +284,8 @@ struct Service::State {
                          .target = request.target,
                          .headers = {},
                          .body = request.body,
-                         .document = std::move(document)};
+                         .document = std::move(document),
+                         .parameters = {request.params.begin(), request.params.end()}};
         for (const auto& [name, value] : request.headers) seen.headers[name] = value;
         const std::lock_guard held(lock);
         requests.push_back(std::move(seen));

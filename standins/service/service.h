@@ -82,7 +82,8 @@ struct SeenRequest {
     std::string target;
     std::map<std::string, std::string> headers;
     std::string body;
-    std::string document;  // a query's REQUESTS document as the stand-in read it
+    std::string document;                                // a query's REQUESTS document as the stand-in read it
+    std::multimap<std::string, std::string> parameters;  // the target's query, its names and values decoded
 };
 
 // What a SUBMIT handed over: its DATA's TYPE, ENCODING and text (a chunked one whole), or "ALBUM" and the element.

@@ -151,7 +151,8 @@ vorn_result vorn_hdo_render_xml_len(vorn_hdo_node* node, const char* root_name, 
                                     uint8_t formatted, char** text, uint64_t* length);
 
 // ---- Paths (see datatree/hdo/vxpath.h for the language). `variables` is a node whose string values "%NAME" reads;
-// it may be NULL. Ordinals count from 0. A malformed path that is reached: 0x90110366. ----
+// it may be NULL. Ordinals count from 0. A malformed path that is reached, or a query that takes more steps than the
+// path engine allows (vorn::path::max_steps): 0x90110366. ----
 
 // The match's own text, borrowed from the tree: that of a string value, an attribute or a variable. A value without
 // text gives 0 and NULL. A match that carries no text (a node, a literal): 0x10110003.

@@ -68,8 +68,10 @@ vorn_result vorn_hdo2_from_xml(const char* text, uint64_t length, vorn_hdo2_node
 vorn_result vorn_hdo2_from_xml_stream(vorn_stream_record* stream, vorn_hdo2_node** root);
 
 // Writes the tree below `node` as a new text that the caller frees with vorn_hdo2_free; `length` leaves out the NUL.
-// With `line_breaks` every element has a line of its own, indented by two blanks a level. 0x90110001, 0x90110321,
-// 0x90110002, 0x90110007.
+// With `line_breaks` every element has a line of its own, indented by two blanks a level. Texts are escaped so that
+// vorn_hdo2_from_xml reads each back as it was: the carriage return, control bytes, an attribute's line break and tab
+// and the blanks in front of a value are written as character references; U+FFFE, U+FFFF and each sequence that is no
+// UTF-8 as U+FFFD. 0x90110001, 0x90110321, 0x90110002, 0x90110007.
 vorn_result vorn_hdo2_render_xml(const vorn_hdo2_node* node, char** text, uint64_t* length, bool with_declaration,
                                  bool line_breaks);
 
@@ -78,8 +80,9 @@ vorn_result vorn_hdo2_render_xml(const vorn_hdo2_node* node, char** text, uint64
 // The path language of the first generation, for a tree whose values are its nodes: a name step walks children (a "$"
 // before it changes nothing), a match's text is its node's string value, a leading "/" names the start node itself,
 // blanks around steps do not count, an unquoted number is a name, and "%NAME" reads `variables`. The start node is
-// locked for the query. Both answer the not-found status when nothing matches, 0x90110366 for a malformed path and
-// for a match of the wrong kind, 0x90110001 for a NULL node, path or out and 0x90110321.
+// locked for the query. Both answer the not-found status when nothing matches, 0x90110366 for a malformed path, for a
+// match of the wrong kind and for a query of more steps than the path engine allows (vorn::path::max_steps), 0x90110001
+// for a NULL node, path or out and 0x90110321.
 
 // The match at `ordinal` (from 0), with a reference for the caller to release.
 vorn_result vorn_hdo2_xpath_get_node(vorn_hdo2_node* node, const char* path, const vorn_stringmap_record* variables,

@@ -12,40 +12,24 @@ namespace {
 
 using Text = TextBuilder<1024>;
 
-// The bytes of one well-formed character, or 0. The runtime's UTF-8 stops at three bytes; these texts may hold four.
-size_t character_length(const char* text) {
-    if (const uint64_t four = vorn_utf_four_byte_length(text)) return static_cast<size_t>(four);
-    const char* cursor = text;
-    uint64_t length = 0;
-    return vorn_utf_next_char(&cursor, &length) != 0 ? static_cast<size_t>(length) : 0;
+// Escaped up to the NUL. The carriage return and, in an attribute, the line break and the tab are written as
+// references, which parsers give back as those bytes; so is each control byte, which the library's own reader gives
+// back as it was, as it reads the stored statistics records (XML 1.0 parsers refuse such a reference, as they refused
+// the raw byte). Records written before, with those bytes as they stand, read as they always did.
+void append_text(Text& out, const char* text, bool in_attribute) {
+    xml::append_escaped(out, view_of(text), in_attribute, xml::Controls::referenced);
 }
 
-// Escaped up to the NUL; a sequence that is no character ends the text.
-void append_text(Text& out, const char* text) {
-    const char* run = text;
-    const char* cursor = text;
-    while (*cursor) {
-        const auto byte = static_cast<uint8_t>(*cursor);
-        if (byte < 0x80) {
-            if (const xml::Entity* entity = xml::entity_of[byte]) {
-                out.append({run, static_cast<size_t>(cursor - run)});
-                out.append(entity->reference);
-                run = cursor + 1;
-            }
-            ++cursor;
-            continue;
-        }
-        const size_t length = character_length(cursor);
-        if (length == 0) break;
-        cursor += length;
-    }
-    out.append({run, static_cast<size_t>(cursor - run)});
+// The reader passes the blanks in front of a text as it passes indentation, so a value's own are written as references.
+void append_string_value(Text& out, const char* text) {
+    for (; *text == ' ' || *text == '\t' || *text == '\n'; ++text) out.printf("&#%u;", static_cast<uint32_t>(*text));
+    append_text(out, text, false);
 }
 
 void append_value(Text& out, const vorn_hdo2_node* node) {
     switch (node->value_type) {
         case ValueType::none: break;
-        case ValueType::string: append_text(out, node->value_data); break;
+        case ValueType::string: append_string_value(out, node->value_data); break;
         case ValueType::integer: out.printf("%llu", node->value_size); break;
         case ValueType::binary: xml::append_cdata(out, {node->value_data, node->value_size}); break;
         case ValueType::external:
@@ -64,7 +48,7 @@ void open_element(Text& out, const vorn_hdo2_node* node, uint32_t depth, bool li
             out.append(' ');
             out.append(attributes->entries[i].name);
             out.append("=\"");
-            append_text(out, attributes->entries[i].value);
+            append_text(out, attributes->entries[i].value, true);
             out.append('"');
         }
     }

@@ -48,8 +48,8 @@
 // - find: calls `take` once, on the match at `ordinal` (from 0), while the match is alive, and answers what `take`
 //   answers; without that match it answers the status of the last look-up (low 16 bits 0x0003) or not_found.
 // - count: the number of matches; a status is no failure, a failure is answered as it is.
-// Both answer invalid_path for a malformed step that is reached, for a path without a step and for nesting deeper than
-// max_depth; out_of_memory when the steps cannot be stored.
+// Both answer invalid_path for a malformed step that is reached, for a path without a step, for nesting deeper than
+// max_depth and for a run of more than max_steps steps; out_of_memory when the steps cannot be stored.
 #pragma once
 
 #include <cstdint>
@@ -59,12 +59,21 @@
 
 namespace vorn::path {
 
-// How much a run did: each step that it ran at one position counts once, sub-paths included. A run costs at most a
-// small polynomial in the length of the path and the size of the tree (nested predicates excepted, which cost the
-// product of their levels' matches), also where joins in a row share what follows them.
+// How much a run did: each step that it ran at one position counts once, sub-paths and steps taken from the memo
+// included, and so does each comparison of a predicate's two texts. A run costs at most a small polynomial in the
+// length of the path and the size of the tree, also where joins in a row share what follows them and where predicates
+// nest: beyond its first thousand steps, a run decides a predicate at a node once, and one whose sides each start with
+// "/" (or read a literal or a variable) once for the whole query.
 struct Effort {
     uint64_t steps = 0;
 };
+
+// Paths come from outside, and a small path may still ask for the product of many matches (a predicate that compares
+// every match of its left side with every match of its right side). So a run stops after this many steps and answers
+// invalid_path, unless the match it wanted was taken before; what it meets from then on is no match. That is some tens
+// of milliseconds of work, some hundreds where a join has its steps kept; the library's own queries on a service's
+// answer take a few steps for each node that they pass, at most some 240,000 on an answer of 20,000 tracks.
+inline constexpr uint64_t max_steps = uint64_t{1} << 22;
 
 // find (see above). `take` is `vorn_result(const Match<Tree>&)`. `effort`, when given, learns what the run did.
 template <class Tree, class Take>

@@ -49,8 +49,17 @@ public:
 
     // The steps run so far, memo hits included.
     uint64_t evaluations = 0;
+    // The run took more than max_steps and stopped.
+    bool exhausted = false;
     // Side paths are told apart by a number each.
     uint64_t side_paths = 0;
+
+    // Counts steps; false once the run has taken more than max_steps, from when on it only unwinds.
+    bool spend(uint64_t steps = 1) {
+        evaluations += steps;
+        if (evaluations > max_steps) exhausted = true;
+        return !exhausted;
+    }
 
     const Outcome* find(const Key& key) const {
         const Entry* entry = kept(key);
@@ -63,6 +72,7 @@ public:
             entry->outcome = outcome;
             return;
         }
+        if (used_ == max_kept) forget();
         if ((used_ + 1) * 2 > capacity_ && !grow()) return;
         place(entries_.get(), capacity_, {.key = key, .outcome = outcome, .used = true});
         ++used_;
@@ -100,6 +110,13 @@ private:
         entries[at] = entry;
     }
 
+    // A run comes back to positions near where it is, so a full memo starts afresh: kept to the end, the outcomes of a
+    // run up to its bound would take some hundreds of megabytes.
+    void forget() {
+        for (uint64_t at = 0; at < capacity_; ++at) entries_.get()[at].used = false;
+        used_ = 0;
+    }
+
     bool grow() {
         const uint64_t capacity = capacity_ ? capacity_ * 2 : 256;
         Block<Entry> grown = allocate<Entry>(capacity);
@@ -113,6 +130,9 @@ private:
         return true;
     }
 
+    // Some megabytes of entries, and a table that stays in the cache.
+    static constexpr uint64_t max_kept = uint64_t{1} << 14;
+
     Block<Entry> entries_;
     uint64_t capacity_ = 0;
     uint64_t used_ = 0;
@@ -121,6 +141,9 @@ private:
 // Short paths finish before this many steps and never pay for the memo, nor do paths without a join, which cannot
 // come back to a step at a position in the same state but through a predicate's sides.
 inline constexpr uint64_t memo_after = 1024;
+
+// The state under which a predicate's own outcome is kept; the states of steps stay below it.
+inline constexpr uint32_t predicate_state = 32;
 
 enum class Mode : uint8_t {
     get,    // up to the match `wanted`
@@ -142,7 +165,8 @@ struct Context {
     void* sink_data = nullptr;
     uint32_t depth = 0;
     Memo* memo = nullptr;
-    uint64_t owner = 0;  // a side path's number
+    uint64_t owner = 0;   // a side path's number
+    bool nested = false;  // a side path or a test, which may run again at a node where it ran before
 
     uint32_t matches = 0;
     bool found = false;          // the last step of the path has been run at the current position
@@ -160,7 +184,8 @@ struct Context {
                        .mode = sub_mode,
                        .depth = depth,
                        .memo = memo,
-                       .owner = sub_mode == Mode::side ? ++memo->side_paths : 0};
+                       .owner = sub_mode == Mode::side ? ++memo->side_paths : 0,
+                       .nested = true};
     }
 
     // An ordinal step counts only as the first match of a run that wants the first.
@@ -435,7 +460,9 @@ private:
         if (step_.right == Program::none) return conclude(true, ok);
         if (!left_text || !*left_text) return conclude(false, invalid_path);
         left_text_ = left_text;
-        if (view_of(left_text) == "*") return conclude(true, ok);
+        const std::string_view left = view_of(left_text);
+        if (left == "*") return conclude(true, ok);
+        compare_cost_ = 1 + left.size() / 16;
 
         auto right = context_.sub(Mode::side);
         right.sink = [](void* self, Context<Tree>& side, const Match<Tree>&) {
@@ -454,8 +481,11 @@ private:
         return false;
     }
 
-    // One match of the right side against the left text.
+    // One match of the right side against the left text. Each comparison counts as a step, and one more for every 16
+    // bytes of the left text that it may read: a side's last step hands over all its matches within one step, so the
+    // steps alone do not bound a side that compares many long texts with many.
     bool compare(const char* right_text) {
+        if (!context_.memo->spend(compare_cost_)) return conclude(false, invalid_path);
         const std::string_view text = view_of(right_text);
         if (right_text && vorn_string_equal(left_text_, right_text, true)) return conclude(true, ok);
         if (text == "*") return conclude(true, ok);
@@ -467,17 +497,70 @@ private:
     const Step& step_;
     const Context<Tree>& context_;
     const char* left_text_ = nullptr;
+    uint64_t compare_cost_ = 1;
     bool compared_ = false;
     bool decided_ = false;
     bool holds_ = false;
     vorn_result answer_ = not_found;
 };
 
+// The node at which a leading "/" starts from `node`.
+template <class Tree>
+typename Tree::Node root_of(typename Tree::Node node, const Context<Tree>& context) {
+    if constexpr (Tree::dialect.rooted_by_name) {
+        return context.start;
+    } else {
+        while (node != context.start) {
+            const auto parent = Tree::parent(node);
+            if (!parent) break;
+            node = parent;
+        }
+        return node;
+    }
+}
+
+// Where a predicate's outcome is filed. When each of its sides starts with a "/" or reads no tree at all, neither reads
+// the node it stands on, so it holds alike at every node: nested predicates of that kind are run once a query.
+template <class Tree>
+Position<Tree> predicate_place(Position<Tree> at, const Step& step, const Context<Tree>& context) {
+    const auto anywhere = [&](uint32_t side) {
+        const Step& first = context.program.step(side);
+        return first.rooted || first.kind == Kind::literal || first.kind == Kind::variable;
+    };
+    if (!at.node || !anywhere(step.sub) || (step.right != Program::none && !anywhere(step.right))) return at;
+    return {root_of<Tree>(at.node, context), {}};
+}
+
+// Whether the predicate holds at `at`, and the answer that goes with it. Its outcome depends on the place alone, so
+// beyond the first steps of a query it is kept and reused, as the memo keeps the steps of joins. It is kept only where
+// it can be asked for again: at a place that stands for every node, or where the step may come back to a node (in a
+// side path or a test, or behind a join); a step of the path itself meets each node once.
+template <class Tree>
+bool predicate_holds(Position<Tree> at, const Step& step, Context<Tree>& context, vorn_result* answer) {
+    Memo& memo = *context.memo;
+    if (memo.evaluations <= memo_after) return Predicate<Tree>(at, step, context).run(answer);
+    const Position<Tree> place = predicate_place(at, step, context);
+    const bool again = context.nested || context.program.joins() || place.node != at.node;
+    if (!again) return Predicate<Tree>(at, step, context).run(answer);
+    const Memo::Key key{.node = place.node,
+                        .value = place.value,
+                        .owner = 0,
+                        .step = static_cast<uint32_t>(&step - &context.program.step(0)),
+                        .depth = context.depth,
+                        .state = predicate_state};
+    if (const Outcome* known = memo.find(key)) {
+        *answer = known->result;
+        return known->found;
+    }
+    const bool holds = Predicate<Tree>(at, step, context).run(answer);
+    memo.keep(key, {.result = *answer, .found = holds});
+    return holds;
+}
+
 template <class Tree>
 vorn_result predicate_step(Position<Tree> at, const Step& step, Context<Tree>& context) {
     vorn_result answer = ok;
-    Predicate<Tree> predicate(at, step, context);
-    if (!predicate.run(&answer)) return answer;
+    if (!predicate_holds(at, step, context, &answer)) return answer;
     return step.next == Program::none ? answer : evaluate<Tree>(at, step.next, context);
 }
 
@@ -548,13 +631,7 @@ vorn_result evaluate_once(Position<Tree> at, uint32_t first, Context<Tree>& cont
             }
             return evaluate<Tree>({context.start, {}}, step.next, context);
         } else {
-            auto node = at.node;
-            while (node != context.start) {
-                const auto parent = Tree::parent(node);
-                if (!parent) break;
-                node = parent;
-            }
-            at = {node, {}};
+            at = {root_of<Tree>(at.node, context), {}};
         }
     }
 
@@ -570,7 +647,8 @@ vorn_result evaluate_remembered(Position<Tree> at, uint32_t first, Context<Tree>
 template <class Tree>
 vorn_result evaluate(Position<Tree> at, uint32_t first, Context<Tree>& context) {
     Memo& memo = *context.memo;
-    if (++memo.evaluations <= memo_after || !context.program.joins() || context.stopped) [[likely]] {
+    if (!memo.spend()) return invalid_path;
+    if (memo.evaluations <= memo_after || !context.program.joins() || context.stopped) [[likely]] {
         return evaluate_once(at, first, context);
     }
     return evaluate_remembered(at, first, context);
@@ -626,8 +704,13 @@ vorn_result find(const Program& program, typename Tree::Node start, typename Tre
     run::Context<Tree> context{
         .program = program, .start = start, .variables = variables, .wanted = ordinal + 1, .memo = &memo};
     context.sink = [](void* data, run::Context<Tree>& at, const Match<Tree>& match) {
-        if (at.matches != at.wanted) return false;
         auto& self = *static_cast<Wanted*>(data);
+        // A predicate or a negation cut short by the bound may have let through a match that is none.
+        if (at.memo->exhausted) {
+            self.answer = invalid_path;
+            return true;
+        }
+        if (at.matches != at.wanted) return false;
         self.answer = self.take(match);
         return true;
     };
@@ -635,6 +718,7 @@ vorn_result find(const Program& program, typename Tree::Node start, typename Tre
     const vorn_result result = run::evaluate<Tree>({start, {}}, program.first(), context);
     if (effort) effort->steps = memo.evaluations;
     if (context.stopped) return wanted.answer;
+    if (memo.exhausted) return invalid_path;
     return result == ok ? not_found : result;
 }
 
@@ -650,6 +734,7 @@ vorn_result count(const Program& program, typename Tree::Node start, typename Tr
                                .memo = &memo};
     const vorn_result result = run::evaluate<Tree>({start, {}}, program.first(), context);
     if (effort) effort->steps = memo.evaluations;
+    if (memo.exhausted) return invalid_path;
     if (vorn_failed(result)) return result;
     *count = context.matches;
     return ok;

@@ -5,6 +5,7 @@
 #include "kmo/render/walk.h"
 #include "runtime/core/guards.h"
 #include "runtime/text/numbers.h"
+#include "runtime/xml/escape.h"
 #include "runtime/xml/render.h"
 
 VORN_SOURCE(manager, "sdkmgr_kmo_render");
@@ -14,15 +15,18 @@ namespace {
 namespace render = sdkmgr::render;
 namespace kind = sdkmgr::render::kind;
 
-// An element named by the row or entry; a nameless one cannot be made.
+// A name that a parser would not read as one would break the document: such an element or attribute cannot be made.
+bool named(const char* name) { return name && vorn::xml::is_name(name); }
+
+// An element named by the row or entry.
 vorn_result element_create(const char* name, const char* value, vorn::Ref<vorn_xml_element>& element) {
-    if (!name || !*name) return VORN_FAIL(incorrect_usage);
+    if (!named(name)) return VORN_FAIL(incorrect_usage);
     element.reset(vorn_xml_element_create_text(name, value));
     return element ? vorn::ok : VORN_FAIL(out_of_memory);
 }
 
 vorn_result attribute_set(vorn_xml_element* element, const char* name, const char* text) {
-    if (!name || !*name) return VORN_FAIL(incorrect_usage);
+    if (!named(name)) return VORN_FAIL(incorrect_usage);
     return vorn_xml_element_set_attribute(element, name, text) == vorn::ok ? vorn::ok : VORN_FAIL(out_of_memory);
 }
 
@@ -67,7 +71,12 @@ public:
 
     vorn_result attribute(const char* name, const char* text) { return attribute_set(element_, name, text); }
 
+    // A key that is no name is the provider's own: its value is left out of the XML alone, as JSON carries any key.
     vorn_result pair(const char* key, const char* value) {
+        if (!named(key)) {
+            VORN_LOG(debug, "A value that the provider enumerates is left out of the XML: its key is no element name");
+            return vorn::ok;
+        }
         vorn::Ref<vorn_xml_element> element;
         VORN_TRY(element_create(key, value, element));
         return add(element_, nullptr, 0, element);

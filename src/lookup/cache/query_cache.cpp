@@ -452,17 +452,14 @@ vorn_result write_slot(sdkmgr_lookup_yelt_context& context, const char* ident, c
     return put(context, type_code, key, blob.get(), size, transaction);
 }
 
-// A successful answer replaces what the context kept of the ident, unless it says that nothing changed.
+// The service's answer replaces what the context kept of the ident, unless it says that nothing changed: a failure
+// reaches the caller as it would without a stored record, and the stored record waits for the next try.
 void forget_answered(sdkmgr_lookup_yelt_context& context) {
     for (auto [ident, slot] : context.slots) {
         uint32_t code = 0;
         vorn::Ref<vorn_stream_record> stream;
-        if (vorn_yelt_transaction_get_response(context.transaction.get(), ident, stream.out(), &code) != vorn::ok) {
-            continue;
-        }
-        uint32_t mapped = vorn::ok;
-        if (code == vorn::yelt::code::no_new_revision || vorn_yelt_response_code_to_error(code, &mapped) != vorn::ok ||
-            vorn_failed(mapped)) {
+        if (vorn_yelt_transaction_get_response(context.transaction.get(), ident, stream.out(), &code) != vorn::ok ||
+            code == vorn::yelt::code::no_new_revision) {
             continue;
         }
         _sdkmgr_lookup_yelt_response_forget(&context, ident);

@@ -184,14 +184,17 @@ vorn_result record_store(mervo_storage_transaction_handle transaction, const sdk
     return vorn::ok;
 }
 
+// How far a drain goes: the worker's gives way to the stop, the stop's own takes the whole queue.
+enum class Drain { until_stop, whole };
+
 // Writes the queued records into the store. The caller holds the upload lock.
-vorn_result queue_drain() {
+vorn_result queue_drain(Drain extent = Drain::until_stop) {
     if (!store_open.load(std::memory_order_acquire)) return VORN_REPORT(incorrect_usage);
     if (records.empty()) return vorn::ok;
     mervo_storage_transaction_handle transaction = nullptr;
     VORN_TRY(storage->transaction_begin(storage, &transaction));
     vorn_result result = vorn::ok;
-    while (result == vorn::ok && !stopping.load(std::memory_order_acquire)) {
+    while (result == vorn::ok && (extent == Drain::whole || !stopping.load(std::memory_order_acquire))) {
         const QueuedRecord record = records.pop();
         if (!record) break;
         result = record_store(transaction, *record);
@@ -267,6 +270,13 @@ vorn_result _sdkmgr_stats_interface_shutdown() {
     }
     running.store(false, std::memory_order_release);
     if (vorn_event* event = std::exchange(wake, nullptr)) vorn_event_delete(event);
+    // What was ended before the stop is stored, not uploaded: the next start sends it.
+    if (store_open.load(std::memory_order_acquire) && !records.empty()) {
+        const vorn::Lock held(lock_of(upload_lock));
+        if (const vorn_result stored = queue_drain(Drain::whole)) {
+            VORN_LOG(error, "The statistics records ended before the stop could not be stored: 0x%08X", stored);
+        }
+    }
     records.reset();
     users.reset();
     options.reset();

@@ -153,6 +153,21 @@ vorn_result vorn_fs_exists(const char* path, bool* exists) {
     return kind == os::PathKind::folder ? VORN_FAIL(invalid_file_name) : vorn::ok;
 }
 
+vorn_result vorn_fs_is_device(const char* path, bool* device) {
+    if (!device) return VORN_FAIL(invalid_argument);
+    // A standard stream has a name of its own, where no path is looked at.
+    if (!vorn_string_is_empty(path) && standard_stream_named(path)) {
+        *device = true;
+        return vorn::ok;
+    }
+    VORN_TRY(check_path(path));
+
+    os::PathKind kind{};
+    VORN_TRY(os::path_kind(path, &kind));
+    *device = kind == os::PathKind::device;
+    return vorn::ok;
+}
+
 vorn_result vorn_fs_delete(const char* path) {
     VORN_TRY(check_path(path));
     return os::file_delete(path);

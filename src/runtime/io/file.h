@@ -52,6 +52,9 @@ const char* vorn_fs_file_name(const vorn_fs_file* file);
 // A folder exists, but is answered with "invalid file name".
 vorn_result vorn_fs_exists(const char* path, bool* exists);
 
+// Whether the path names a device (a pipe, a terminal, a standard stream) rather than a file or a folder.
+vorn_result vorn_fs_is_device(const char* path, bool* device);
+
 // A device, like a standard stream, is neither deleted nor moved.
 vorn_result vorn_fs_delete(const char* path);
 // Never replaces a file: that is the status "file exists".

@@ -88,8 +88,11 @@ vorn_result LogFile::open(const char* path, Rolling rolling, const char* header)
     rolling_ = rolling;
 
     VORN_TRY(open_file(for_appending));
+    // A device is written as it is: closing a pipe ends its reader's stream, and one opened again with nobody reading
+    // fills up and stops the writer.
+    vorn_fs_is_device(path_, &is_device_);
     vorn_fs_size(file_.get(), &size_);
-    if (size_ != 0 && size_ >= rolling_.max_size) VORN_TRY(roll(false));
+    if (size_ != 0 && size_ >= rolling_.max_size && !is_device_) VORN_TRY(roll(false));
 
     put(rule);
     if (header) put({"* ", header, line_end});
@@ -133,7 +136,7 @@ vorn_result LogFile::open_file(uint32_t flags) {
 void LogFile::close_file() {
     flush();
     file_.reset();
-    if (size_ == 0 && !has_older_lines_) vorn_fs_delete(path_);
+    if (size_ == 0 && !has_older_lines_ && !is_device_) vorn_fs_delete(path_);
 }
 
 // A log has nowhere to report its own errors: what cannot be written is only not counted.
@@ -157,6 +160,7 @@ void LogFile::put(std::initializer_list<std::string_view> pieces) {
 }
 
 bool LogFile::roll_is_due() const {
+    if (is_device_) return false;
     return (rolling_.max_size != 0 && size_ >= rolling_.max_size) || (rolling_.daily && !same_day(today(), date_));
 }
 

@@ -54,6 +54,7 @@ private:
     Ref<vorn_fs_file> file_;
     uint64_t size_ = 0;             // what counts towards the next roll
     bool has_older_lines_ = false;  // or may have: an archiving roll did not move them, and `size_` leaves them out
+    bool is_device_ = false;        // a pipe or a terminal, which never rolls
     uint32_t date_ = 0;             // packed: the day that the file belongs to
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/text/well_formed.h"
 #include "runtime/xml/package.h"
 
 // Decodes as vorn::xml::unescape does, and terminates the result. With a `size` of 0 it goes into a new block that the
@@ -43,31 +44,74 @@ inline constexpr std::string_view declaration = R"(<?xml version="1.0" encoding=
 // attribute's value also the line break and the tab, which it reads as blanks.
 inline constexpr std::string_view carriage_return = "&#13;", line_feed = "&#10;", tab = "&#9;";
 
-// XML has no way to write the other control bytes, even as references: each becomes U+FFFD, so that the document
-// stays readable.
-inline constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
+// What becomes of the control bytes that XML 1.0 cannot hold, even as references.
+enum class Controls : uint8_t {
+    replaced,    // U+FFFD, so that every parser reads the document
+    referenced,  // "&#N;", which the library's own reader gives back as the byte: for trees that it alone reads
+};
 
-// For a text or an attribute's value. Other bytes from 0x20 up pass unchanged, whether valid UTF-8 or not.
-void append_escaped(auto& out, std::string_view text, bool in_attribute = false) {
+// For a text or an attribute's value, up to its end. Neither U+FFFE, U+FFFF nor bytes that are no UTF-8 can be written
+// in XML: each such character and each ill-formed sequence becomes U+FFFD. A valid text is written byte for byte but
+// for the references.
+void append_escaped(auto& out, std::string_view text, bool in_attribute = false,
+                    Controls controls = Controls::replaced) {
     size_t run = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
+    char reference[8] = "&#";
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<uint8_t>(text[i]);
+        size_t length = 1;
         std::string_view replacement;
-        if (const Entity* entity = entity_of[static_cast<uint8_t>(text[i])]) {
+        if (byte >= 0x80) {
+            const utf8::Sequence sequence = utf8::first_sequence(text.substr(i));
+            length = sequence.length;
+            if (sequence.well_formed && !utf8::is_noncharacter_of_xml(sequence.code_point)) {
+                i += length;
+                continue;
+            }
+            replacement = utf8::replacement_character;
+        } else if (const Entity* entity = entity_of[byte]) {
             replacement = entity->reference;
-        } else if (text[i] == '\r') {
+        } else if (byte == '\r') {
             replacement = carriage_return;
-        } else if (in_attribute && (text[i] == '\n' || text[i] == '\t')) {
-            replacement = text[i] == '\n' ? line_feed : tab;
-        } else if (static_cast<uint8_t>(text[i]) < 0x20 && text[i] != '\n' && text[i] != '\t') {
-            replacement = replacement_character;
+        } else if (in_attribute && (byte == '\n' || byte == '\t')) {
+            replacement = byte == '\n' ? line_feed : tab;
+        } else if (byte < 0x20 && byte != '\n' && byte != '\t') {
+            if (controls == Controls::referenced) {
+                size_t at = 2;
+                if (byte >= 10) reference[at++] = static_cast<char>('0' + byte / 10);
+                reference[at++] = static_cast<char>('0' + byte % 10);
+                reference[at++] = ';';
+                replacement = {reference, at};
+            } else {
+                replacement = utf8::replacement_character;
+            }
         } else {
+            ++i;
             continue;
         }
         out.append(text.substr(run, i - run));
         out.append(replacement);
-        run = i + 1;
+        i += length;
+        run = i;
     }
     out.append(text.substr(run));
+}
+
+// Whether standard parsers read the text as the name of an element or an attribute, with namespaces or without: an
+// ASCII letter or "_", then letters, digits, "_", "-" and ".". Names beyond ASCII count as none, since parsers' tables
+// of their characters differ.
+inline constexpr auto name_byte = [] {
+    std::array<uint8_t, 256> table{};  // 1: may begin a name, 2: may follow
+    for (uint8_t c = 0; c < 128; ++c) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        table[c] = letter ? 3 : (c >= '0' && c <= '9') || c == '-' || c == '.' ? 2 : 0;
+    }
+    return table;
+}();
+
+constexpr bool is_name(std::string_view text) {
+    if (text.empty() || !(name_byte[static_cast<uint8_t>(text[0])] & 1)) return false;
+    return std::all_of(text.begin() + 1, text.end(), [](char c) { return name_byte[static_cast<uint8_t>(c)] & 2; });
 }
 
 // With the blank in front of it.

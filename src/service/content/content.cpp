@@ -1,5 +1,6 @@
 #include "service/content/content.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
@@ -28,7 +29,8 @@ constexpr vorn::Source information{vorn::Package::validation, VORN_SOURCE_NAME("
 constexpr char user_agent[] = "VORN_CDS 3.06.1.3084";
 constexpr uint32_t default_redirects = 3;
 constexpr uint32_t most_redirects = 10;
-constexpr uint64_t largest_body = 0xFFFFFFFF;
+// The body's first room; it grows with the bytes that come, up to the declared length.
+constexpr uint64_t first_room = uint64_t{64} * 1024;
 
 // The data encoder's key for content: 1024 bytes, of which the cipher uses the first 16.
 constexpr std::array<uint8_t, 1024> content_key = [] {
@@ -52,6 +54,7 @@ struct Response {
     bool has_length = false;
     uint64_t content_length = 0;
     vorn::Block<char> body;
+    uint64_t room = 0;
     vorn_result error = vorn::ok;  // noted by a callback that aborted the transfer
 };
 
@@ -140,10 +143,22 @@ vorn_result take_length(Response& response, const char* value) {
     response.has_length = true;
     response.content_length = length;
     response.body.reset();
+    response.room = 0;
     if (length == 0) return vorn::ok;
-    if (length > largest_body) return VORN_FAIL(out_of_memory);
-    response.body = vorn::allocate<char>(length);
+    if (length > vorn::settings::content_answer_limit) return VORN_FAIL(file_too_large);
+    // A length is a claim: memory follows the bytes that arrive, so that a claim alone costs little.
+    response.room = std::min(length, first_room);
+    response.body = vorn::allocate<char>(response.room);
     return response.body ? vorn::ok : VORN_FAIL(out_of_memory);
+}
+
+// Room for the body up to `end`, doubled each time, never past the declared length.
+vorn_result make_room(Response& response, uint64_t end) {
+    if (end <= response.room) return vorn::ok;
+    const uint64_t room = std::min(response.content_length, std::max(end, 2 * response.room));
+    if (!vorn::resize(response.body, room)) return VORN_FAIL(out_of_memory);
+    response.room = room;
+    return vorn::ok;
 }
 
 void on_header(void* context, const char* name, const char* value, uint8_t* abort) {
@@ -166,11 +181,16 @@ void on_header(void* context, const char* name, const char* value, uint8_t* abor
     }
 }
 
-void on_body(void* context, const void* data, uint64_t size, uint64_t offset, uint64_t /* total */,
-             uint8_t* /* abort */) {
+void on_body(void* context, const void* data, uint64_t size, uint64_t offset, uint64_t /* total */, uint8_t* abort) {
     Response& response = static_cast<vorn_cds_request*>(context)->response;
     if (!response.body || offset >= response.content_length) return;
-    vorn_memory_copy(response.body.get() + offset, data, std::min(size, response.content_length - offset));
+    const uint64_t piece = std::min(size, response.content_length - offset);
+    if (const vorn_result made = make_room(response, offset + piece); made != vorn::ok) {
+        response.error = made;
+        *abort = 1;
+        return;
+    }
+    vorn_memory_copy(response.body.get() + offset, data, piece);
 }
 
 // ---- Fetching ----

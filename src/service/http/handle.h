@@ -25,6 +25,7 @@ struct Parser {
 
     Phase phase = status_line;
     uint64_t content_length = 0;
+    bool has_length = false;  // a Content-Length came with this response
     uint64_t delivered = 0;
     Block<char> buffer;
     uint64_t capacity = 0;
@@ -36,6 +37,7 @@ struct Parser {
     void reset() {
         phase = status_line;
         content_length = delivered = 0;
+        has_length = false;
         filled = consumed = scanned = 0;
     }
 };

@@ -133,6 +133,7 @@ private:
         VORN_TRY(deliver_header("http_status_reason", reason));
         parser_.phase = Parser::headers;
         parser_.content_length = parser_.delivered = 0;
+        parser_.has_length = false;
         more = true;
         return vorn::ok;
     }
@@ -155,12 +156,20 @@ private:
             name = trimmed(const_cast<char*>(name), colon);
         }
 
-        if (vorn_string_equal(name, "Content-Length", true) &&
-            !read_decimal(vorn::view_of(value), &parser_.content_length)) {
-            return VORN_FAIL(invalid_http_header);
-        }
+        if (vorn_string_equal(name, "Content-Length", true)) VORN_TRY(take_length(value));
         if (vorn_string_equal(name, "Connection", true)) handle_.close = vorn_string_equal(value, "close", true);
         return deliver_header(name, value);
+    }
+
+    // A length that another Content-Length of the response contradicts leaves the body's end unknown.
+    vorn_result take_length(const char* value) {
+        uint64_t length = 0;
+        if (!read_decimal(vorn::view_of(value), &length) || (parser_.has_length && length != parser_.content_length)) {
+            return VORN_FAIL(invalid_http_header);
+        }
+        parser_.content_length = length;
+        parser_.has_length = true;
+        return vorn::ok;
     }
 
     vorn_result body(bool& more) {

@@ -23,18 +23,19 @@ struct Url {
 // 0x90140087 (reported); the host may still be blank.
 vorn_result split_url(std::string_view url, Url* parts);
 
-// Appends a query value with "&", "#" and every byte up to 0x20 or from 0x7F percent-encoded, so that a value can end
-// neither its parameter nor the request line. "," and "/" stay as they are, and so does a "%" that a caller put in.
+// Appends a query name or value with every byte outside the unreserved letters, digits and "-._~" percent-encoded, so
+// that distinct texts give distinct queries and each reads back as it was given: a "%", "+", "&", "=" or "#" of the
+// caller's is data, never a part of the query.
 template <size_t size>
 void append_query_value(TextBuilder<size>& url, std::string_view value) {
     const char* digits = upper_hex_digits;
     for (const char c : value) {
         const auto byte = static_cast<uint8_t>(c);
-        if (byte <= 0x20 || byte >= 0x7F || c == '&' || c == '#') {
+        if (vorn_string_is_alnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
+            url.append(c);
+        } else {
             const char escaped[] = {'%', digits[byte >> 4], digits[byte & 0xF]};
             url.append({escaped, sizeof escaped});
-        } else {
-            url.append(c);
         }
     }
 }

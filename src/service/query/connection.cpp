@@ -127,11 +127,18 @@ void accept_server_key(Connection& connection, std::string_view value) {
     yelt_cipher_state_accept_server_key(algorithm.get(), given.version, key.get());
 }
 
-void on_header(void* context, const char* name, const char* value, uint8_t* /* abort */) {
+// An answer above the largest is refused before its body comes.
+void refuse_too_large(Connection& connection, uint8_t* abort) {
+    connection.answer_failure = VORN_FAIL(file_too_large);
+    *abort = 1;
+}
+
+void on_header(void* context, const char* name, const char* value, uint8_t* abort) {
     Connection& connection = *static_cast<Connection*>(context);
     const std::string_view text = view_of(value);
     if (vorn_string_equal(name, "Content-Length", true)) {
         connection.receive_total = parse_uint(text);
+        if (connection.receive_total > settings::query_answer_limit) refuse_too_large(connection, abort);
         return;
     }
     if (vorn_string_equal(name, "X-VX-Encryption-Accept", true)) return accept_server_key(connection, text);
@@ -178,6 +185,7 @@ void on_body(void* context, const void* data, uint64_t size, uint64_t offset, ui
     Connection& connection = *static_cast<Connection*>(context);
     yelt_response_record* record = connection.pending.at(0);
     if (!record) return;
+    if (record->length + size > settings::query_answer_limit) return refuse_too_large(connection, abort);
     if (const vorn_result appended = append_body(*record, data, size); appended != ok) {
         connection.answer_failure = appended;
         *abort = 1;

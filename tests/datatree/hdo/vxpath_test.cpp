@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/memory.h"
 #include "trees.h"
 
 namespace {
@@ -186,6 +187,67 @@ TEST_F(HdoPath, TheLastOfManyIsFoundDirectly) {
     Node root = read_xml(document.c_str());
     EXPECT_EQ(text_at(root.get(), "T/N", 1999), "1999");
     EXPECT_EQ(count_of(root.get(), "T"), 2000U);
+}
+
+// `size` X and `size` Y under R, each with a T; X and Y meet only at the last X and the first Y.
+std::string crossing(int size) {
+    std::string document = "<R>";
+    for (int i = 0; i < size; ++i) {
+        document += "<X><T>" + std::to_string(i) + "</T></X><Y><T>" + std::to_string(i + size - 1) + "</T></Y>";
+    }
+    return document + "</R>";
+}
+
+TEST_F(HdoPath, NestedPredicatesFromTheStartAnswerAtEveryNode) {
+    Node root = read_xml(crossing(120).c_str());
+    EXPECT_EQ(count_of(root.get(), "X[/X[/X/T=/Y/T]/T=/Y/T]"), 120U);
+    EXPECT_EQ(text_at(root.get(), "X[/X[/X/T=/Y/T]/T=/Y/T]/T", 119), "119");
+    EXPECT_EQ(count_of(root.get(), "X[/X[/X/T=/Y/T/Q]/T=/Y/T]"), 0U);
+}
+
+// Comparing every match of one side with every match of the other takes more steps than a run may.
+TEST_F(HdoPath, ARunStopsAtItsBoundOfSteps) {
+    Node root = read_xml(crossing(3000).c_str());
+    uint32_t count = 0;
+    EXPECT_RESULT(vorn_hdo_vxpath_count(root.get(), "[X/T=Y/@Q]", nullptr, &count), 0x90110366);
+    EXPECT_EQ(text_at(root.get(), "X[T=/Y/@Q]"), "0x90110366");
+    EXPECT_EQ(text_at(root.get(), "X/T", 2999), "2999");
+}
+
+// Each comparison of two texts counts against the bound, the more the longer the texts: a side's last step hands over
+// all its matches at once. And a predicate that the bound cut short lets through no match.
+TEST_F(HdoPath, ComparisonsCountAgainstTheBoundAndWhatItCutsIsNoMatch) {
+    std::string short_texts = "<R>", long_texts = "<R>", meeting = "<R>";
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = std::to_string(i);
+        short_texts += "<X>" + n + "</X><Y>" + std::to_string(i + 3000) + "</Y>";
+        if (i < 400) {
+            const std::string prefix(1000, 'a');
+            long_texts += support::joined("<X>", prefix, n, "</X><Y>", prefix, std::to_string(i + 400), "</Y>");
+        }
+        meeting += support::joined("<X><T>", n, "</T></X><Y><T>", n, "</T></Y>");
+    }
+    for (std::string* document : {&short_texts, &long_texts, &meeting}) document->append("</R>");
+    for (const std::string& document : {short_texts, long_texts}) {
+        Node root = read_xml(document.c_str());
+        uint32_t count = 0;
+        EXPECT_RESULT(vorn_hdo_vxpath_count(root.get(), "[X=Y]", nullptr, &count), 0x90110366) << document.size();
+    }
+    // Every X has a T that some Y has, so "!" holds at none of them.
+    Node root = read_xml(meeting.c_str());
+    Node found;
+    EXPECT_RESULT(vorn_hdo_vxpath_get_node(root.get(), "X[![T=/Y/T]]", nullptr, 0, found.out()), 0x90110366);
+    EXPECT_FALSE(found);
+}
+
+// A path with a join keeps what its steps did; a run up to its bound keeps some megabytes of it at most.
+TEST_F(HdoPath, ARunUpToItsBoundKeepsLittle) {
+    Node root = read_xml(crossing(2000).c_str());
+    const uint64_t before = vorn_memory_stats_current_bytes();
+    vorn_memory_stats_peak_bytes(true);
+    uint32_t count = 0;
+    EXPECT_RESULT(vorn_hdo_vxpath_count(root.get(), "X[T=/Y/T|/Y/@Q]", nullptr, &count), 0x90110366);
+    EXPECT_LT(vorn_memory_stats_peak_bytes(false) - before, uint64_t{8} << 20);
 }
 
 TEST_F(HdoPath, ReadsWhileAnotherThreadAdds) {

@@ -36,23 +36,45 @@ TEST_F(Xml, WritesElementsByteForByte) {
 
 TEST_F(Xml, EscapesTextsAndKeepsEveryWellFormedCharacter) {
     const struct {
-        const char *value, *written;
+        const char *value, *text, *attribute;  // as written in a value and in an attribute
     } cases[] = {
-        {"a<b&\"c", "a&lt;b&amp;&quot;c"},
-        {"it's > that", "it&apos;s &gt; that"},
+        {"a<b&\"c", "a&lt;b&amp;&quot;c", "a&lt;b&amp;&quot;c"},
+        {"it's > that", "it&apos;s &gt; that", "it&apos;s &gt; that"},
         {"\xC3\xA9\xE2\x82\xAC \xF0\x9F\x8E\xB5 \xF4\x8F\xBF\xBF",
+         "\xC3\xA9\xE2\x82\xAC \xF0\x9F\x8E\xB5 \xF4\x8F\xBF\xBF",
          "\xC3\xA9\xE2\x82\xAC \xF0\x9F\x8E\xB5 \xF4\x8F\xBF\xBF"},
-        // What is no character ends the text.
-        {"ok\xF0\x9F\x8E then", "ok"},
-        {"ok\xF4\x90\x80\x80", "ok"},
-        {"ok\xF0\x8F\xBF\xBF", "ok"},
-        {"a\xFF&", "a"},
+        // What a parser would read as other bytes, and control bytes, as references.
+        {"a\r\nb\tc", "a&#13;\nb\tc", "a&#13;&#10;b&#9;c"},
+        {"\x01x\x1F", "&#1;x&#31;", "&#1;x&#31;"},
+        // The reader passes blanks in front of a text.
+        {" \t\nx ", "&#32;&#9;&#10;x ", " &#9;&#10;x "},
+        // What is no character becomes U+FFFD, and the text goes on.
+        {"ok\xF0\x9F\x8E then", "ok\xEF\xBF\xBD then", "ok\xEF\xBF\xBD then"},
+        {"a\xFF&", "a\xEF\xBF\xBD&amp;", "a\xEF\xBF\xBD&amp;"},
+        {"\xEF\xBF\xBE", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
     };
-    for (const auto& [value, written] : cases) {
+    for (const auto& [value, text, attribute] : cases) {
         Node node = make_node("V", value);
         ASSERT_OK(vorn_hdo2_attr_set(node.get(), "a", value));
-        EXPECT_EQ(render(node.get()), std::string("<V a=\"") + written + "\">" + written + "</V>") << value;
+        const std::string written = render(node.get());
+        EXPECT_EQ(written, std::string("<V a=\"") + attribute + "\">" + text + "</V>") << value;
     }
+}
+
+// The library's reader gives back every valid text as it was written. Records written before, with the bytes as they
+// stood, still read as they did.
+TEST_F(Xml, ReadsBackEveryTextAsItWasWritten) {
+    for (const char* value : {"a\r\nb\tc\r", "\t lead\n", "  ", "\x01\x02x\x1F", "\xF0\x9F\x8E\xB5\r&"}) {
+        Node node = make_node("V", value);
+        ASSERT_OK(vorn_hdo2_attr_set(node.get(), "a", value));
+        const std::string written = render(node.get());
+        const Node back = read(written);
+        ASSERT_TRUE(back) << written;
+        EXPECT_EQ(outline(back.get()), outline(node.get())) << written;
+    }
+    const Node stored = read("<V a=\"x\ny\tz\">1\r\n2</V>");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(outline(stored.get()), "V{a=x\ny\tz}=1\r\n2");
 }
 
 TEST_F(Xml, WritesOtherValuesAsNumbersAndSplitSections) {

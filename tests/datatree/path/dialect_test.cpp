@@ -214,4 +214,31 @@ TEST_F(PathDialect, JoinsInARowCostWhatTheirLengthDoes) {
     }
 }
 
+// A tree of `size` X and `size` Y, each with a T; the texts of X and Y meet once, at the last X and the first Y, so
+// that a comparison of the two sides holds only after trying every other pair.
+void crossing(Element& root, int size) {
+    for (int i = 0; i < size; ++i) {
+        root.add("X").add("T", std::to_string(i).c_str());
+        root.add("Y").add("T", std::to_string(i + size - 1).c_str());
+    }
+}
+
+// Nested predicates whose sides start at the root hold alike at every node, and cost what the tree holds, not the
+// product of their levels' matches.
+TEST_F(PathDialect, NestedPredicatesCostWhatTheTreeHolds) {
+    const char* path = "X[/R/X[/R/X/T=/R/Y/T]/T=/R/Y/T]/T";
+    uint64_t steps[2] = {};
+    for (const int size : {10, 40}) {
+        Element tree;
+        tree.name.assign("R");
+        crossing(tree, size);
+        uint32_t count = 0;
+        vorn::path::Effort effort;
+        ASSERT_OK(vorn::path::count<NamedTree>(path, &tree, nullptr, &count, &effort));
+        EXPECT_EQ(count, static_cast<uint32_t>(size));
+        steps[size == 40] = effort.steps;
+    }
+    EXPECT_LT(steps[1], 20 * steps[0]);
+}
+
 }  // namespace

@@ -74,20 +74,22 @@ TEST_F(ImageAddresses, KeysAskForTheirContentInTheirSizes) {
         const char* key;
         std::string answer;
     } cases[] = {
-        {album, "mervo_val_url_image_300", "id=C1&class=cover&tag=CT&origin=front&size=300x300&type=image/jpeg"},
+        {album, "mervo_val_url_image_300", "id=C1&class=cover&tag=CT&origin=front&size=300x300&type=image%2Fjpeg"},
         {album, "mervo_val_url_image_170_or_sm",
-         "id=C1&class=cover&tag=CT&origin=front&size=small,thumbnail&type=image/jpeg"},
+         "id=C1&class=cover&tag=CT&origin=front&size=small%2Cthumbnail&type=image%2Fjpeg"},
         {album, "mervo_val_url_image_170_or_lg",
-         "id=C1&class=cover&tag=CT&origin=front&size=small,300x300,medium,large,xlarge&type=image/jpeg"},
+         "id=C1&class=cover&tag=CT&origin=front&size=small%2C300x300%2Cmedium%2Clarge%2Cxlarge&type=image%2Fjpeg"},
         {album, "mervo_val_url_image_1080_or_sm",
-         "id=C1&class=cover&tag=CT&origin=front&size=xlarge,large,medium,300x300,small,thumbnail&type=image/jpeg"},
+         "id=C1&class=cover&tag=CT&origin=front&size=xlarge%2Clarge%2Cmedium%2C300x300%2Csmall%2Cthumbnail&type=image%"
+         "2Fjpeg"},
         // An album has no video image, and no channel key applies to it.
         {album, "mervo_val_url_vid_contrib_75", "0x10800003"},
         {album, "mervo_val_url_ch_220", "0x90800003"},
         // Without a row for its context a track asks for a video image.
-        {track, "mervo_val_url_image_720", "id=V1&class=image&tag=VT&size=large&type=image/jpeg"},
+        {track, "mervo_val_url_image_720", "id=V1&class=image&tag=VT&size=large&type=image%2Fjpeg"},
         {artist, "mervo_val_url_music_contrib_75_or_lg",
-         "id=A1&class=image-artist&tag=AT&size=thumbnail,small,300x300,medium,large,xlarge&type=image/jpeg"},
+         "id=A1&class=image-artist&tag=AT&size=thumbnail%2Csmall%2C300x300%2Cmedium%2Clarge%2Cxlarge&type=image%"
+         "2Fjpeg"},
     };
     for (const auto& [kmo, key, answer] : cases) {
         const std::string got = value(kmo, key);
@@ -105,7 +107,7 @@ TEST_F(ImageAddresses, FirstContentWithAnIdentifierDecides) {
         std::string answer;
     } cases[] = {
         {content(mervo_content_image_cover, nullptr, "T0") + content(mervo_content_image_cover, "C2", "T2"),
-         std::string(address) + "id=C2&class=cover&tag=T2&origin=front&size=thumbnail&type=image/jpeg"},
+         std::string(address) + "id=C2&class=cover&tag=T2&origin=front&size=thumbnail&type=image%2Fjpeg"},
         {content(mervo_content_image_cover, "C1", nullptr) + content(mervo_content_image_cover, "C2", "T2"),
          "0x10800003"},
         {"", "0x10800003"},

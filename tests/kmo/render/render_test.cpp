@@ -188,21 +188,29 @@ TEST_F(Rendering, QuotesLineBreaksControlBytesAndEmojiComeThroughWhole) {
     }
 }
 
-TEST_F(Rendering, AJsonStringEndsAtTheFirstSequenceThatIsNoCharacter) {
+// Each ill-formed part becomes one U+FFFD, and the text goes on behind it.
+TEST_F(Rendering, AJsonStringReplacesEachSequenceThatIsNoCharacter) {
     const Passage cases[] = {
         {"ab\xC0\x80"
          "cd",
-         "ab"},  // overlong
+         "ab\xEF\xBF\xBD\xEF\xBF\xBD"
+         "cd"},  // overlong
         {"ab\xED\xA0\x80"
          "cd",
-         "ab"},  // surrogate
+         "ab\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+         "cd"},  // surrogate
         {"ab\xF4\x90\x80\x80"
          "cd",
-         "ab"},                    // beyond U+10FFFF
-        {"ab\xF0\x9F\x98", "ab"},  // cut short
+         "ab\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+         "cd"},                                                    // beyond U+10FFFF
+        {"ab\xF0\x9F\x98", "ab\xEF\xBF\xBD"},                      // cut short at the end
+        {"ab\xF0\x9F\x98/", "ab\xEF\xBF\xBD\\/"},                  // and before a byte that is marked
+        {"\xEF\xBF\xBE\xEF\xBF\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // characters that XML refuses
+        {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},
         {"\x80"
          "ab",
-         ""},
+         "\xEF\xBF\xBD"
+         "ab"},
         {"", ""},
     };
     for (const Passage& passage : cases) {
@@ -275,11 +283,13 @@ TEST_F(Rendering, ARenderingIsWholeOrNoneWhereverMemoryRunsOut) {
 TEST_F(Rendering, AContextWithoutEntryRendersWhatItsProviderEnumerates) {
     auto own = node("app_ctx_Playlist");
     own->enumerates = true;
-    own->enumerated = {{"NAME", "Road \"trip\""}, {"", "dropped"}, {"COUNT", "12"}};
+    own->enumerated = {
+        {"NAME", "Road \"trip\""}, {"", "dropped"}, {"a b", "1"}, {"<<x>>", "2"}, {"7", "3"}, {"COUNT", "12"}};
     const mervo_kmo_handle kmo = object(own);
+    // A key that is no XML name is left out of the XML alone.
     EXPECT_EQ(read_compact(kmo, 0), "(app_ctx_Playlist:(NAME:Road \"trip\")(COUNT:12))");
     EXPECT_EQ(read_json(render(kmo, flag::json))["app_ctx_Playlist"],
-              nlohmann::json::parse(R"({"NAME": "Road \"trip\"", "COUNT": "12"})"));
+              nlohmann::json::parse(R"({"NAME": "Road \"trip\"", "a b": "1", "<<x>>": "2", "7": "3", "COUNT": "12"})"));
     EXPECT_EQ(read_compact(kmo, flag::no_enumerated), "(app_ctx_Playlist:)");
 
     EXPECT_EQ(render(object(node("app_ctx_Playlist")), 1), "failed 0x9080000B");
@@ -355,6 +365,27 @@ TEST_F(Rendering, TemplatesOfTheirOwnReachEveryKind) {
     EXPECT_EQ(read_xml(render_entry(entry, object(own), 1 | compact)),
               "(OWN:(FLAG LIT=fixed ON=Y OFF=N:Y)(EACH FIRST=Y ORD=1:(N:1))(EACH FIRST=N ORD=2:(N:2))"
               "(PER FIRST=Y:(N:1)))");
+}
+
+// A template's name that a parser would not read as a name would break the document: the XML rendering refuses it.
+TEST_F(Rendering, AnOwnTemplateNeedsXmlNamesForItsXml) {
+    namespace kind = sdkmgr::render::kind;
+    auto own = node("mervo_ctx_own");
+    own->value("mervo_val_n", {"1"});
+    const mervo_kmo_handle kmo = object(own);
+    for (const char* name : {"a b", "<x>", "1st", "-x", "\xC3\xA9", "x\""}) {
+        const sdkmgr_kmo_render_field attribute[] = {{"fixed", name, kind::literal, 0, 1, nullptr, 0}};
+        const sdkmgr_kmo_render_field as_element[] = {{"mervo_val_n", name, kind::value, 0, 1, nullptr, 0}};
+        const sdkmgr_kmo_render_field as_attribute[] = {{"mervo_val_n", "N", kind::value, 0, 1, attribute, 1}};
+        for (const sdkmgr_kmo_render_entry& entry : {sdkmgr_kmo_render_entry{"mervo_ctx_own", "OWN", as_element, 1},
+                                                     sdkmgr_kmo_render_entry{"mervo_ctx_own", "OWN", as_attribute, 1},
+                                                     sdkmgr_kmo_render_entry{"mervo_ctx_own", name, nullptr, 0}}) {
+            EXPECT_EQ(render_entry(entry, kmo, 1), "failed 0x90800209") << name;
+            EXPECT_FALSE(read_json(render_entry(entry, kmo, 1, true)).is_discarded()) << name;
+        }
+    }
+    const sdkmgr_kmo_render_field named[] = {{"mervo_val_n", "x-1.b_", kind::value, 0, 1, nullptr, 0}};
+    EXPECT_EQ(read_xml(render_entry({"mervo_ctx_own", "_OWN", named, 1}, kmo, 1 | compact)), "(_OWN:(x-1.b_:1))");
 }
 
 TEST_F(Rendering, JsonIndentsTwentyTabsAtMost) {

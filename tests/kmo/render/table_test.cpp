@@ -65,40 +65,52 @@ TEST(RenderTable, CreditsReadTheSecondLevelOfTheArtistType) {
     EXPECT_TRUE(keys.count("mervo_val_list_l2arttype"));
 }
 
-// Every context, with every key answered by a text that XML and JSON must carry whole.
+// Every context, with every key answered by a text that XML and JSON must carry whole, and by one that neither can
+// carry as it stands: each sequence that is no UTF-8 and each character that XML refuses comes back as U+FFFD, in both.
 struct EveryContext : support::Manager {};
 
 TEST_F(EveryContext, RendersToXmlThatExpatAcceptsAndJsonThatAParserAccepts) {
-    const std::string tricky = "\xF0\x9F\x8E\xB8 \"Q\" <&> a/b\\c\nline";
-    for (const sdkmgr_kmo_render_entry& entry : sdkmgr::render::table()) {
-        auto top = testing_kmo::node(entry.context);
-        top->answers_everything = 3;
-        top->every_value = tricky;
-        const mervo_kmo_handle kmo = testing_kmo::wrap(top);
+    const std::string u_fffd = "\xEF\xBF\xBD";
+    const struct {
+        std::string value, read;
+    } cases[] = {
+        {"\xF0\x9F\x8E\xB8 \"Q\" <&> a/b\\c\nline\r\tend", "\xF0\x9F\x8E\xB8 \"Q\" <&> a/b\\c\nline\r\tend"},
+        {"Caf\xE9 \xFF|\xC0\xAF|\xF0\x9F\x98|\xED\xA0\x80|\xF4\x90\x80\x80|\xEF\xBF\xBE\xEF\xBF\xBF|end",
+         support::joined("Caf", u_fffd, " ", u_fffd, "|", u_fffd, u_fffd, "|", u_fffd, "|", u_fffd, u_fffd, u_fffd, "|",
+                         u_fffd, u_fffd, u_fffd, u_fffd, "|", u_fffd, u_fffd, "|end")},
+    };
+    for (const auto& [value, expected] : cases) {
+        for (const sdkmgr_kmo_render_entry& entry : sdkmgr::render::table()) {
+            auto top = testing_kmo::node(entry.context);
+            top->answers_everything = 3;
+            top->every_value = value;
+            const mervo_kmo_handle kmo = testing_kmo::wrap(top);
 
-        for (const uint32_t flags : {0x000EFFFFu, 0x0FFEFFFFu, 0x20000000u}) {
-            const char* text = nullptr;
-            ASSERT_OK(mervo_manager_kmo_render(kmo, flags, &text)) << entry.context;
-            const std::string xml = text;
-            mervo_manager_string_free(text);
-            const std::string read = testing_kmo::read_xml(xml);
-            EXPECT_EQ(read.rfind(std::string("(") + entry.element, 0), 0u) << entry.context << "\n" << xml;
-            // The serialized form of most contexts holds identity alone, which these objects lack.
-            if (flags != 0x20000000u) {
-                EXPECT_NE(read.find(tricky), std::string::npos) << entry.context;
-            }
+            for (const uint32_t flags : {0x1u, 0x000EFFFFu, 0x0FFEFFFFu, 0x7FFEFFFFu, 0x20000000u}) {
+                const char* text = nullptr;
+                ASSERT_OK(mervo_manager_kmo_render(kmo, flags, &text)) << entry.context;
+                const std::string xml = text;
+                mervo_manager_string_free(text);
+                const std::string read = testing_kmo::read_xml(xml);
+                EXPECT_EQ(read.rfind(std::string("(") + entry.element, 0), 0u) << entry.context << "\n" << xml;
+                // The serialized form of most contexts holds identity alone, which these objects lack.
+                if (flags != 0x20000000u) {
+                    EXPECT_NE(read.find(expected), std::string::npos) << entry.context << " " << flags;
+                }
 
-            ASSERT_OK(mervo_manager_kmo_render(kmo, flags | 0x10000, &text)) << entry.context;
-            const std::string json = text;
-            mervo_manager_string_free(text);
-            const auto parsed = testing_kmo::read_json(json);
-            ASSERT_FALSE(parsed.is_discarded()) << entry.context << "\n" << json;
-            EXPECT_TRUE(parsed.contains(entry.element)) << entry.context;
-            if (flags != 0x20000000u) {
-                EXPECT_NE(parsed.dump().find(nlohmann::json(tricky).dump()), std::string::npos) << entry.context;
+                ASSERT_OK(mervo_manager_kmo_render(kmo, flags | 0x10000, &text)) << entry.context;
+                const std::string json = text;
+                mervo_manager_string_free(text);
+                const auto parsed = testing_kmo::read_json(json);
+                ASSERT_FALSE(parsed.is_discarded()) << entry.context << "\n" << json;
+                EXPECT_TRUE(parsed.contains(entry.element)) << entry.context;
+                if (flags != 0x20000000u) {
+                    EXPECT_NE(parsed.dump().find(nlohmann::json(expected).dump()), std::string::npos)
+                        << entry.context << " " << flags;
+                }
             }
+            mervo_manager_kmo_release(kmo);
         }
-        mervo_manager_kmo_release(kmo);
     }
 }
 

@@ -62,6 +62,20 @@ TEST_F(XmlBacked, AnAlbumRendersItsValuesAndChildrenWhole) {
     EXPECT_EQ(parsed["ALBUM"]["TRACK"][1]["TITLE_OFFICIAL"]["DISPLAY"], "\xF0\x9F\x8E\xBA\nFreddie");
 }
 
+// A reference to a surrogate reads as one; the renderings write a replacement for each of its bytes instead.
+TEST_F(XmlBacked, ASurrogateFromAReferenceRendersAsReplacements) {
+    const mervo_kmo_handle album =
+        from_xml("<ALBUM><TITLE_OFFICIAL><DISPLAY>a&#55296;b&#xFFFE;</DISPLAY></TITLE_OFFICIAL></ALBUM>");
+    const std::string replaced =
+        "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+        "b\xEF\xBF\xBD";
+    const std::string xml = render(album, 1);
+    EXPECT_NE(read_xml(xml).find("(DISPLAY:" + replaced + ")"), std::string::npos) << xml;
+    const auto parsed = read_json(render(album, 0x10001));
+    ASSERT_FALSE(parsed.is_discarded());
+    EXPECT_EQ(parsed["ALBUM"]["TITLE_OFFICIAL"]["DISPLAY"], replaced);
+}
+
 TEST_F(XmlBacked, TheSerializedFormRendersAsKmoAndEnds) {
     // A track number of "*" matches every ordinal of the matched tracks' path.
     const mervo_kmo_handle album = from_xml(

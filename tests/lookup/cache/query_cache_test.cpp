@@ -386,6 +386,33 @@ TEST_F(QueryCache, ANewRevisionReplacesTheKeptAnswerForTheCaller) {
     EXPECT_EQ(answer_of(later.get(), "a"), "10000 New");
 }
 
+TEST_F(QueryCache, AServiceErrorToARevisionCheckReachesTheCallerAndKeepsTheRecord) {
+    struct Case {
+        uint32_t code;
+        const char* id;
+    };
+    constexpr Case cases[] = {{40000, "777"}, {30001, "778"}};  // a failure, quota exceeded
+    support::Clock clock(std::chrono::sys_days{std::chrono::year{2026} / 3 / 1});
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.code);
+        answer("a", album("a", 10000, "Old", revision("3", "abc")));
+        run(asking("a", by_tui, tui(each.id)).get());
+        clock.advance(8 * 24h);
+        answer("a", "<RESPONSE IDENT=\"a\" CODE=\"" + std::to_string(each.code) +
+                        "\"><ERROR><MESSAGE>refused</MESSAGE></ERROR></RESPONSE>");
+        // Each try asks again with the stored revision and hands out the service's code, not the old album.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            sent();
+            Context again = asking("a", by_tui, tui(each.id));
+            run(again.get());
+            EXPECT_NE(last_body().find("<REV>"), std::string::npos);
+            EXPECT_EQ(sent().size(), 1u);
+            EXPECT_EQ(answer_of(again.get(), "a"), std::to_string(each.code));
+        }
+    }
+    EXPECT_EQ(stored_keys().size(), 2u);
+}
+
 TEST_F(QueryCache, AnExpiredAnswerWhoseRevisionCannotBeAskedForIsDeletedAndFetchedAgain) {
     struct Case {
         uint32_t type;

@@ -218,9 +218,9 @@ TEST_F(Content, ChannelImageAddressesAskForPngInChannelSizes) {
         const char* key;
         std::string answer;
     } cases[] = {
-        {"mervo_val_url_ch_220", host + "&size=220&type=image/png"},
-        {"mervo_val_url_ch_220_or_sm", host + "&size=220,110&type=image/png"},
-        {"mervo_val_url_ch_110_or_sm", host + "&size=110&type=image/png"},
+        {"mervo_val_url_ch_220", host + "&size=220&type=image%2Fpng"},
+        {"mervo_val_url_ch_220_or_sm", host + "&size=220%2C110&type=image%2Fpng"},
+        {"mervo_val_url_ch_110_or_sm", host + "&size=110&type=image%2Fpng"},
     };
     for (const auto& [key, answer] : cases) {
         const char* url = nullptr;
@@ -405,7 +405,7 @@ TEST_F(Content, TypesAndDataBecomeTheServicesWords) {
           {mervo_content_data_size, mervo_content_sz_300},
           {mervo_content_data_type, mrevo_content_jpeg},
           {mervo_content_data_origin, mrevo_content_front}},
-         "id=7&class=cover&tag=AB&origin=front&size=thumbnail,300x300&type=image/jpeg"},
+         "id=7&class=cover&tag=AB&origin=front&size=thumbnail%2C300x300&type=image%2Fjpeg"},
         {mervo_content_image_genre,
          {{mervo_content_data_type, "unmapped"}},
          "id=7&class=mervo_content_image_genre&tag=AB"},

@@ -1,6 +1,7 @@
 // Look-ups executed through the exported interface against the stand-in service: what is sent, what the cache spares,
 // and how failures reach the caller.
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "runtime/core/guards.h"
 #include "runtime/io/stream.h"
 #include "service/query/query.h"
+#include "support/clock.h"
 #include "support/plain_server.h"
 
 namespace {
@@ -389,6 +391,39 @@ TEST_F(Lookup, ACacheOnlyLookUpOnAColdCacheSendsNothingAndFindsNothing) {
     EXPECT_NE(std::string(text).find("<RESULT_COUNT>0</RESULT_COUNT>"), std::string::npos) << text;
     mervo_manager_string_free(text);
     mervo_manager_kmo_release(answer);
+}
+
+// An album kept past its lifetime is asked for again with its revision; a refusal of the service then reaches the
+// caller as it would without a kept album, on each try, and the kept album waits for a later one.
+TEST_F(Lookup, AServiceErrorToARevisionCheckIsTheAnswerAndNotTheKeptAlbum) {
+    using namespace std::chrono_literals;
+    support::Clock clock(std::chrono::sys_days{std::chrono::year{2026} / 3 / 1});
+    const std::vector<std::pair<const char*, const char*>> by_tui = {{"mervo_lookup_data_tui", "204817"},
+                                                                     {"mervo_lookup_data_tui_tag", "3fa9c1d2e5b70416"}};
+    service.script_query("a1", {.code = 10000,
+                                .children = "<ALBUM><TITLE><DISPLAY>Harbour Lights</DISPLAY></TITLE>"
+                                            "<REV><LEVEL>3</LEVEL><TAG>abc</TAG></REV></ALBUM>"});
+    ASSERT_OK(run(make(), album_type, "a1", by_tui));
+    clock.advance(8 * 24h);
+    service.script_query("a1", {.code = 40000, .children = "<ERROR><MESSAGE>quota exceeded</MESSAGE></ERROR>"});
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        statuses.clear();
+        const size_t sent = documents().size();
+        const mervo_lookup_handle lookup = make();
+        EXPECT_OK(run(lookup, album_type, "a1", by_tui));
+        ASSERT_EQ(documents().size(), sent + 1);
+        EXPECT_NE(documents().back().find("<REV><LEVEL>3</LEVEL><TAG>abc</TAG></REV>"), std::string::npos)
+            << documents().back();
+        mervo_kmo_handle album = nullptr;
+        EXPECT_RESULT(lookups->result_get(lookup, "a1", &album), mapped(40000));
+        EXPECT_EQ(album, nullptr);
+        if (album) mervo_manager_kmo_release(album);
+        const auto reported = errors();
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(reported[0].code, mapped(40000));
+        EXPECT_EQ(reported[0].message, "quota exceeded");
+    }
 }
 
 }  // namespace

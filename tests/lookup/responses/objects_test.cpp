@@ -52,6 +52,17 @@ struct Case {
     const char* expected;
 };
 
+// An album of `size` X and `size` Y, each with a T, whose texts meet only at the last X and the first Y.
+std::string crossing(int size) {
+    std::string document = "<ALBUM>";
+    for (int i = 0; i < size; ++i) {
+        document += "<X><T>" + std::to_string(i) + "</T></X><Y><T>" + std::to_string(i + size - 1) + "</T></Y>";
+    }
+    return document + "</ALBUM>";
+}
+
+const std::string crossing_120 = crossing(120), crossing_3000 = crossing(3000);
+
 const std::vector<Step> second_credit = {{"mervo_ctx_credit!", 2}};
 
 const Case cases[] = {
@@ -97,6 +108,11 @@ const Case cases[] = {
      1,
      "0x10800003"},
     {"mervo_ctx_album", album_xml, {{"mervo_ctx_content!", 2}}, Ask::value, "mervo_val_content_type", 1, "0x10800003"},
+
+    // A key read as a path is bounded: nested predicates cost what the answer holds, and a path that would compare
+    // every X with every Y of a large answer takes more steps than a run may, and is refused as a malformed key is.
+    {"mervo_ctx_album", crossing_120.c_str(), {}, Ask::value, "X[/X[/X/T=/Y/T]/T=/Y/T]/T", 120, "119"},
+    {"mervo_ctx_album", crossing_3000.c_str(), {}, Ask::value, "X[/X/T=/Y/T]/T", 1, "0x1080000B"},
 
     // Single answers end at ordinal 1, so that reading until a miss ends.
     {"mervo_ctx_album", album_xml, {}, Ask::value, "mervo_val_result_source", 2, "0x10800003"},

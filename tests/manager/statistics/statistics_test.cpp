@@ -1,16 +1,19 @@
 #include "manager/statistics/statistics.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mervo/lookup.h"
 #include "sqlite_provider.h"
 #include "support/clock.h"
 #include "support/no_owner.h"
+#include "support/reports.h"
 #include "support/storage/stores.h"
 
 namespace {
@@ -81,7 +84,11 @@ struct Statistics : support::Stores {
     Statistics() {
         Submits::current = &submits;
         mervo_storage_sqlite_set_folder(where());
-        // The uploads go to the provider of these tests alone.
+        begin_using();
+    }
+
+    // The uploads go to the provider of these tests alone.
+    void begin_using() {
         withdraw_built_in_lookup();
         const mervo_lookup_provider_interface table = Submits::table();
         EXPECT_OK(manager->interface_register(support::no_owner(), MERVO_LOOKUP_PROVIDER_INTERFACE, nullptr, &table,
@@ -281,6 +288,39 @@ TEST_F(Statistics, StoresEndedRecordsWhenTheWorkerWaitsInVain) {
     sdkmgr::stats::wait_set(60000);
     EXPECT_EQ(rows("vx_stats_event"), 1u);
     EXPECT_EQ(rows("vx_stats_occurrence"), 1u);
+    EXPECT_EQ(submits.executed, 0);
+}
+
+// Records still queued at the last stop are stored without an upload; a store that fails then ends nothing but them.
+TEST_F(Statistics, StoresWhatWasEndedBeforeTheLastStop) {
+    for (const bool store_fails : {true, false}) {
+        SCOPED_TRACE(store_fails);
+        record_a_use();
+        mervo_manager_user_release(std::exchange(user, nullptr));
+        give_back(std::exchange(stats, nullptr));
+        give_back(std::exchange(storage, nullptr));
+        support::Reports reports;
+        if (store_fails) provider.fail_call(1, 0x90800524);
+        while (_sdkmgr_manager_is_initialized()) ASSERT_OK(mervo_manager_shutdown());
+        provider.fail_call(0, 0);  // unless the stop took it
+        const std::vector<std::string> reported = reports.take();
+        const bool told = std::ranges::any_of(reported, [](const std::string& line) {
+            return line.starts_with("sdkmgr_intf_stats.cpp: ") && line.find("0x90800524") != std::string::npos;
+        });
+        EXPECT_EQ(told, store_fails) << testing::PrintToString(reported);
+
+        // Started again over the same store.
+        ASSERT_OK(mervo_manager_initialize(&manager));
+        ASSERT_OK(manager->interface_register(support::no_owner(), MERVO_STORAGE_PROVIDER_INTERFACE, "test_sqlite",
+                                              provider.table(), sizeof(mervo_storage_provider_interface), nullptr,
+                                              nullptr));
+        storage = fetch<mervo_storage_interface>(MERVO_STORAGE_INTERFACE);
+        ASSERT_NE(storage, nullptr);
+        begin_using();
+        EXPECT_EQ(rows("vx_stats_scenario"), store_fails ? 0u : 1u);
+        EXPECT_EQ(rows("vx_stats_event"), store_fails ? 0u : 1u);
+        EXPECT_EQ(rows("vx_stats_occurrence"), store_fails ? 0u : 2u);
+    }
     EXPECT_EQ(submits.executed, 0);
 }
 

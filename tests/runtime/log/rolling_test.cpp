@@ -107,4 +107,20 @@ TEST_F(LogRolling, ARollBySizeOnANewDayIsThatDaysRollToo) {
     EXPECT_THAT(folder.read("log"), EndsWith("first, second"));
 }
 
+// A standard stream, like a pipe, keeps its one stream: neither its size nor a new day rolls it.
+TEST_F(LogRolling, AStandardStreamNeverRolls) {
+    testing::internal::CaptureStdout();
+    Channel channel;
+    EXPECT_OK(vorn_log_open(channel.out(), "vorn_fsname_stdout", 400, true, true, false, nullptr));
+    EXPECT_OK(vorn_log_enable_package(channel.get(), package, 0xF));
+    say("%s", filler.c_str());
+    say("first");
+    clock.advance(24h);
+    say(", second");
+    channel.reset();
+    const std::string written = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(written, testing::StartsWith(started + filler + "first, second"));
+    EXPECT_THAT(written, testing::Not(testing::HasSubstr("Log rolling")));
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/io/file.h"
@@ -48,6 +50,57 @@ TEST_F(UnusualLogs, APipeKeepsItsLinesAndItsNameThroughRolls) {
     vorn::Ref<vorn_fs_file> file;
     ASSERT_OK(vorn_fs_open(folder.path("pipe").c_str(), 0x17, 0x3, file.out()));
     EXPECT_OK(vorn_fs_flush(file.get()));
+}
+
+// A roll would end the reader's stream, and a pipe opened again for reading and writing takes lines with nobody to
+// read them until it is full: lines flow to the one pipe, however large and old the log grows.
+TEST_F(UnusualLogs, APipeIsNeverRolled) {
+    struct Case {
+        const char* name;
+        Opening how;
+    };
+    const Case cases[] = {
+        {"by size", {.name = "pipe", .max_size = 100000}},
+        {"by size, archiving", {.name = "pipe", .max_size = 100000, .archive = true}},
+        {"daily", {.name = "pipe", .daily = true}},
+        {"by size, on the writer thread", {.name = "pipe", .max_size = 100000, .asynchronous = true}},
+    };
+    ASSERT_EQ(mkfifo(folder.path("pipe").c_str(), 0600), 0);
+    constexpr int line_count = 1500;
+    const std::string line(200, 'x');
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        // Only the reader's end, held throughout: an end of stream shows that the log closed the pipe.
+        const int reader = ::open(folder.path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        Channel channel = open(each.how);
+        ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);
+        int ends = 0;
+        std::string text;
+        std::thread reading([&] {
+            for (char piece[4096]; text.find("* Logging stopped:") == std::string::npos;) {
+                const ssize_t got = read(reader, piece, sizeof piece);
+                if (got <= 0) {
+                    ++ends;
+                    continue;
+                }
+                text.append(piece, static_cast<size_t>(got));
+            }
+        });
+        for (int i = 0; i < line_count; ++i) {
+            if (i == line_count / 2) clock.advance(std::chrono::hours(24));
+            say("%s", line.c_str());
+        }
+        channel.reset();
+        reading.join();
+        close(reader);
+        EXPECT_EQ(ends, 0);
+        EXPECT_EQ(text.find("Log rolling"), std::string::npos);
+        size_t lines = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++lines;
+        EXPECT_EQ(lines, size_t{line_count});
+    }
+    EXPECT_THAT(folder.names(), ElementsAre("pipe"));
 }
 
 TEST_F(UnusualLogs, OnlyTheFirstOfARunOfErrorsWaitsForTheWriter) {

@@ -74,10 +74,14 @@ TEST_F(XmlRender, IndentsToAnyDepthFromTheElementItIsGiven) {
     EXPECT_THAT(text, EndsWith("\n  </a>\n</a>\n"));
 }
 
-TEST_F(XmlRender, EscapesFiveCharactersInValuesAndNothingElse) {
-    const Element root = element("a:b", "<a>&'\"\t\xFF.");
-    EXPECT_OK(vorn_xml_element_set_attribute(root.get(), "k-1", "'<&>\""));
-    EXPECT_EQ(rendered(root), "<a:b k-1=\"&apos;&lt;&amp;&gt;&quot;\">&lt;a&gt;&amp;&apos;&quot;\t\xFF.</a:b>");
+// Valid UTF-8 passes byte for byte; what is none becomes U+FFFD, in values and attributes alike.
+TEST_F(XmlRender, EscapesFiveCharactersInValuesAndReplacesWhatIsNoUtf8) {
+    const Element root = element("a:b", "<a>&'\"\t\xFF.\xC3\xA9\xEF\xBF\xBE");
+    EXPECT_OK(vorn_xml_element_set_attribute(root.get(), "k-1", "'<&>\"\xE9\xF0\x9F\x8E\xB8"));
+    EXPECT_EQ(
+        rendered(root),
+        "<a:b k-1=\"&apos;&lt;&amp;&gt;&quot;\xEF\xBF\xBD\xF0\x9F\x8E\xB8\">&lt;a&gt;&amp;&apos;&quot;\t\xEF\xBF\xBD."
+        "\xC3\xA9\xEF\xBF\xBD</a:b>");
 }
 
 TEST_F(XmlRender, BinaryValueKeepsItsZeroBytesAndStaysInsideCdata) {

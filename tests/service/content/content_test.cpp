@@ -79,20 +79,41 @@ TEST_F(Content, UrlNamesTheContentAndItsValues) {
     const vorn::StringMap named =
         values({{"class", "cover"}, {"id", "12"}, {"tag", "AB"}, {"size", "300x300"}, {"list", "a,b/c"}});
     EXPECT_EQ(url_of(named, {}), std::string("c1234.cover.") + vorn::settings::content_host +
-                                     "/content?id=12&class=cover&tag=AB&size=300x300&list=a,b/c");
+                                     "/content?id=12&class=cover&tag=AB&size=300x300&list=a%2Cb%2Fc");
 
     const vorn::StringMap balanced = values({{vorn_cds_network_loadbalance, "yes"}});
     EXPECT_EQ(url_of(named, balanced, "12.34/x"), std::string("c12-34-x.cover.") +
                                                       vorn::settings::content_host_balanced +
-                                                      "/content?id=12&class=cover&tag=AB&size=300x300&list=a,b/c");
+                                                      "/content?id=12&class=cover&tag=AB&size=300x300&list=a%2Cb%2Fc");
 }
 
-TEST_F(Content, QueryValuesCannotEndTheirParameterOrTheRequestLine) {
-    const vorn::StringMap named =
-        values({{"class", "cover"}, {"id", "x://other/&tag=z#f"}, {"tag", "A B\r\n"}, {"caf\xC3\xA9", "\x7F"}});
+// Every byte but the unreserved ones is encoded: distinct texts give distinct addresses, and none can end its
+// parameter, start another or end the request line.
+TEST_F(Content, EachNameAndValueHasAnAddressOfItsOwn) {
+    struct Case {
+        const char* id;
+        const char* tail;  // the extra value
+        const char* query;
+    };
+    const Case cases[] = {
+        {"a&b", nullptr, "id=a%26b&class=cover&tag=AB"},
+        {"a%26b", nullptr, "id=a%2526b&class=cover&tag=AB"},
+        {"a+b", nullptr, "id=a%2Bb&class=cover&tag=AB"},
+        {"a b", nullptr, "id=a%20b&class=cover&tag=AB"},
+        {"x://other/&tag=z#f", nullptr, "id=x%3A%2F%2Fother%2F%26tag%3Dz%23f&class=cover&tag=AB"},
+        {"Az09-._~", nullptr, "id=Az09-._~&class=cover&tag=AB"},
+        {"\r\n\x7F\xC3\xA9", nullptr, "id=%0D%0A%7F%C3%A9&class=cover&tag=AB"},
+        {"12", "n=1&x", "id=12&class=cover&tag=AB&n%3D1%26x=v"},
+    };
     const vorn::StringMap host = values({{vorn_cds_override_host, "content.invalid"}});
-    EXPECT_EQ(url_of(named, host),
-              "content.invalid/content?id=x://other/%26tag=z%23f&class=cover&tag=A%20B%0D%0A&caf%C3%A9=%7F");
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.id);
+        vorn::StringMap named = values({{"class", "cover"}, {"id", each.id}, {"tag", "AB"}});
+        if (each.tail) {
+            EXPECT_OK(named.insert(each.tail, "v"));
+        }
+        EXPECT_EQ(url_of(named, host), std::string("content.invalid/content?") + each.query);
+    }
 }
 
 TEST_F(Content, CreateNeedsClassIdAndTag) {
@@ -124,7 +145,14 @@ const FetchCase fetch_cases[] = {
     {"odd", support::response("", "600 Odd"), {0x90150089, ""}},
     {"unmeasured", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\npicture", {0x90150089, ""}},
     {"cut", "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 10\r\n\r\npic", {0x9014008B, ""}},
-    {"huge", "HTTP/1.1 200 OK\r\nContent-Length: 4294967297\r\n\r\n", {0x90150002, ""}},
+    {"huge", "HTTP/1.1 200 OK\r\nContent-Length: 4294967297\r\n\r\n", {0x90150048, ""}},
+    {"large",
+     "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
+         std::to_string(vorn::settings::content_answer_limit + 1) + "\r\n\r\npic",
+     {0x90150048, ""}},
+    {"long",
+     "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n" + std::string(200000, 'p'),
+     {0, std::string(200000, 'p')}},
     {"relative", "HTTP/1.1 302 Found\r\nLocation: /content?id=plain\r\nContent-Length: 0\r\n\r\n", {0x90140087, ""}},
 };
 

@@ -1,4 +1,5 @@
 // The content download against the stand-in service, whose HTTP and XML are not the library's.
+#include <map>
 #include <string>
 
 #include "runtime/containers/stringmap.h"
@@ -22,11 +23,14 @@ struct StandIn : support::Fixture {
     ~StandIn() override { service.stop(); }
 
     // Fetched and, as the content provider does, decoded when it is a blob.
-    support::Output download(const char* id) {
+    support::Output download(const char* id, const char* extra_name = nullptr) {
         vorn::StringMap named{vorn::container::case_sensitive};
         EXPECT_OK(named.insert("class", "cover"));
         EXPECT_OK(named.insert("id", id));
         EXPECT_OK(named.insert("tag", "AB"));
+        if (extra_name) {
+            EXPECT_OK(named.insert(extra_name, "v"));
+        }
         vorn_cds_request* request = nullptr;
         EXPECT_OK(vorn_cds_create(&request, named.record(), "1234", nullptr, nullptr, options.record()));
         support::Output output = support::output_of([&](void** body, uint64_t* size) {
@@ -61,6 +65,21 @@ TEST_F(StandIn, ServesPlainAndEncodedContentRedirectsAndFailures) {
     ASSERT_EQ(requests.size(), 7u);
     EXPECT_EQ(requests[0].target, "/content?id=plain&class=cover&tag=AB");
     EXPECT_EQ(requests[0].headers.at("User-Agent"), "VORN_CDS 3.06.1.3084");
+}
+
+// Ids that differ only in what a loose encoding would merge each find their own content, and an extra value's name
+// arrives whole.
+TEST_F(StandIn, EachIdAndValueReadsBackExactly) {
+    const std::string ids[] = {"a&b", "a%26b", "a+b", "a b", "a=b#c", "caf\xC3\xA9"};
+    for (const std::string& id : ids) {
+        service.script_content(id, {.status = 200, .body = "for " + id, .location = {}, .encoded = false});
+    }
+    for (const std::string& id : ids) EXPECT_EQ(download(id.c_str()), (support::Output{0, "for " + id})) << id;
+
+    EXPECT_EQ(download("a&b", "n=1&x"), (support::Output{0, "for a&b"}));
+    const std::multimap<std::string, std::string> expected = {
+        {"id", "a&b"}, {"class", "cover"}, {"tag", "AB"}, {"n=1&x", "v"}};
+    EXPECT_EQ(service.requests().back().parameters, expected);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "service/crypt/crypt.h"
 #include "service/http/http.h"
 #include "service/query/connection.h"
+#include "settings.h"
 #include "support/folder.h"
 #include "support/plain_server.h"
 #include "support/reports.h"
@@ -498,6 +499,24 @@ TEST_F(Plain, ServiceNamesJoinTheHostName) {
     ASSERT_OK(vorn_yelt_request_create(0x12, request.out()));
     EXPECT_RESULT(vorn_yelt_transaction_add_request(transaction.get(), request.get(), "", "a", 0), 0x90160001);
     EXPECT_RESULT(vorn_yelt_transaction_add_request(transaction.get(), request.get(), "n", nullptr, 0), 0x90160001);
+}
+
+// An answer is refused as soon as its declared length passes the largest, without waiting for a byte of its body: the
+// peer sends nothing more and keeps the connection open.
+TEST_F(Plain, AnAnswerDeclaredAboveTheLargestFailsAtOnce) {
+    for (const uint64_t declared : {vorn::settings::query_answer_limit + 1, uint64_t{1} << 40}) {
+        SCOPED_TRACE(declared);
+        support::PlainServer server([&](support::PlainPeer& peer, int) {
+            if (peer.read_request().empty()) return;
+            peer.send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(declared) + "\r\n\r\n<RESPONSES>");
+            peer.wait_for_close();
+        });
+        const Transaction transaction =
+            transaction_to(server.url("/yelt/2.0"), {{yelt_option_no_encryption, "1"}, {yelt_option_timeout, "20000"}});
+        add(transaction.get(), 0x12, "n");
+        EXPECT_RESULT(vorn_yelt_transaction_send(transaction.get()), 0x90160048);
+        EXPECT_EQ(response(transaction.get(), "n"), "none");
+    }
 }
 
 }  // namespace
