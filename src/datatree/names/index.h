@@ -32,7 +32,8 @@ public:
             return none;
         }
         const uint32_t hash = hash_name(name);
-        for (uint32_t at = hash & mask_;; at = (at + 1) & mask_) {
+        const uint32_t mask = this->mask();
+        for (uint32_t at = hash & mask;; at = (at + 1) & mask) {
             const Slot& slot = slots_[at];
             if (slot.entry == 0) return none;
             if (slot.hash == hash && same_name(name_of(slot.entry - 1), name)) return slot.entry - 1;
@@ -43,7 +44,7 @@ public:
     template <class NameOf>
     void added(uint32_t count, NameOf&& name_of) {
         if (!slots_ && count < indexed_from) return;
-        if (!slots_ || uint64_t{count} * 2 > uint64_t{mask_} + 1) {
+        if (!slots_ || uint64_t{count} * 2 > uint64_t{mask()} + 1) {
             rebuild(count, name_of);
             return;
         }
@@ -89,9 +90,11 @@ private:
     bool reserve(uint32_t count);
     void file(uint32_t entry, uint32_t hash);
     void erase(uint32_t entry, uint32_t hash);
+    // The slot before the first holds the number of slots - 1, so that every record with attributes or entries
+    // pays one pointer for an index that most of them never build.
+    uint32_t mask() const { return slots_[-1].entry; }
 
     Slot* slots_ = nullptr;
-    uint32_t mask_ = 0;  // slots - 1
 };
 
 }  // namespace vorn::names
