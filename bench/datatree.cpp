@@ -109,9 +109,9 @@ void read_copy_and_write(benchmark::State& state, const std::string& document) {
 }
 
 const bool attributes = bench::compare_tenfold("Read, copy and write one element of 100,000 attributes",
-                                               read_copy_and_write, bench::attributes_document);
+                                               read_copy_and_write, support::attributes_document);
 const bool names = bench::compare_tenfold("Read, copy and write 100,000 distinct child names, each twice",
-                                          read_copy_and_write, bench::names_document);
+                                          read_copy_and_write, support::children_document);
 
 // The album holds `size` X and `size` Y, each with a T, whose texts meet only at the last X and the first Y: each
 // level of the nested predicates compares every X with every Y before it holds.

@@ -114,9 +114,9 @@ void read_and_write(benchmark::State& state, const std::string& document) {
 
 const bool attributes =
     bench::compare_tenfold("Second-generation tree: read and write one element of 100,000 attributes", read_and_write,
-                           bench::attributes_document);
+                           support::attributes_document);
 const bool names =
     bench::compare_tenfold("Second-generation tree: read and write 100,000 distinct child names, each twice",
-                           read_and_write, bench::names_document);
+                           read_and_write, support::children_document);
 
 }  // namespace

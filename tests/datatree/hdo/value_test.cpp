@@ -187,6 +187,13 @@ vorn_result set_k(vorn_hdo_node* node, const char* text) {
     return vorn_hdo_value_attr_set(value.get(), "k", text);
 }
 
+// The text that a path reads, borrowed from the tree.
+const char* path_text(vorn_hdo_node* node, const char* path) {
+    const char* text = nullptr;
+    EXPECT_OK(vorn_hdo_vxpath_get_string(node, path, nullptr, 0, &text));
+    return text;
+}
+
 // A text that was handed out stays as it was until its node goes, also when its entry is replaced meanwhile and its
 // memory would be given to the next block of its size.
 TEST_F(HdoValue, ALentTextOutlivesItsReplacement) {
@@ -205,19 +212,9 @@ TEST_F(HdoValue, ALentTextOutlivesItsReplacement) {
              return text;
          },
          [](vorn_hdo_node* node) { return vorn_hdo_attr_set(node, "K", "replaced"); }, "@k"},
-        {"attribute read by path",
-         [](vorn_hdo_node* node) {
-             const char* text = nullptr;
-             EXPECT_OK(vorn_hdo_vxpath_get_string(node, "@k", nullptr, 0, &text));
-             return text;
-         },
+        {"attribute read by path", [](vorn_hdo_node* node) { return path_text(node, "@k"); },
          [](vorn_hdo_node* node) { return vorn_hdo_attr_set(node, "k", "replaced"); }, "@k"},
-        {"value read by path",
-         [](vorn_hdo_node* node) {
-             const char* text = nullptr;
-             EXPECT_OK(vorn_hdo_vxpath_get_string(node, "$V", nullptr, 0, &text));
-             return text;
-         },
+        {"value read by path", [](vorn_hdo_node* node) { return path_text(node, "$V"); },
          [](vorn_hdo_node* node) { return vorn_hdo_value_add_string(node, "v", "replaced", 0x20, nullptr); }, "$V"},
         {"value read through a handle since released",
          [](vorn_hdo_node* node) {
@@ -232,9 +229,7 @@ TEST_F(HdoValue, ALentTextOutlivesItsReplacement) {
         {"attribute of a value set and set again",
          [](vorn_hdo_node* node) {
              EXPECT_OK(set_k(node, "borrowed"));
-             const char* text = nullptr;
-             EXPECT_OK(vorn_hdo_vxpath_get_string(node, "V/@k", nullptr, 0, &text));
-             return text;
+             return path_text(node, "V/@k");
          },
          [](vorn_hdo_node* node) { return set_k(node, "replaced"); }, "V/@k"},
     };
