@@ -78,6 +78,8 @@ vorn_result child_at(const vorn_hdo2_node* node, uint32_t index, vorn_hdo2_node*
     const Locked locked(node);
     if (!node->children) return VORN_STATUS(not_found);
     if (index >= node->child_total()) return container::absent;
+    // Positions are worked out once after children came under earlier names, not on each call.
+    names::settle(node->children);
     *child = child_of(names::at(node->children, index));
     return ok;
 }
