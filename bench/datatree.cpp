@@ -4,6 +4,7 @@
 #include "comparison.h"
 #include "datatree/hdo/hdo.h"
 #include "runtime/core/guards.h"
+#include "shapes.h"
 
 namespace {
 
@@ -93,6 +94,24 @@ const bool copying = bench::compare({
     .reference = [](benchmark::State& state) { copy_and_write(state, 12); },
     .at_most = 150,
 });
+
+// A document of a hostile shape read, copied and written: its cost grows with its size, not faster.
+void read_copy_and_write(benchmark::State& state, const std::string& document) {
+    const bench::Running running{vorn::steps::hdo};
+    for (auto _ : state) {
+        const Tree tree = read(document);
+        Tree copy;
+        bench::require(vorn_hdo_copy(tree.get(), copy.out(), 1) == vorn::ok, "the tree copies");
+        char* text = nullptr;
+        bench::require(vorn_hdo_render_xml(copy.get(), "R", 0, 0, &text) == vorn::ok, "the copy is written");
+        vorn_hdo_free(text);
+    }
+}
+
+const bool attributes = bench::compare_tenfold("Read, copy and write one element of 100,000 attributes",
+                                               read_copy_and_write, support::attributes_document);
+const bool names = bench::compare_tenfold("Read, copy and write 100,000 distinct child names, each twice",
+                                          read_copy_and_write, support::children_document);
 
 // The album holds `size` X and `size` Y, each with a T, whose texts meet only at the last X and the first Y: each
 // level of the nested predicates compares every X with every Y before it holds.

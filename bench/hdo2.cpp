@@ -6,6 +6,7 @@
 #include "album.h"
 #include "comparison.h"
 #include "runtime/core/guards.h"
+#include "shapes.h"
 
 namespace {
 
@@ -97,5 +98,25 @@ const bool written = bench::compare({
     .reference = [](benchmark::State& state) { write(state, 12); },
     .at_most = 150,
 });
+
+// A document of a hostile shape read and written: its cost grows with its size, not faster.
+void read_and_write(benchmark::State& state, const std::string& document) {
+    const bench::Running running{vorn::steps::hdo2};
+    for (auto _ : state) {
+        const vorn::Ref<vorn_hdo2_node> tree = read(document);
+        char* text = nullptr;
+        uint64_t length = 0;
+        bench::require(vorn_hdo2_render_xml(tree.get(), &text, &length, false, false) == vorn::ok,
+                       "the tree is written");
+        vorn_hdo2_free(text);
+    }
+}
+
+const bool attributes =
+    bench::compare_tenfold("Second-generation tree: read and write one element of 100,000 attributes", read_and_write,
+                           support::attributes_document);
+const bool names =
+    bench::compare_tenfold("Second-generation tree: read and write 100,000 distinct child names, each twice",
+                           read_and_write, support::children_document);
 
 }  // namespace

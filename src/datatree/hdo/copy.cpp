@@ -9,21 +9,16 @@ namespace {
 
 // Copies the values that are not hidden, sharing their records, and, when deep, the attributes.
 vorn_result copy_content(const vorn_hdo_node* source, vorn_hdo_node* target, bool deep) {
-    if (const Table* values = source->values) {
-        for (uint32_t i = 0; i < values->size; ++i) {
-            auto* value = static_cast<vorn_hdo_value*>(values->items()[i]);
-            if (is_hidden(value)) continue;
-            if (!table_insert(target->values, value->name_view(), value)) return VORN_FAIL(out_of_memory);
-            value->count.fetch_add(1, std::memory_order_relaxed);
-            value->tables.fetch_add(1, std::memory_order_relaxed);
-        }
+    Cursor cursor;
+    while (void* entry = names::next(source->values, cursor)) {
+        vorn_hdo_value* value = value_of(entry);
+        if (is_hidden(value)) continue;
+        if (!names::insert(target->values, value->name_view(), value)) return VORN_FAIL(out_of_memory);
+        value->count.fetch_add(1, std::memory_order_relaxed);
+        value->tables.fetch_add(1, std::memory_order_relaxed);
     }
     if (!deep) return vorn::ok;
-    for (uint32_t i = 0; i < source->attributes.count; ++i) {
-        const Attribute& attribute = source->attributes.items[i];
-        VORN_TRY(VORN_REPORT(target->attributes.set({attribute.name, attribute.name_length}, attribute.value)));
-    }
-    return vorn::ok;
+    return VORN_REPORT(attributes_copy(target->attributes, source->attributes));
 }
 
 }  // namespace
@@ -40,10 +35,10 @@ vorn_result vorn_hdo_copy(vorn_hdo_node* node, vorn_hdo_node** copy, uint8_t dee
         // Walks the source and builds the copy beside it, without recursion.
         vorn_hdo_node* source = node;
         vorn_hdo_node* target = root.get();
-        source->cursor = 0;
+        source->cursor = {};
         for (;;) {
-            if (source->children && source->cursor < source->children->size) {
-                auto* child = static_cast<vorn_hdo_node*>(source->children->items()[source->cursor++]);
+            if (void* entry = names::next(source->children, source->cursor)) {
+                vorn_hdo_node* child = child_of(entry);
                 if (is_hidden(child)) continue;
                 vorn_hdo_node* made = node_allocate(root->tree, child->name_view(), 0, 0, nullptr);
                 if (!made) return VORN_FAIL(out_of_memory);
@@ -52,7 +47,7 @@ vorn_result vorn_hdo_copy(vorn_hdo_node* node, vorn_hdo_node** copy, uint8_t dee
                     return result;
                 }
                 VORN_TRY(copy_content(child, made, true));
-                child->cursor = 0;
+                child->cursor = {};
                 source = child;
                 target = made;
                 continue;

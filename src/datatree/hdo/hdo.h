@@ -3,8 +3,13 @@
 //
 // Reference counts are kept per tree: a tree stays whole while any one of its nodes is held, and goes as a whole when
 // the last reference into it is dropped. Nodes handed out carry a reference for vorn_hdo_release. Names and texts
-// handed out are borrowed from the tree: they stay where they are while the node that holds them is alive and that
-// entry is not replaced or removed, also while other threads add to the tree.
+// handed out are borrowed from the tree: they stay where they are while the node that holds them is alive, also while
+// other threads add to the tree and when the entry is replaced. A node keeps the texts of its attributes and values
+// that were handed out and then replaced (vorn_hdo_attr_set, an add with 0x20 or 0x80) until it goes itself, and a
+// value keeps those of its attributes (vorn_hdo_value_attr_set) until it goes. Removing an entry or clearing the node
+// ends the texts of what it takes away, and vorn_hdo_value_set_string frees the text that it changes.
+//
+// Finding, adding and writing a name cost the same however many siblings it has.
 //
 // Names of children, values and attributes ignore ASCII case. Entries of one name keep the order in which they came,
 // and the names keep the order of their first entry: adding A, B, A gives the positions A, A, B.

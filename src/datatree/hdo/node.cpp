@@ -19,11 +19,10 @@ struct Lone {
 
 void destroy_one(vorn_hdo_node* node) {
     node->attributes.clear();
-    if (Table* values = node->values) {
-        for (uint32_t i = 0; i < values->size; ++i) value_leave(static_cast<vorn_hdo_value*>(values->items()[i]));
-    }
-    table_free(node->values);
-    table_free(node->children);
+    retired_free(node->retired);
+    names::each(node->values, [](void* value) { value_leave(value_of(value)); });
+    names::release(node->values);
+    names::release(node->children);
     if (node->own_name) vorn_memory_free(const_cast<char*>(node->name));
     if (node->holds_tree) reinterpret_cast<Lone*>(node)->tree.~Tree();
     node->magic = 0;
@@ -42,12 +41,12 @@ void destroy_tree(Tree* tree) {
 template <class Visit>
 void walk_subtree(vorn_hdo_node* top, Visit&& visit) {
     vorn_hdo_node* node = top;
-    node->cursor = 0;
+    node->cursor = {};
     visit(node);
     for (;;) {
-        if (node->children && node->cursor < node->children->size) {
-            vorn_hdo_node* child = static_cast<vorn_hdo_node*>(node->children->items()[node->cursor++]);
-            child->cursor = 0;
+        if (void* entry = names::next(node->children, node->cursor)) {
+            vorn_hdo_node* child = child_of(entry);
+            child->cursor = {};
             visit(child);
             node = child;
             continue;
@@ -81,7 +80,7 @@ bool is_running() { return vorn_hdo_running(); }
 vorn_result take_out(vorn_hdo_node* parent, uint32_t group, uint32_t ordinal, vorn_hdo_node** taken, Tree** abandoned) {
     auto fresh = create<Tree>();
     if (!fresh) return VORN_FAIL(out_of_memory);
-    auto* child = static_cast<vorn_hdo_node*>(table_take(parent->children, group, ordinal));
+    vorn_hdo_node* child = child_of(names::take(parent->children, group, ordinal));
     if (is_hidden(child)) --parent->children->hidden;
     Tree* old = parent->tree;
     child->own.fetch_add(1, std::memory_order_relaxed);
@@ -148,7 +147,7 @@ vorn_hdo_node* node_allocate(Tree* tree, std::string_view name, uint32_t attribu
 }
 
 vorn_result node_insert(vorn_hdo_node* parent, vorn_hdo_node* child, uint32_t flags) {
-    if (!table_insert(parent->children, child->name_view(), child)) return VORN_FAIL(out_of_memory);
+    if (!names::insert(parent->children, child->name_view(), child)) return VORN_FAIL(out_of_memory);
     child->parent = parent;
     child->flags = flags;
     if (flags & hidden) ++parent->children->hidden;
@@ -159,7 +158,7 @@ void node_destroy_subtree(vorn_hdo_node* top) {
     vorn_hdo_node* node = top;
     for (;;) {
         if (Table* children = node->children; children && children->size) {
-            node = static_cast<vorn_hdo_node*>(children->items()[--children->size]);
+            node = child_of(names::pop(children));
             continue;
         }
         vorn_hdo_node* parent = node->parent;
@@ -220,7 +219,7 @@ vorn_result vorn_hdo_attr_set(vorn_hdo_node* node, const char* name, const char*
     VORN_TRY(VORN_REPORT(check(node)));
     if (vorn_string_is_empty(name)) return VORN_FAIL(invalid_argument);
     const TreeLock lock(node);
-    return VORN_REPORT(node->attributes.set(name, value));
+    return VORN_REPORT(node->attributes.set(name, value, &node->retired));
 }
 
 vorn_result vorn_hdo_attr_get(vorn_hdo_node* node, const char* name, const char** value) {
@@ -228,9 +227,10 @@ vorn_result vorn_hdo_attr_get(vorn_hdo_node* node, const char* name, const char*
     if (!name) return VORN_FAIL(invalid_argument);
     const TreeLock lock(node);
     if (node->attributes.count == 0) return no_entry;
-    const char* found = node->attributes.find(name);
+    Attribute* found = node->attributes.find(name);
     if (!found) return no_such_name;
-    vorn::set_if_wanted(value, found);
+    found->lent = true;
+    vorn::set_if_wanted(value, found->value);
     return vorn::ok;
 }
 
@@ -296,7 +296,7 @@ vorn_result vorn_hdo_child_get(vorn_hdo_node* node, const char* name, uint32_t o
     if (!child || !name) return VORN_FAIL(invalid_argument);
     const TreeLock lock(node);
     if (!node->children) return no_entry;
-    auto* found = static_cast<vorn_hdo_node*>(entry_at(node->children, name, ordinal));
+    vorn_hdo_node* found = child_of(names::entry_at(node->children, name, ordinal));
     if (!found) return no_such_name;
     vorn_hdo_addref(found);
     *child = found;
@@ -306,15 +306,9 @@ vorn_result vorn_hdo_child_get(vorn_hdo_node* node, const char* name, uint32_t o
 vorn_result vorn_hdo_child_get_by_index(vorn_hdo_node* node, uint32_t index, const char** name, vorn_hdo_node** child) {
     VORN_TRY(VORN_REPORT(check(node)));
     const TreeLock lock(node);
-    const Table* children = node->children;
+    Table* children = node->children;
     if (!children || index >= children->size - children->hidden) return no_entry;
-    uint32_t position = index;
-    if (children->hidden) {
-        for (position = 0;; ++position) {
-            if (!is_hidden(static_cast<vorn_hdo_node*>(children->items()[position])) && index-- == 0) break;
-        }
-    }
-    auto* found = static_cast<vorn_hdo_node*>(children->items()[position]);
+    vorn_hdo_node* found = child_of(entry_by_index(children, index, [](void* e) { return is_hidden(child_of(e)); }));
     vorn::set_if_wanted(name, found->name);
     if (child) {
         vorn_hdo_addref(found);
@@ -329,7 +323,7 @@ vorn_result vorn_hdo_child_count(vorn_hdo_node* node, const char* name, uint32_t
     const TreeLock lock(node);
     const Table* children = node->children;
     if (!vorn_string_is_empty(name)) {
-        *count = entry_count(children, name);
+        *count = names::entry_count(children, name);
     } else {
         *count = children ? children->size - children->hidden : 0;
     }
@@ -344,8 +338,8 @@ vorn_result vorn_hdo_child_remove(vorn_hdo_node* node, const char* name, uint32_
     {
         const TreeLock lock(node);
         if (!node->children) return no_entry;
-        const uint32_t group = find_group(node->children, name);
-        if (group == no_group || ordinal >= node->children->groups()[group].count) return no_such_name;
+        const uint32_t group = names::find_group(node->children, name);
+        if (group == none || ordinal >= node->children->groups()[group].count) return no_such_name;
         VORN_TRY(take_out(node, group, ordinal, &taken, &abandoned));
     }
     finish_taking_out(taken, child, abandoned);
@@ -361,9 +355,9 @@ vorn_result vorn_hdo_detach(vorn_hdo_node* node) {
         vorn_hdo_node* parent = node->parent;
         if (!parent) return vorn::ok;
         if (is_hidden(node)) return VORN_FAIL(not_found);
-        const uint32_t group = find_group(parent->children, node->name_view());
-        const uint32_t ordinal = ordinal_of(parent->children, group, node);
-        if (ordinal == UINT32_MAX) return VORN_FAIL(not_found);
+        const uint32_t group = names::find_group(parent->children, node->name_view());
+        const uint32_t ordinal = names::ordinal_of(parent->children, group, node);
+        if (ordinal == none) return VORN_FAIL(not_found);
         VORN_TRY(take_out(parent, group, ordinal, &taken, &abandoned));
     }
     finish_taking_out(taken, nullptr, abandoned);
@@ -389,20 +383,21 @@ vorn_result clear_entries(vorn_hdo_node* node, Tree** abandoned) {
     const TreeLock lock(node);
     if (Table* values = node->values) {
         node->values = nullptr;
-        for (uint32_t i = 0; i < values->size; ++i) value_leave(static_cast<vorn_hdo_value*>(values->items()[i]));
-        table_free(values);
+        names::each(values, [](void* value) { value_leave(value_of(value)); });
+        names::release(values);
     }
     while (Table* children = node->children) {
         if (children->size == 0) {
-            table_free(node->children);
+            names::release(node->children);
             break;
         }
-        auto* child = static_cast<vorn_hdo_node*>(children->items()[children->size - 1]);
+        const uint32_t group = children->group_count - 1;
+        const names::Group& last = children->groups()[group];
+        vorn_hdo_node* child = child_of(last.entries()[last.count - 1]);
         uint32_t held = 0;
         walk_subtree(child, [&](vorn_hdo_node* below) { held += below->own.load(std::memory_order_relaxed); });
-        const uint32_t group = find_group(children, child->name_view());
         if (held == 0) {
-            table_take(children, group, children->groups()[group].count - 1);
+            names::take(children, group, last.count - 1);
             if (is_hidden(child)) --children->hidden;
             child->parent = nullptr;
             node_destroy_subtree(child);
@@ -410,7 +405,7 @@ vorn_result clear_entries(vorn_hdo_node* node, Tree** abandoned) {
         }
         vorn_hdo_node* taken = nullptr;
         Tree* left = nullptr;
-        VORN_TRY(take_out(node, group, children->groups()[group].count - 1, &taken, &left));
+        VORN_TRY(take_out(node, group, last.count - 1, &taken, &left));
         if (left) *abandoned = left;
         vorn_hdo_release(taken);
     }

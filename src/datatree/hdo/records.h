@@ -34,19 +34,34 @@ struct Attribute {
     uint32_t name_length;
     bool own_name;   // `name` begins a block that holds name and first value
     bool own_value;  // `value` is a block of its own
+    bool lent;       // `value` has been handed out
+
+    std::string_view name_view() const { return {name, name_length}; }
 };
 
-// The attributes of a node or a value, in the order in which they came.
+// What a node keeps until its end because it may have been lent: an attribute's text or a value record that was
+// replaced.
+struct Retired {
+    Retired* next;
+    char* text;
+    vorn_hdo_value* value;
+};
+
+// The attributes of a node or a value, in the order in which they came, with an index of their names.
 struct Attributes {
     Attribute* items = nullptr;
     uint32_t count = 0;
     uint32_t capacity = 0;
     bool own_items = false;  // `items` is a block of its own, not part of the record's
+    names::Index index;
 
-    const char* find(std::string_view name) const;
-    vorn_result set(std::string_view name, const char* value);
+    Attribute* find(std::string_view name) const;
+    // A replaced text that was lent goes to `retired` when one is given.
+    vorn_result set(std::string_view name, const char* value, Retired** retired = nullptr);
     bool remove(std::string_view name);
     void clear();
+    // After the items were placed or copied in.
+    void index_all();
 };
 
 // What all nodes of one tree share: the sum of the references held on them, and the lock that their changes and
@@ -70,8 +85,9 @@ struct vorn_hdo_node {
     const char* name = nullptr;  // under which it sits in its parent
     bool own_name = false;       // `name` is a block of its own
     bool holds_tree = false;     // a Tree lies behind the node in its block
-    uint32_t cursor = 0;         // of a walk, under the tree's lock
+    vorn::hdo::Cursor cursor;    // of a walk, under the tree's lock
     vorn::hdo::Attributes attributes;
+    vorn::hdo::Retired* retired = nullptr;
     vorn::hdo::Table* children = nullptr;
     vorn::hdo::Table* values = nullptr;
 
@@ -88,8 +104,10 @@ struct vorn_hdo_value {
     uint64_t size = 0;
     void* data = nullptr;
     void (*free_data)(void* data, uint64_t size) = nullptr;
-    bool own_data = false;  // `data` is a block of its own, not part of the record's
+    bool own_data = false;          // `data` is a block of its own, not part of the record's
+    std::atomic<bool> lent{false};  // its text has been handed out, and is kept when it is replaced
     vorn::hdo::Attributes attributes;
+    vorn::hdo::Retired* retired = nullptr;  // its own texts that were lent and then replaced
 
     const char* name() const { return reinterpret_cast<const char*>(this + 1); }
     std::string_view name_view() const { return {name(), name_length}; }
@@ -103,6 +121,9 @@ struct vorn_hdo_value_handle {
 
 namespace vorn::hdo {
 
+inline vorn_hdo_node* child_of(void* entry) { return static_cast<vorn_hdo_node*>(entry); }
+inline vorn_hdo_value* value_of(void* entry) { return static_cast<vorn_hdo_value*>(entry); }
+
 inline bool is_hidden(const vorn_hdo_node* node) { return node->flags & hidden; }
 inline bool is_hidden(const vorn_hdo_value* value) { return value->flags & hidden; }
 
@@ -113,6 +134,20 @@ inline vorn_result check(const vorn_hdo_node* node) {
 inline vorn_result check(const vorn_hdo_value_handle* handle) {
     if (!handle) return missing_argument;
     return handle->magic == handle_magic && handle->value && handle->value->magic == value_magic ? ok : wrong_magic;
+}
+
+// The entry at that index among those that are not hidden, which must exist. Under the tree's lock.
+template <class Hidden>
+void* entry_by_index(Table* table, uint32_t index, Hidden&& left_out) {
+    if (table->hidden == 0) {
+        names::settle(table);
+        return names::at(table, index);
+    }
+    Cursor cursor;
+    while (void* entry = names::next(table, cursor)) {
+        if (!left_out(entry) && index-- == 0) return entry;
+    }
+    return nullptr;
 }
 
 // Holds the lock of a node's tree. The tree of a node changes only when it is attached or detached.
@@ -162,7 +197,14 @@ vorn_result handle_make(vorn_hdo_node* node, vorn_hdo_value* value, vorn_hdo_val
 // A new block with the text and a NUL; NULL when memory runs out.
 char* text_copy(std::string_view text);
 
-// Fills attributes from (name, value) pairs in a record's block. `items` has room for `count`.
-void attributes_place(Attributes& attributes, Attribute* items, uint32_t count);
+// Fills attributes from (name, value) pairs in a record's block. `items` has room for `count`. An index of the same
+// names in the same order may come with them, and is taken over.
+void attributes_place(Attributes& attributes, Attribute* items, uint32_t count, names::Index* index = nullptr);
+// Copies all attributes of `from`, whose names differ, behind those of `to`, whose names differ from them.
+vorn_result attributes_copy(Attributes& to, const Attributes& from);
+
+// Keeps a text or a value record until the node goes. 0x90110002 with nothing kept.
+vorn_result retire(Retired** retired, char* text, vorn_hdo_value* value);
+void retired_free(Retired*& retired);
 
 }  // namespace vorn::hdo

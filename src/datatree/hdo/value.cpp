@@ -87,6 +87,7 @@ void value_release(vorn_hdo_value* value) {
     if (!value || value->count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     clear_data(value);
     value->attributes.clear();
+    retired_free(value->retired);
     value->magic = 0;
     destroy(value);
 }
@@ -95,15 +96,22 @@ vorn_result value_insert(vorn_hdo_node* node, std::string_view name, vorn_hdo_va
     const TreeLock lock(node);
     if (node->flags & read_only) return VORN_FAIL(read_only);
     Table*& values = node->values;
-    const uint32_t group = find_group(values, name);
-    if (group != no_group && replaces(flags)) {
+    const uint32_t group = names::find_group(values, name);
+    if (group != none && replaces(flags)) {
         if (node->flags & unique_names) return VORN_FAIL(read_only);
-        void*& slot = values->items()[values->groups()[group].first];
-        auto* old = static_cast<vorn_hdo_value*>(slot);
+        void*& slot = values->groups()[group].entries()[0];
+        vorn_hdo_value* old = value_of(slot);
+        // A text that was lent stays until the node goes, and with it the record.
+        const bool lent = old->lent.load(std::memory_order_relaxed);
+        if (lent) VORN_TRY(retire(&node->retired, nullptr, old));
         slot = value;
         if (is_hidden(old)) --values->hidden;
-        value_leave(old);
-    } else if (!table_insert(values, name, value)) {
+        if (lent) {
+            old->tables.fetch_sub(1, std::memory_order_relaxed);
+        } else {
+            value_leave(old);
+        }
+    } else if (!names::insert(values, name, value)) {
         return VORN_FAIL(out_of_memory);
     }
     value->flags = flags;
@@ -164,15 +172,16 @@ vorn_result vorn_hdo_value_get(vorn_hdo_node* node, const char* name, uint32_t o
     if (!vorn_hdo_running()) return VORN_FAIL(not_initialized);
     VORN_TRY(VORN_REPORT(check(node)));
     const TreeLock lock(node);
-    const Table* values = node->values;
+    Table* values = node->values;
     if (!values) return no_entry;
     vorn_hdo_value* found = nullptr;
     if (!vorn_string_is_empty(name)) {
-        found = static_cast<vorn_hdo_value*>(entry_at(values, name, ordinal));
+        found = value_of(names::entry_at(values, name, ordinal));
         if (!found) return no_such_name;
     } else {
         if (ordinal >= values->size) return past_last_position;
-        found = static_cast<vorn_hdo_value*>(values->items()[ordinal]);
+        names::settle(values);
+        found = value_of(names::at(values, ordinal));
     }
     return value ? handle_make(node, found, value) : vorn::ok;
 }
@@ -181,15 +190,9 @@ vorn_result vorn_hdo_value_get_by_index(vorn_hdo_node* node, uint32_t index, con
                                         vorn_hdo_value_handle** value) {
     VORN_TRY(VORN_REPORT(check(node)));
     const TreeLock lock(node);
-    const Table* values = node->values;
+    Table* values = node->values;
     if (!values || index >= values->size - values->hidden) return no_entry;
-    uint32_t position = index;
-    if (values->hidden) {
-        for (position = 0;; ++position) {
-            if (!is_hidden(static_cast<vorn_hdo_value*>(values->items()[position])) && index-- == 0) break;
-        }
-    }
-    auto* found = static_cast<vorn_hdo_value*>(values->items()[position]);
+    vorn_hdo_value* found = value_of(entry_by_index(values, index, [](void* e) { return is_hidden(value_of(e)); }));
     vorn::set_if_wanted(name, found->name());
     return value ? handle_make(node, found, value) : vorn::ok;
 }
@@ -199,7 +202,9 @@ vorn_result vorn_hdo_value_count(vorn_hdo_node* node, const char* name, uint32_t
     if (!count) return VORN_FAIL(invalid_argument);
     const TreeLock lock(node);
     const Table* values = node->values;
-    *count = !vorn_string_is_empty(name) ? entry_count(values, name) : values ? values->size - values->hidden : 0;
+    *count = !vorn_string_is_empty(name) ? names::entry_count(values, name)
+             : values                    ? values->size - values->hidden
+                                         : 0;
     return vorn::ok;
 }
 
@@ -213,9 +218,9 @@ vorn_result vorn_hdo_value_remove(vorn_hdo_node* node, const char* name, uint32_
         const TreeLock lock(node);
         Table* values = node->values;
         if (!values) return no_entry;
-        const uint32_t group = find_group(values, name);
-        if (group == no_group || ordinal >= values->groups()[group].count) return no_such_name;
-        taken.reset(static_cast<vorn_hdo_value*>(table_take(values, group, ordinal)));
+        const uint32_t group = names::find_group(values, name);
+        if (group == none || ordinal >= values->groups()[group].count) return no_such_name;
+        taken.reset(value_of(names::take(values, group, ordinal)));
         if (is_hidden(taken.get())) --values->hidden;
         taken->tables.fetch_sub(1, std::memory_order_relaxed);
     }
@@ -252,6 +257,7 @@ vorn_result vorn_hdo_value_get_string(vorn_hdo_value_handle* value, const char**
     if (!text) return VORN_FAIL(invalid_argument);
     const ValueLock lock(value->value);
     if (value->value->type != Type::string) return VORN_FAIL(wrong_value_type);
+    value->value->lent.store(true, std::memory_order_relaxed);
     *text = static_cast<const char*>(value->value->data);
     return vorn::ok;
 }
@@ -260,6 +266,7 @@ vorn_result vorn_hdo_value_get_data(vorn_hdo_value_handle* value, const void** d
     VORN_TRY(read_ready(value));
     const ValueLock lock(value->value);
     if (value->value->type != Type::binary) return VORN_FAIL(wrong_value_type);
+    value->value->lent.store(true, std::memory_order_relaxed);
     vorn::set_if_wanted(data, value->value->data);
     vorn::set_if_wanted(size, value->value->size);
     return vorn::ok;
@@ -294,9 +301,9 @@ vorn_result replace_shared(vorn_hdo_value_handle* handle) {
     vorn_hdo_node* node = handle->node;
     if (!node || !node->values) return VORN_FAIL(late_update);
     Table* values = node->values;
-    const uint32_t group = find_group(values, old->name_view());
-    const uint32_t ordinal = ordinal_of(values, group, old);
-    if (ordinal == UINT32_MAX) return VORN_FAIL(late_update);
+    const uint32_t group = names::find_group(values, old->name_view());
+    const uint32_t ordinal = names::ordinal_of(values, group, old);
+    if (ordinal == none) return VORN_FAIL(late_update);
 
     vorn::Guarded<vorn_hdo_value, value_release> made(value_allocate(old->name_view(), 0));
     if (!made) return VORN_FAIL(out_of_memory);
@@ -304,15 +311,12 @@ vorn_result replace_shared(vorn_hdo_value_handle* handle) {
     {
         const vorn::PostponeMemoryWarning no_warning;
         const ValueLock lock(old);
-        for (uint32_t i = 0; i < old->attributes.count; ++i) {
-            const Attribute& attribute = old->attributes.items[i];
-            VORN_TRY(made->attributes.set({attribute.name, attribute.name_length}, attribute.value));
-        }
+        VORN_TRY(attributes_copy(made->attributes, old->attributes));
     }
     // The table's reference and the handle's.
     made->count.store(2, std::memory_order_relaxed);
     made->tables.store(1, std::memory_order_relaxed);
-    values->items()[values->groups()[group].first + ordinal] = made.get();
+    values->groups()[group].entries()[ordinal] = made.get();
     handle->value = made.take();
     value_leave(old);
     value_release(old);
@@ -345,9 +349,10 @@ vorn_result vorn_hdo_value_attr_get(vorn_hdo_value_handle* value, const char* na
     const ValueLock lock(value->value);
     const Attributes& attributes = value->value->attributes;
     if (attributes.count == 0) return no_entry;
-    const char* found = attributes.find(name);
+    Attribute* found = attributes.find(name);
     if (!found) return no_such_name;
-    vorn::set_if_wanted(text, found);
+    found->lent = true;
+    vorn::set_if_wanted(text, found->value);
     return vorn::ok;
 }
 
@@ -360,8 +365,9 @@ vorn_result vorn_hdo_value_attr_set(vorn_hdo_value_handle* value, const char* na
         // Failures are reported once the lock is gone.
         const vorn::PostponeMemoryWarning no_warning;
         const ValueLock lock(record);
-        result =
-            is_shared(value) && record->attributes.find(name) ? refused_read_only : record->attributes.set(name, text);
+        result = is_shared(value) && record->attributes.find(name)
+                     ? refused_read_only
+                     : record->attributes.set(name, text, &record->retired);
     }
     return VORN_REPORT(result);
 }

@@ -8,9 +8,9 @@ namespace vorn::hdo {
 
 vorn_result PathTree::variable(Variables variables, path::Name name, const char** text) {
     const TreeLock lock(variables);
-    const auto* value = static_cast<const vorn_hdo_value*>(entry_at(variables->values, name.view(), 0));
+    vorn_hdo_value* value = value_of(names::entry_at(variables->values, name.view(), 0));
     if (!value || value->type != Type::string || !value->data) return no_entry;
-    *text = static_cast<const char*>(value->data);
+    *text = value_text(value);
     return ok;
 }
 

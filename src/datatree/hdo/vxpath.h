@@ -21,14 +21,14 @@ struct PathTree {
 
     static constexpr path::Dialect dialect{};
 
-    static uint32_t child_count(Node node, path::Name name) { return entry_count(node->children, name.view()); }
+    static uint32_t child_count(Node node, path::Name name) { return names::entry_count(node->children, name.view()); }
     static Child child(Node node, path::Name name, uint32_t ordinal) {
-        return static_cast<Node>(entry_at(node->children, name.view(), ordinal));
+        return child_of(names::entry_at(node->children, name.view(), ordinal));
     }
     static Node get(Child child) { return child; }
-    static uint32_t value_count(Node node, path::Name name) { return entry_count(node->values, name.view()); }
+    static uint32_t value_count(Node node, path::Name name) { return names::entry_count(node->values, name.view()); }
     static Value value(Node node, path::Name name, uint32_t ordinal) {
-        return static_cast<Value>(entry_at(node->values, name.view(), ordinal));
+        return value_of(names::entry_at(node->values, name.view(), ordinal));
     }
     static vorn_result missing(Node node, bool values) {
         return (values ? node->values : node->children) ? no_such_name : no_entry;
@@ -38,8 +38,11 @@ struct PathTree {
     static bool has_name(Node, path::Name) { return false; }
 
     static const char* node_text(Node) { return nullptr; }
+    // A text that a query reads may be handed out: a node keeps it when it is replaced.
     static const char* value_text(Value value) {
-        return value->type == Type::string ? static_cast<const char*>(value->data) : nullptr;
+        if (value->type != Type::string) return nullptr;
+        value->lent.store(true, std::memory_order_relaxed);
+        return static_cast<const char*>(value->data);
     }
 
     static vorn_result attribute(Node node, path::Name name, const char** text) {
@@ -54,8 +57,11 @@ struct PathTree {
 private:
     static vorn_result find_attribute(const Attributes& attributes, path::Name name, const char** text) {
         if (attributes.count == 0) return no_entry;
-        *text = attributes.find(name.view());
-        return *text ? ok : no_such_name;
+        Attribute* found = attributes.find(name.view());
+        if (!found) return no_such_name;
+        found->lent = true;
+        *text = found->value;
+        return ok;
     }
 };
 

@@ -50,6 +50,12 @@ struct Frame {
 
 // The attributes of the element last started, decoded, until it becomes a node or a value.
 class Pending {
+    auto entry_names() {
+        return [this](uint32_t i) {
+            return std::string_view(texts_.data() + entries_[i].offset, entries_[i].name_length);
+        };
+    }
+
 public:
     uint32_t count() const { return count_; }
     uint64_t text_bytes() const { return used_; }
@@ -73,7 +79,7 @@ public:
         const uint64_t length = xml::unescape(raw, value);
         value[length] = '\0';
         entries_[at] = {used_, static_cast<uint32_t>(name.size()), static_cast<uint32_t>(length)};
-        if (at == count_) ++count_;
+        if (at == count_) index_.added(++count_, entry_names());
         used_ += name.size() + length + 2;
         return ok;
     }
@@ -86,9 +92,8 @@ public:
             char* name = texts + entries_[i].offset;
             items[i] = {name, name + entries_[i].name_length + 1, entries_[i].name_length, false, false};
         }
-        attributes_place(attributes, items, count_);
-        count_ = 0;
-        used_ = 0;
+        attributes_place(attributes, items, count_, &index_);
+        drop();
     }
 
     template <class Visit>
@@ -102,9 +107,13 @@ public:
     void drop() {
         count_ = 0;
         used_ = 0;
+        index_.release();
     }
 
-    ~Pending() { vorn_memory_free(entries_); }
+    ~Pending() {
+        vorn_memory_free(entries_);
+        index_.release();
+    }
 
 private:
     struct Entry {
@@ -115,9 +124,8 @@ private:
 
     // The entry of that name, or count_.
     uint32_t find(std::string_view name) {
-        uint32_t i = 0;
-        while (i < count_ && !same_name({texts_.data() + entries_[i].offset, entries_[i].name_length}, name)) ++i;
-        return i;
+        const uint32_t at = index_.find(name, count_, entry_names());
+        return at == names::none ? count_ : at;
     }
 
     Entry* entries_ = nullptr;
@@ -125,6 +133,7 @@ private:
     uint32_t entries_capacity_ = 0;
     Scratch texts_;
     uint64_t used_ = 0;
+    names::Index index_;
 };
 
 class Reader {
@@ -252,25 +261,20 @@ private:
         callback_(last_.data(), node, &given);
         if (given && std::strcmp(given, last_.data()) == 0) return ok;
         vorn_hdo_node* parent = node->parent;
-        const uint32_t group = find_group(parent->children, node->name_view());
-        const uint32_t ordinal = ordinal_of(parent->children, group, node);
-        table_take(parent->children, group, ordinal);
-        if (!given) {
-            node->parent = nullptr;
-            node_destroy_subtree(node);
-            return ok;
+        const uint32_t group = names::find_group(parent->children, node->name_view());
+        const uint32_t ordinal = names::ordinal_of(parent->children, group, node);
+        names::take(parent->children, group, ordinal);
+        char* copy = given ? text_copy(given) : nullptr;
+        if (copy) {
+            if (node->own_name) vorn_memory_free(const_cast<char*>(node->name));
+            node->name_length = static_cast<uint32_t>(std::strlen(copy));
+            node->name = copy;
+            node->own_name = true;
+            if (names::insert(parent->children, node->name_view(), node)) return ok;
         }
-        Block<char> copy(text_copy(given));
-        if (!copy || !table_insert(parent->children, given, node)) {
-            node->parent = nullptr;
-            node_destroy_subtree(node);
-            return VORN_FAIL(out_of_memory);
-        }
-        if (node->own_name) vorn_memory_free(const_cast<char*>(node->name));
-        node->name_length = static_cast<uint32_t>(std::strlen(given));
-        node->name = copy.take();
-        node->own_name = true;
-        return ok;
+        node->parent = nullptr;
+        node_destroy_subtree(node);
+        return given ? VORN_FAIL(out_of_memory) : ok;
     }
 
     // The element on top becomes a node, unless it is one already or is the root.
@@ -371,10 +375,11 @@ vorn_result read(vorn_hdo_element_callback callback, vorn_hdo_node** root, char*
 
 namespace {
 
+// The names of a node's or a value's attributes differ already.
 vorn_result add_attributes(vorn_xml_element* element, const Attributes& attributes) {
     for (uint32_t i = 0; i < attributes.count; ++i) {
         const Attribute& attribute = attributes.items[i];
-        if (vorn_xml_element_set_attribute(element, attribute.name, attribute.value)) return no_memory;
+        if (vorn_xml_element_append_attribute(element, attribute.name, attribute.value)) return no_memory;
     }
     return ok;
 }
@@ -414,16 +419,15 @@ vorn_result value_element(const vorn_hdo_value* value, vorn_xml_element** made) 
 
 vorn_result fill(const vorn_hdo_node* node, vorn_xml_element* element) {
     VORN_TRY(add_attributes(element, node->attributes));
-    if (const Table* values = node->values) {
-        for (uint32_t i = 0; i < values->size; ++i) {
-            const auto* value = static_cast<const vorn_hdo_value*>(values->items()[i]);
-            if (is_hidden(value)) continue;
-            vorn_xml_element* child = nullptr;
-            VORN_TRY(value_element(value, &child));
-            if (child && vorn_xml_element_add_child(element, child)) {
-                vorn_xml_element_free(child);
-                return no_memory;
-            }
+    Cursor cursor;
+    while (void* entry = names::next(node->values, cursor)) {
+        const vorn_hdo_value* value = value_of(entry);
+        if (is_hidden(value)) continue;
+        vorn_xml_element* child = nullptr;
+        VORN_TRY(value_element(value, &child));
+        if (child && vorn_xml_element_add_child(element, child)) {
+            vorn_xml_element_free(child);
+            return no_memory;
         }
     }
     return ok;
@@ -434,10 +438,10 @@ vorn_result build(vorn_hdo_node* top, vorn_xml_element* root) {
     VORN_TRY(fill(top, root));
     vorn_hdo_node* node = top;
     vorn_xml_element* element = root;
-    node->cursor = 0;
+    node->cursor = {};
     for (;;) {
-        if (node->children && node->cursor < node->children->size) {
-            auto* child = static_cast<vorn_hdo_node*>(node->children->items()[node->cursor++]);
+        if (void* entry = names::next(node->children, node->cursor)) {
+            vorn_hdo_node* child = child_of(entry);
             if (is_hidden(child)) continue;
             vorn_xml_element* made = vorn_xml_element_create(child->name);
             if (!made) return no_memory;
@@ -446,7 +450,7 @@ vorn_result build(vorn_hdo_node* top, vorn_xml_element* root) {
                 return no_memory;
             }
             VORN_TRY(fill(child, made));
-            child->cursor = 0;
+            child->cursor = {};
             node = child;
             element = made;
             continue;

@@ -10,12 +10,8 @@ VORN_SOURCE(hdo, "vorn_hdo2_attr");
 namespace vorn::hdo2 {
 namespace {
 
-// The first entry of that name, or NULL.
-const Attribute* find(const Attribute* entries, uint32_t count, std::string_view name) {
-    for (uint32_t i = 0; i < count; ++i) {
-        if (same_name(entries[i].name, name)) return &entries[i];
-    }
-    return nullptr;
+auto names_of(const Attribute* entries) {
+    return [entries](uint32_t i) { return std::string_view(entries[i].name); };
 }
 
 }  // namespace
@@ -26,43 +22,54 @@ vorn_result set_attributes(vorn_hdo2_node* node, const Attribute* entries, uint3
 }
 
 vorn_result store_attributes(vorn_hdo2_node* node, const Attribute* entries, uint32_t count) {
-    // The last value of each name, in the place where the name came first.
-    uint32_t kept = 0;
+    // The last value of each name, in the place where the name came first, each text measured once. The index of
+    // the names kept becomes the block's.
+    struct Kept {
+        std::string_view name;
+        std::string_view value;
+    };
+    Block<Kept> kept_entries = vorn::allocate<Kept>(count ? count : 1);
+    if (!kept_entries) return VORN_FAIL(out_of_memory);
+    Kept* kept = kept_entries.get();
+    const auto kept_names = [kept](uint32_t i) { return kept[i].name; };
+    names::Index index;
+    index.expect(count);
+    uint32_t kept_count = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::string_view name = entries[i].name;
+        const uint32_t at = index.find(name, kept_count, kept_names);
+        if (at != names::none) {
+            kept[at].value = view_of(entries[i].value);
+            continue;
+        }
+        kept[kept_count++] = {name, view_of(entries[i].value)};
+        index.added(kept_count, kept_names);
+    }
     uint64_t bytes = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (find(entries, i, entries[i].name)) continue;
-        ++kept;
-        bytes += vorn_string_size(entries[i].name);
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-        bool last = true;
-        for (uint32_t j = i + 1; j < count && last; ++j) last = !same_name(entries[i].name, entries[j].name);
-        if (last) bytes += vorn_string_size(entries[i].value);
-    }
+    for (uint32_t k = 0; k < kept_count; ++k) bytes += kept[k].name.size() + kept[k].value.size() + 2;
 
-    const uint64_t head = offsetof(Attributes, entries) + uint64_t{kept} * sizeof(Attribute);
+    const uint64_t head = offsetof(Attributes, entries) + uint64_t{kept_count} * sizeof(Attribute);
     void* block = vorn_memory_alloc(head + bytes);
-    if (!block) return VORN_FAIL(out_of_memory);
+    if (!block) {
+        index.release();
+        return VORN_FAIL(out_of_memory);
+    }
     auto* made = new (block) Attributes{};
-    made->count = kept;
+    made->count = kept_count;
+    made->index = index;
     char* text = static_cast<char*>(block) + head;
-    const auto keep = [&](const char* source) {
-        const char* copy = text;
-        text = copy_terminated(text, view_of(source)) + vorn_string_size(source);
+    const auto keep = [&](std::string_view source) {
+        const char* copy = copy_terminated(text, source);
+        text += source.size() + 1;
         return copy;
     };
-    for (uint32_t i = 0, k = 0; i < count; ++i) {
-        if (find(entries, i, entries[i].name)) continue;
-        const Attribute* latest = &entries[i];
-        for (uint32_t j = i + 1; j < count; ++j) {
-            if (same_name(entries[i].name, entries[j].name)) latest = &entries[j];
-        }
-        made->entries[k].name = keep(entries[i].name);
-        made->entries[k++].value = latest->value;
+    for (uint32_t k = 0; k < kept_count; ++k) {
+        made->entries[k].name = keep(kept[k].name);
+        made->entries[k].value = keep(kept[k].value);
     }
-    for (uint32_t k = 0; k < kept; ++k) made->entries[k].value = keep(made->entries[k].value);
 
     if (Attributes* old = std::exchange(node->attributes, made)) {
+        old->index.release();
         if (std::exchange(node->attributes_lent, false)) {
             old->retired.next = node->retired;
             node->retired = &old->retired;
@@ -76,10 +83,11 @@ vorn_result store_attributes(vorn_hdo2_node* node, const Attribute* entries, uin
 vorn_result attribute(const vorn_hdo2_node* node, std::string_view name, const char** value) {
     const Locked locked(node);
     if (!node->attributes) return VORN_STATUS(not_found);
-    const Attribute* found = find(node->attributes->entries, node->attributes->count, name);
-    if (!found) return container::absent;
+    const Attributes* attributes = node->attributes;
+    const uint32_t at = attributes->index.find(name, attributes->count, names_of(attributes->entries));
+    if (at == names::none) return container::absent;
     node->attributes_lent = true;
-    set_if_wanted(value, found->value);
+    set_if_wanted(value, attributes->entries[at].value);
     return ok;
 }
 

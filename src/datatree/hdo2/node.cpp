@@ -27,8 +27,9 @@ void destroy(vorn_hdo2_node* node) {
     node->parent = nullptr;
     for (vorn_hdo2_node* dying = node; dying;) {
         vorn_hdo2_node* next = dying->parent;
-        for (uint32_t i = 0; i < dying->child_total(); ++i) {
-            vorn_hdo2_node* child = dying->child(i);
+        names::Cursor cursor;
+        while (void* entry = names::next(dying->children, cursor)) {
+            vorn_hdo2_node* child = child_of(entry);
             bool last = false;
             {
                 const Locked locked(child);
@@ -43,8 +44,9 @@ void destroy(vorn_hdo2_node* node) {
         set_value(dying, ValueType::none, nullptr, 0);
         vorn_memory_free(dying->heap);
         free_retired(dying->retired);
+        if (dying->attributes) dying->attributes->index.release();
         vorn_memory_free(dying->attributes);
-        vorn_memory_free(dying->children);
+        names::release(dying->children);
         dying->magic = 0;
         dying->~vorn_hdo2_node();
         vorn_memory_free(dying);

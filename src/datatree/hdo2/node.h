@@ -1,8 +1,8 @@
 // The inside of a second-generation node, for the package's own files.
 //
 // A node is one block: the record, then the inline buffer for a small value, then the name with its NUL. Children sit
-// in one array in position order, so that all children of a name are together; a small list of groups says where each
-// name's run starts. Attributes are one block that is never changed: setting one makes a new block.
+// in a table of names, so that all children of a name are together in position order. Attributes are one block that
+// is never changed: setting one makes a new block, with an index of the names when there are many.
 //
 // A text that was handed out is never overwritten or freed while its node lives: the value or attribute block that
 // held it is retired to a list that the node frees at its end, and a retired inline buffer is not used again.
@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "datatree/hdo2/hdo2.h"
+#include "datatree/names/table.h"
 #include "runtime/core/atomic.h"
 #include "runtime/text/ascii.h"
 
@@ -57,29 +58,13 @@ struct Attribute {
     const char* value;
 };
 
-// An immutable block: the entries, then their texts.
+// An immutable block: the entries, then their texts. The index of their names, when there is one, is the block's
+// own and goes with it.
 struct Attributes {
     Retired retired;
     uint32_t count = 0;
+    names::Index index;
     Attribute entries[1];
-};
-
-// Where the children of one name lie in the array.
-struct Group {
-    const vorn_hdo2_node* first;  // whose name is the group's
-    uint32_t start;
-    uint32_t count;
-};
-
-// One block: this head, the children in position order, then the groups.
-struct Children {
-    uint32_t count = 0;
-    uint32_t capacity = 0;
-    uint32_t group_count = 0;
-    uint32_t group_capacity = 0;
-
-    vorn_hdo2_node** items() { return reinterpret_cast<vorn_hdo2_node**>(this + 1); }
-    Group* groups() { return reinterpret_cast<Group*>(items() + capacity); }
 };
 
 // A value's buffer on the heap: this head, then the bytes.
@@ -105,7 +90,7 @@ struct vorn_hdo2_node {
 
     vorn_hdo2_node* parent = nullptr;
     vorn::hdo2::Attributes* attributes = nullptr;
-    vorn::hdo2::Children* children = nullptr;  // NULL until the first child
+    vorn::names::Table* children = nullptr;  // NULL until the first child
 
     uint64_t value_size = 0;  // string: length + 1; binary: bytes; integer: the number; external: its size
     char* value_data = nullptr;
@@ -116,14 +101,15 @@ struct vorn_hdo2_node {
     char* inline_buffer() { return reinterpret_cast<char*>(this + 1); }
     const char* name() const { return reinterpret_cast<const char*>(this + 1) + inline_size; }
     std::string_view name_view() const { return {name(), name_length}; }
-    uint32_t child_total() const { return children ? children->count : 0; }
-    vorn_hdo2_node* child(uint32_t index) const { return children->items()[index]; }
+    uint32_t child_total() const { return children ? children->size : 0; }
 };
 
 namespace vorn::hdo2 {
 
 // Names of children and attributes compare so.
-inline bool same_name(std::string_view a, std::string_view b) { return equal_ignoring_ascii_case(a, b); }
+using names::same_name;
+
+inline vorn_hdo2_node* child_of(void* entry) { return static_cast<vorn_hdo2_node*>(entry); }
 
 bool running();
 

@@ -72,7 +72,7 @@ void close_element(Text& out, const vorn_hdo2_node* node, uint32_t depth, bool l
 
 struct Frame {
     const vorn_hdo2_node* node;
-    uint32_t next_child;
+    names::Cursor next_child;
 };
 
 // Depth first without recursion: a tree built by attaching may be deeper than a thread's stack allows. Each node is
@@ -87,7 +87,7 @@ vorn_result write(Text& out, const vorn_hdo2_node* top, bool line_breaks) {
             capacity = more;
         }
         node->lock.lock();
-        frames.get()[depth] = {node, 0};
+        frames.get()[depth] = {node, {}};
         open_element(out, node, static_cast<uint32_t>(depth), line_breaks);
         ++depth;
         return true;
@@ -100,8 +100,8 @@ vorn_result write(Text& out, const vorn_hdo2_node* top, bool line_breaks) {
     while (depth != 0) {
         Frame& frame = frames.get()[depth - 1];
         const vorn_hdo2_node* node = frame.node;
-        if (frame.next_child < node->child_total()) {
-            if (!enter(node->child(frame.next_child++))) return VORN_FAIL(out_of_memory);
+        if (void* child = names::next(node->children, frame.next_child)) {
+            if (!enter(child_of(child))) return VORN_FAIL(out_of_memory);
             continue;
         }
         --depth;

@@ -90,6 +90,15 @@ vorn_result vorn_xml_element_set_attribute(vorn_xml_element* element, const char
     return vorn::ok;
 }
 
+vorn_result vorn_xml_element_append_attribute(vorn_xml_element* element, const char* name, const char* value) {
+    if (!element || !name || !*name) return VORN_FAIL(invalid_argument);
+    if (!value || !*value) return vorn::ok;
+    vorn_xml_attribute* added = create_named<vorn_xml_attribute>(name, value);
+    if (!added) return VORN_FAIL(out_of_memory);
+    element->attributes.push_back(*added);
+    return vorn::ok;
+}
+
 vorn_result vorn_xml_element_set_attribute_int(vorn_xml_element* element, const char* name, int32_t value) {
     char digits[vorn::number_text_size];
     return vorn_xml_element_set_attribute(element, name, vorn_string_from_int(value, digits, sizeof digits));

@@ -43,6 +43,9 @@ vorn_result vorn_xml_element_add_child(vorn_xml_element* parent, vorn_xml_elemen
 // changes nothing.
 vorn_result vorn_xml_element_set_attribute(vorn_xml_element* element, const char* name, const char* value);
 vorn_result vorn_xml_element_set_attribute_int(vorn_xml_element* element, const char* name, int32_t value);
+// Adds an attribute behind the others without looking for one of its name, for a writer whose names differ already;
+// a NULL or empty value adds nothing. Its cost does not grow with the attributes there are.
+vorn_result vorn_xml_element_append_attribute(vorn_xml_element* element, const char* name, const char* value);
 
 // All three accept NULL. The value is borrowed, and NULL unless the element has a text.
 uint64_t vorn_xml_element_attribute_count(const vorn_xml_element* element);

@@ -180,6 +180,76 @@ TEST_F(HdoValue, CopiesChangeOnOtherThreadsWhileTheSourceIsRead) {
     EXPECT_EQ(written(source.get()), R"(<R><A k="1">a</A><B>b</B></R>)");
 }
 
+// Sets the attribute k of the node's value V through a handle that goes again.
+vorn_result set_k(vorn_hdo_node* node, const char* text) {
+    Value value;
+    if (const vorn_result result = vorn_hdo_value_get(node, "V", 0, value.out())) return result;
+    return vorn_hdo_value_attr_set(value.get(), "k", text);
+}
+
+// The text that a path reads, borrowed from the tree.
+const char* path_text(vorn_hdo_node* node, const char* path) {
+    const char* text = nullptr;
+    EXPECT_OK(vorn_hdo_vxpath_get_string(node, path, nullptr, 0, &text));
+    return text;
+}
+
+// A text that was handed out stays as it was until its node goes, also when its entry is replaced meanwhile and its
+// memory would be given to the next block of its size.
+TEST_F(HdoValue, ALentTextOutlivesItsReplacement) {
+    using Lend = const char* (*)(vorn_hdo_node*);
+    using Replace = vorn_result (*)(vorn_hdo_node*);
+    const struct {
+        const char* what;
+        Lend lend;
+        Replace replace;
+        const char* now;  // the path that reads the entry afterwards
+    } cases[] = {
+        {"attribute read by name",
+         [](vorn_hdo_node* node) {
+             const char* text = nullptr;
+             EXPECT_OK(vorn_hdo_attr_get(node, "k", &text));
+             return text;
+         },
+         [](vorn_hdo_node* node) { return vorn_hdo_attr_set(node, "K", "replaced"); }, "@k"},
+        {"attribute read by path", [](vorn_hdo_node* node) { return path_text(node, "@k"); },
+         [](vorn_hdo_node* node) { return vorn_hdo_attr_set(node, "k", "replaced"); }, "@k"},
+        {"value read by path", [](vorn_hdo_node* node) { return path_text(node, "$V"); },
+         [](vorn_hdo_node* node) { return vorn_hdo_value_add_string(node, "v", "replaced", 0x20, nullptr); }, "$V"},
+        {"value read through a handle since released",
+         [](vorn_hdo_node* node) {
+             Value value;
+             EXPECT_OK(vorn_hdo_value_get(node, "V", 0, value.out()));
+             const char* text = nullptr;
+             EXPECT_OK(vorn_hdo_value_get_string(value.get(), &text));
+             return text;
+         },
+         [](vorn_hdo_node* node) { return vorn_hdo_value_add_string(node, "V", "replaced", 0x80, nullptr); }, "$V"},
+        // The attribute read from the document lies in the record; one set later is a block of its own.
+        {"attribute of a value set and set again",
+         [](vorn_hdo_node* node) {
+             EXPECT_OK(set_k(node, "borrowed"));
+             return path_text(node, "V/@k");
+         },
+         [](vorn_hdo_node* node) { return set_k(node, "replaced"); }, "V/@k"},
+    };
+    for (const auto& [what, lend, replace, now] : cases) {
+        Node node = read_xml(R"(<R k="borrowed"><V k="borrowed">borrowed</V></R>)");
+        const char* lent = lend(node.get());
+        ASSERT_OK(replace(node.get())) << what;
+        // Blocks of the sizes that were given back.
+        Node other = new_node();
+        for (int i = 0; i < 16; ++i) {
+            ASSERT_OK(vorn_hdo_attr_set(other.get(), "k", i % 2 ? "garbage!" : "rubbish!"));
+            ASSERT_OK(vorn_hdo_value_add_string(other.get(), "V", "garbage!", 0x20, nullptr));
+        }
+        EXPECT_STREQ(lent, "borrowed") << what;
+        const char* text = nullptr;
+        ASSERT_OK(vorn_hdo_vxpath_get_string(node.get(), now, nullptr, 0, &text));
+        EXPECT_STREQ(text, "replaced") << what;
+    }
+}
+
 // The application's memory warning may read the library's data: it must never come while a value's lock is held.
 TEST_F(HdoValue, TheMemoryWarningMayReadTheValueThatIsInUse) {
     const std::string big(size_t{64} * 1024, 'x');
