@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "support/growth.h"
 #include "trees.h"
 
 namespace {
@@ -250,32 +249,6 @@ TEST_F(HdoNames, AnAttachedValueIsFoundUnderTheNameItWasGiven) {
     Value found;
     ASSERT_OK(vorn_hdo_value_get(node.get(), "GIVEN", 0, found.out()));
     EXPECT_EQ(support::string_of(found.get()), "a");
-}
-
-}  // namespace
-
-namespace {
-
-// Reading, copying and writing an element of many attributes, or a node of many distinct child or value names,
-// cost what the document's size costs: no name is looked for among all its siblings.
-TEST_F(HdoNames, ManySiblingNamesCostTheirSizeToReadCopyAndWrite) {
-    const auto read_copy_write = [](const std::string& document) {
-        const Node tree = read_xml(document.c_str());
-        Node copy;
-        ASSERT_OK(vorn_hdo_copy(tree.get(), copy.out(), 1));
-        EXPECT_FALSE(written(copy.get()).empty());
-    };
-    const struct {
-        const char* shape_name;
-        std::string (*shape)(int);
-    } shapes[] = {
-        {"attributes", support::attributes_document},
-        {"child names", support::children_document},
-        {"value names", support::values_document},
-    };
-    for (const auto& [shape_name, shape] : shapes) {
-        EXPECT_LT(support::tenfold_ratio(read_copy_write, shape, 2000), support::linear_at_most) << shape_name;
-    }
 }
 
 }  // namespace

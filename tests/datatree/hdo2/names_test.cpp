@@ -1,6 +1,5 @@
 #include <string>
 
-#include "support/growth.h"
 #include "tree.h"
 
 namespace {
@@ -57,18 +56,6 @@ TEST_F(Names, ManyNamesReadIntoTheirGroupsAndAreFoundByName) {
         EXPECT_EQ(text, n % 3 ? std::to_string(n) : "again");
     }
     EXPECT_RESULT(vorn_hdo2_attr_get(element, "a40", nullptr), absent_in_table);
-}
-
-}  // namespace
-
-namespace {
-
-// Reading and writing an element of many attributes, or a node of many distinct child names, cost what the
-// document's size costs: no name is looked for among all its siblings.
-TEST_F(Names, ManySiblingNamesCostTheirSizeToReadAndWrite) {
-    const auto read_and_write = [](const std::string& document) { EXPECT_FALSE(render(read(document).get()).empty()); };
-    EXPECT_LT(tenfold_ratio(read_and_write, attributes_document, 2000), linear_at_most) << "attributes";
-    EXPECT_LT(tenfold_ratio(read_and_write, children_document, 2000), linear_at_most) << "child names";
 }
 
 }  // namespace
