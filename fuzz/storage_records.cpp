@@ -1,60 +1,21 @@
 // The input as a stored list: a header record (its length in the first two bytes) and one group record, which the
 // source hands out under the lowest key. However wide the header says the values are, a read fetches that one group.
 // Whatever reads is written again, and the written records read back.
-#include <map>
 #include <string>
 
 #include "lists/model/full.h"
 #include "lists/model/partial.h"
 #include "lists/package.h"
+#include "lists/storage/memory_store.h"
 #include "lists/storage/records.h"
 #include "lists/storage/storage.h"
 #include "support/target.h"
 
 namespace {
 
-struct Store {
-    std::string header;
-    std::map<uint32_t, std::string> groups;
-};
-
-Store& store_of(void* data) { return *static_cast<Store*>(data); }
-
-constexpr sdkmgr_lists_source source{
-    .group_data_get = [](void* data, const char*, uint32_t key, void** bytes, uint64_t* size,
-                         vorn_stream_record** stream, void** free_context, sdkmgr_lists_free_function* free_function,
-                         uint32_t* format) -> vorn_result {
-        Store& store = store_of(data);
-        const auto found = store.groups.find(key);
-        *bytes = found == store.groups.end() ? nullptr : found->second.data();
-        *size = found == store.groups.end() ? 0 : found->second.size();
-        *stream = nullptr;
-        *free_context = nullptr;
-        *free_function = nullptr;
-        *format = 2;
-        return 0;
-    },
-    .group_keys_get = [](void* data, const char*, vorn_result (*each)(void*, uint32_t),
-                         void* walk_data) -> vorn_result {
-        for (const auto& [key, group] : store_of(data).groups) {
-            if (const vorn_result result = each(walk_data, key)) return result;
-        }
-        return 0;
-    },
-};
-
-constexpr sdkmgr_lists_sink sink{
-    .begin = [](void*, const char*, uint32_t, const char*, uint32_t) -> vorn_result { return 0; },
-    .commit = [](void*, const char*) -> vorn_result { return 0; },
-    .init_data_write = [](void* data, const char*, const void* bytes, uint64_t size) -> vorn_result {
-        store_of(data).header.assign(static_cast<const char*>(bytes), size);
-        return 0;
-    },
-    .group_write = [](void* data, const char*, uint32_t key, void* bytes, uint64_t size) -> vorn_result {
-        store_of(data).groups[key].assign(static_cast<const char*>(bytes), size);
-        return 0;
-    },
-};
+using storage_test::sink;
+using storage_test::source;
+using storage_test::Store;
 
 const vorn_lists_load_context context{"FUZZ", &source, vorn_lists_full_model(), 0};
 const vorn_lists_load_context partial{"FUZZ", &source, vorn_lists_partial_model(), vorn::lists::load_flags::partial};

@@ -101,7 +101,7 @@ function(mervo_windows_expat)
         if(MERVO_CCACHE)
             set(launcher "-DCMAKE_C_COMPILER_LAUNCHER=${MERVO_CCACHE}")
         endif()
-        execute_process(COMMAND "${CMAKE_COMMAND}" -S "${expat}/expat" -B "${built}/work" -G Ninja
+        execute_process(COMMAND "${CMAKE_COMMAND}" -S "${expat}/expat" -B "${built}/objects" -G Ninja
                 "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}" -DCMAKE_BUILD_TYPE=Release
                 ${launcher} "-DCMAKE_INSTALL_PREFIX=${built}"
                 -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF
@@ -109,10 +109,10 @@ function(mervo_windows_expat)
             RESULT_VARIABLE failed OUTPUT_VARIABLE message ERROR_VARIABLE message)
         if(NOT failed)
             # Debian's patches test XML_DTD for 1, as its configure script defines it; expat's CMake defines it empty.
-            file(READ "${built}/work/expat_config.h" config)
+            file(READ "${built}/objects/expat_config.h" config)
             string(REPLACE "#define XML_DTD\n" "#define XML_DTD 1\n" config "${config}")
-            file(WRITE "${built}/work/expat_config.h" "${config}")
-            execute_process(COMMAND "${CMAKE_COMMAND}" --build "${built}/work" --target install
+            file(WRITE "${built}/objects/expat_config.h" "${config}")
+            execute_process(COMMAND "${CMAKE_COMMAND}" --build "${built}/objects" --target install
                 RESULT_VARIABLE failed OUTPUT_VARIABLE message ERROR_VARIABLE message)
         endif()
         if(failed)

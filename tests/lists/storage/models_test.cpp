@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "answer.h"
 #include "lists/lists.h"
 #include "lists/model/full.h"
 #include "lists/model/partial.h"

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "answer.h"
 #include "lists/elements/element.h"
 #include "lists/lists.h"
 #include "lists/model/full.h"
